@@ -1,5 +1,6 @@
 #include "timeline/Script.h"
 
+#include "support/Archive.h"
 #include "support/Exception.h"
 #include "support/Log.h"
 #include "timeline/Effect.h"
@@ -9,6 +10,11 @@ Script::Script(const Helper::XmlParser& parser)
     Helper::log("Script::Script(XmlParser&)", "Constructor");
     load(parser);
     time = 0.0;
+}
+
+void Script::parseFile(const Helper::Archive& archive, Helper::XmlParser& parser)
+{
+    parser.parseXml(archive.getFile(FILE_NAME).get());
 }
 
 Script::~Script() { Helper::log("Script::~Script()", "Destructor"); }

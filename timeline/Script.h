@@ -7,11 +7,17 @@
 #include "support/XmlParser.h"
 #include "timeline/EffectEntry.h"
 
+namespace Helper {
+class Archive;
+} // namespace Helper
+
 class Effect;
 
 // The timeline: which effects draw when, read from a parsed "script.kzml".
 //
-//     Script script(parser);               // parser holds the parsed file
+//     XmlParser parser;
+//     Script::parseFile(*context.archive, parser);
+//     Script script(parser);
 //     script.registerEffect("tunnel", &tunnel);
 //     while (script.update(music.getTimer())) ...
 class Script {
@@ -21,6 +27,12 @@ public:
     ~Script();
     Script(const Script&) = delete;
     Script& operator=(const Script&) = delete;
+
+    // The script's file name within the archive.
+    static constexpr const char* FILE_NAME = "script.kzml";
+    // Reads FILE_NAME from the archive and parses it into the (empty) parser; archive and
+    // parser errors propagate.
+    static void parseFile(const Helper::Archive& archive, Helper::XmlParser& parser);
 
     // Replaces the entries by those of the parsed document (bindings are lost).
     void load(const Helper::XmlParser& parser);

@@ -35,7 +35,7 @@ TEST(Exception, MessagesAreCutAt255Characters)
     EXPECT_EQ(FileException("%s", longer.c_str()).what(), longer.substr(0, 255));
     EXPECT_EQ(DeviceException("%s", longer.c_str()).what(), longer.substr(0, 255));
     // The cut applies to the formatted text, not to the format.
-    EXPECT_EQ(Exception("%300d", 7).what(), std::string(254, ' ').append(" "));
+    EXPECT_EQ(Exception("%300d", 7).what(), std::string(255, ' '));
 }
 
 TEST(Exception, SubclassesAreCaughtAsHelperException)

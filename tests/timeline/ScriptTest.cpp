@@ -4,8 +4,13 @@
 #include <string>
 #include <vector>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include "RecordingEffect.h"
+#include "support/ArchiveDirectory.h"
 #include "support/Exception.h"
+#include "support/FileException.h"
 
 using Log = std::vector<std::string>;
 
@@ -185,4 +190,26 @@ TEST(Script, ProgressStaysBelowOne)
     EXPECT_TRUE(script->update(t));
     EXPECT_LT(probe.last, 1.0);
     EXPECT_GT(probe.last, 0.999);
+}
+
+TEST(Script, ParsesItsFileFromTheArchive)
+{
+    char pattern[] = "/tmp/quill-script-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string directory = pattern;
+    {
+        Helper::ArchiveDirectory archive(directory, true);
+        Helper::XmlParser parser;
+        EXPECT_THROW(Script::parseFile(archive, parser), Helper::FileException);
+
+        const std::string text = "<script><effect name=\"fx\" start=\"1\" end=\"4\"/></script>";
+        archive.createFile("script.kzml", blobOf(text));
+        Script::parseFile(archive, parser);
+        Script script(parser);
+        ASSERT_EQ(script.getEntries().size(), 1u);
+        EXPECT_EQ(script.getEntries()[0]->getName(), "fx");
+        EXPECT_EQ(script.getLength(), 4.0);
+        archive.getFile("script.kzml").remove();
+    }
+    EXPECT_EQ(rmdir(directory.c_str()), 0);
 }
