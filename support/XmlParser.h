@@ -44,7 +44,7 @@ public:
     IteratorConst begin(const std::string& name = "") const;
 
     int32_t getChildCount() const { return static_cast<int32_t>(children.size()); }
-    const XmlParser& getChild(int32_t index) const { return *children[static_cast<size_t>(index)]; }
+    const XmlParser& getChild(int32_t index) const { return *children.at(static_cast<size_t>(index)); }
 
 private:
     // Reads the content of this element from offset up to and including its end tag;

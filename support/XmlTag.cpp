@@ -22,7 +22,8 @@ int32_t XmlTag::parseWhiteSpace(const Blob& blob, int32_t offset)
 {
     const uint8_t* data = blob.getBytes();
     const int32_t size = blob.getSize();
-    int32_t i = offset;
+    // An offset outside the data reads as its end.
+    int32_t i = offset < 0 ? size : offset;
     while (i < size && isSpace(data[i]))
         ++i;
     if (i >= size)
@@ -63,6 +64,8 @@ int32_t XmlTag::parseTagName(const Blob& blob, int32_t offset)
 {
     const uint8_t* data = blob.getBytes();
     const int32_t size = blob.getSize();
+    if (offset < 0 || offset >= size)
+        throw Exception("XmlTag::parseTagName; The tag was not closed");
     int32_t i = offset;
     while (i < size && isAlnum(data[i]))
         ++i;
@@ -78,6 +81,8 @@ int32_t XmlTag::parseAttribute(const Blob& blob, int32_t offset)
 {
     const uint8_t* data = blob.getBytes();
     const int32_t size = blob.getSize();
+    if (offset < 0)
+        throwEof();
     int32_t i = offset;
     while (i < size && isGraph(data[i]) && data[i] != '=')
         ++i;

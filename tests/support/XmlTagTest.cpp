@@ -128,3 +128,16 @@ TEST(XmlTag, PartsReportWhatTheyConsumed)
     EXPECT_EQ(XmlTag::parseWhiteSpace(blobOf(" \t x"), 0), 3);
     EXPECT_EQ(XmlTag::parseWhiteSpace(blobOf("x"), 0), 0);
 }
+
+TEST(XmlTag, OffsetsOutsideTheDataReadAsItsEnd)
+{
+    const Blob blob = blobOf("<a b=1>");
+    XmlTag tag;
+    for (int32_t offset : {-1, -100, 7, 8, INT32_MAX}) {
+        EXPECT_THROW(tag.parse(blob, offset), Helper::Exception) << offset;
+        EXPECT_THROW(tag.parseTagName(blob, offset), Helper::Exception) << offset;
+        EXPECT_THROW(tag.parseAttribute(blob, offset), Helper::Exception) << offset;
+        EXPECT_THROW(XmlTag::parseWhiteSpace(blob, offset), Helper::Exception) << offset;
+    }
+    EXPECT_THROW(tag.parse(Blob(), 0), Helper::Exception);
+}
