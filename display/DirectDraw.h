@@ -5,6 +5,7 @@
 #include "display/DisplayMode.h"
 
 class NativeDisplay;
+struct NativeDisplayMode;
 class NativePlatform;
 class NativeWindow;
 

@@ -40,8 +40,8 @@ public:
     const Helper::Rect& getRect() const { return rect; }
     bool isCreated() const { return created; }
 
-    // The window procedure: what one native message does. Returns the procedure's result.
-    int32_t windowProc(const NativeMessage& message);
+    // The window procedure: what one native message does.
+    void windowProc(const NativeMessage& message);
 
     // Process-wide bookkeeping of the window class.
     static int getWindowCount();

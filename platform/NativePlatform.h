@@ -15,6 +15,8 @@ public:
     virtual void registerWindowClass() = 0;
     virtual void unregisterWindowClass() = 0;
     virtual std::unique_ptr<NativeWindow> createWindow() = 0;
+    // Size of the screen in pixels, in its current mode.
+    virtual void getScreenSize(int& width, int& height) = 0;
 
     // The display, shared by every display object made over this platform.
     virtual NativeDisplay& getDisplay() = 0;

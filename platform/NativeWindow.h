@@ -26,7 +26,4 @@ public:
     virtual void getCursorPosition(int& x, int& y) = 0;
     virtual void setCursorPosition(int x, int y) = 0;
     virtual void hideCursor() = 0;
-
-    // Size of the screen the window is on, in pixels.
-    virtual void getScreenSize(int& width, int& height) = 0;
 };
