@@ -125,7 +125,8 @@ bool FakeDisplay::createWindowedPrimary()
 
 bool FakeDisplay::createBackSurface(int width, int height)
 {
-    if (failBack || width <= 0 || height <= 0)
+    // A real display refuses empty and giant surfaces alike.
+    if (failBack || width <= 0 || height <= 0 || width > 16384 || height > 16384)
         return false;
     makeBuffer(0, width, height, backPadding);
     surfaceWidth = width;
