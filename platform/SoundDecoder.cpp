@@ -14,8 +14,9 @@ namespace {
 
 constexpr int OUTPUT_CHANNELS = 2;
 constexpr int OUTPUT_FRAME_BYTES = OUTPUT_CHANNELS * 2;
-// Bytes decoded at a time when the output needs converting: one MPEG frame or a little more.
-constexpr size_t DECODE_CHUNK = 8192;
+// Bytes decoded at a time when the output needs converting: SDL's converter loses less of
+// the tail on flush when it is fed in small pieces.
+constexpr size_t DECODE_CHUNK = 4608;
 
 } // namespace
 
@@ -63,6 +64,8 @@ bool SoundDecoder::open(const char* fileName, int rate)
     }
     lengthSamples = length;
     lengthMilliseconds = lengthSamples * 1000 / sourceRate;
+    outputLength = lengthSamples * outputRate / sourceRate;
+    outputFrame = 0;
     finished = false;
     log("SoundDecoder::open()", "%s: %ld Hz, %d channels, %lld ms", fileName, fileRate, channels,
         static_cast<long long>(lengthMilliseconds));
@@ -84,6 +87,8 @@ void SoundDecoder::close()
     sourceChannels = 0;
     lengthSamples = 0;
     lengthMilliseconds = 0;
+    outputLength = 0;
+    outputFrame = 0;
     finished = true;
 }
 
@@ -119,6 +124,7 @@ bool SoundDecoder::seek(int64_t milliseconds)
     if (converter)
         SDL_AudioStreamClear(converter);
     int64_t sample = milliseconds * sourceRate / 1000;
+    outputFrame = sample * outputRate / sourceRate;
     if (sample >= lengthSamples) {
         finished = true;
         return true;
@@ -131,7 +137,16 @@ int SoundDecoder::read(int16_t* out, int frames)
 {
     if (!handle || frames <= 0)
         return 0;
-    return converter ? readConverted(out, frames) : readDirect(out, frames);
+    int written = converter ? readConverted(out, frames) : readDirect(out, frames);
+    // SDL's converter can keep back the last few milliseconds on flush: the missing tail is
+    // made up with silence, so the sound ends exactly at the length.
+    if (finished && written < frames && outputFrame + written < outputLength) {
+        int pad = static_cast<int>(std::min<int64_t>(frames - written, outputLength - outputFrame - written));
+        std::fill(out + written * OUTPUT_CHANNELS, out + (written + pad) * OUTPUT_CHANNELS, int16_t{0});
+        written += pad;
+    }
+    outputFrame += written;
+    return written;
 }
 
 int SoundDecoder::readDirect(int16_t* out, int frames)

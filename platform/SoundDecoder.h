@@ -43,6 +43,9 @@ private:
     int sourceChannels = 0;
     int64_t lengthSamples = 0;
     int64_t lengthMilliseconds = 0;
+    // In output frames: the length, and the position of the next frame read.
+    int64_t outputLength = 0;
+    int64_t outputFrame = 0;
     bool finished = false;
     std::vector<unsigned char> decoded;
 };
