@@ -24,12 +24,15 @@ bool SoundSystemSdl::init(int mixRate)
         log("SoundSystemSdl::init()", "No audio: %s", SDL_GetError());
         return false;
     }
+    const char* driver = SDL_GetCurrentAudioDriver();
+    paced = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0);
     SDL_AudioSpec wanted;
     SDL_zero(wanted);
     wanted.freq = mixRate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 2;
-    wanted.samples = BUFFER_FRAMES;
+    // Without hardware to feed, shorter buffers only shorten the wait for a seek to be heard.
+    wanted.samples = paced ? BUFFER_FRAMES / 2 : BUFFER_FRAMES;
     wanted.callback = &SoundSystemSdl::callback;
     wanted.userdata = this;
     SDL_AudioSpec obtained;
@@ -43,8 +46,6 @@ bool SoundSystemSdl::init(int mixRate)
     }
     rate = obtained.freq;
     bufferFrames = obtained.samples;
-    const char* driver = SDL_GetCurrentAudioDriver();
-    paced = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0);
     sums.assign(static_cast<size_t>(bufferFrames) * 2, 0);
     pacingStarted = false;
     log("SoundSystemSdl::init()", "%s at %d Hz, %d frames a buffer", driver ? driver : "?", rate, bufferFrames);
