@@ -1,0 +1,25 @@
+#include "effects/GridEffect.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include "support/Image32.h"
+
+GridEffect::GridEffect(DemoContext& context) : context(&context) {}
+
+void GridEffect::setAttribute(const std::string& name, const std::string& value)
+{
+    if (name == "color") {
+        // Decimal like atoi, but out-of-range numbers saturate instead of being undefined.
+        long number = std::strtol(value.c_str(), nullptr, 10);
+        colour = static_cast<int32_t>(std::clamp<long>(number, INT_MIN, INT_MAX));
+    }
+}
+
+void GridEffect::render(double, double, double progress)
+{
+    Helper::Image32& frame = *context->frame;
+    uint8_t* row = reinterpret_cast<uint8_t*>(frame.getPixels()) + 10 * frame.getPitch();
+    reinterpret_cast<uint32_t*>(row)[static_cast<int>(511 * progress)] = static_cast<uint32_t>(colour);
+}
