@@ -31,7 +31,7 @@ private:
     DemoContext* context;
     Helper::Image32 picture;
     // Holds a progress value, not a time.
-    TriggerClock outroClock;
+    TriggerClock<double> outroClock;
     uint32_t outro = 0;
     int32_t waveA[WAVE_SIZE];
     int32_t waveB[WAVE_SIZE];

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "effects/EffectMath.h"
 #include "support/Archive.h"
 #include "support/Exception.h"
 #include "support/Log.h"
@@ -49,10 +50,10 @@ CreditsEffect::Mapping CreditsEffect::mapping(double elapsed, int tileWidth, int
     int hw = tileWidth >> 1;
     float sx = static_cast<float>(tileWidth) / static_cast<float>(frameWidth);
     Mapping m;
-    m.du = static_cast<int32_t>(sx * r.c * 2048);
-    m.dv = static_cast<int32_t>(sx * r.s * 2048);
-    m.uStart = static_cast<int32_t>(hw * r.c * -2048);
-    m.vStart = static_cast<int32_t>(hw * r.s * -2048);
+    m.du = truncateToInt(sx * r.c * 2048);
+    m.dv = truncateToInt(sx * r.s * 2048);
+    m.uStart = truncateToInt(hw * r.c * -2048);
+    m.vStart = truncateToInt(hw * r.s * -2048);
     return m;
 }
 
@@ -72,8 +73,8 @@ void CreditsEffect::render(double time, double, double)
     uint8_t* row = reinterpret_cast<uint8_t*>(frame.getPixels());
     for (int y = 0; y < height; ++y, row += frame.getPitch()) {
         // Wrapping 32-bit sums: only bits 11 to 16 are looked at.
-        uint32_t u = static_cast<uint32_t>(static_cast<int32_t>(m.uStart - yf * r.s * 2048));
-        uint32_t v = static_cast<uint32_t>(static_cast<int32_t>(yf * r.c * 2048 + m.vStart));
+        uint32_t u = static_cast<uint32_t>(truncateToInt(m.uStart - yf * r.s * 2048));
+        uint32_t v = static_cast<uint32_t>(truncateToInt(yf * r.c * 2048 + m.vStart));
         uint32_t* pixel = reinterpret_cast<uint32_t*>(row);
         for (int x = 0; x < width; ++x) {
             uint32_t column = ((static_cast<int32_t>(u) >> 11) + 32) & 63;

@@ -36,5 +36,5 @@ public:
 private:
     DemoContext* context;
     Helper::Image32 tile;
-    TriggerClock zoomClock;
+    TriggerClock<double> zoomClock;
 };

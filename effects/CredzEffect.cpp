@@ -1,9 +1,8 @@
 #include "effects/CredzEffect.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 
+#include "effects/EffectMath.h"
 #include "effects/PixelRoutines.h"
 #include "support/Archive.h"
 #include "support/BlitterMMX.h"
@@ -37,9 +36,7 @@ void CredzEffect::setAttribute(const std::string& name, const std::string& value
         currentPicture = std::min(currentPicture + 1, LAST_PICTURE);
         clock.arm();
     } else if (name == "mode") {
-        // Decimal like atoi, but out-of-range numbers saturate instead of being undefined.
-        long number = std::strtol(value.c_str(), nullptr, 10);
-        mode = static_cast<int32_t>(std::clamp<long>(number, INT_MIN, INT_MAX));
+        mode = parseInteger(value);
         clock.arm();
     }
 }
@@ -53,7 +50,7 @@ uint32_t CredzEffect::fadeLevel(int fadeMode, double elapsed)
 
 int32_t CredzEffect::slidePosition(double elapsed)
 {
-    return std::max(static_cast<int32_t>(512 - elapsed * 80), 118);
+    return std::max(truncateToInt(512 - elapsed * 80), 118);
 }
 
 Helper::Rect CredzEffect::zoomRectangle(double elapsed)

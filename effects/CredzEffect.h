@@ -34,5 +34,5 @@ private:
     Helper::Image32 pictures[PICTURE_COUNT];
     int32_t currentPicture = 0;
     int32_t mode = 0;
-    TriggerClock clock;
+    TriggerClock<double> clock;
 };

@@ -1,20 +1,14 @@
 #include "effects/GridEffect.h"
 
-#include <algorithm>
-#include <climits>
-#include <cstdlib>
-
+#include "effects/EffectMath.h"
 #include "support/Image32.h"
 
 GridEffect::GridEffect(DemoContext& context) : context(&context) {}
 
 void GridEffect::setAttribute(const std::string& name, const std::string& value)
 {
-    if (name == "color") {
-        // Decimal like atoi, but out-of-range numbers saturate instead of being undefined.
-        long number = std::strtol(value.c_str(), nullptr, 10);
-        colour = static_cast<int32_t>(std::clamp<long>(number, INT_MIN, INT_MAX));
-    }
+    if (name == "color")
+        colour = parseInteger(value);
 }
 
 void GridEffect::render(double, double, double progress)

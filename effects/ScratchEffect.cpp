@@ -14,7 +14,7 @@ int32_t sign(int32_t value) { return (value > 0) - (value < 0); }
 // Draws a new target for a hand standing at pose and returns the step toward it.
 int32_t chooseTarget(int32_t pose, int32_t& target)
 {
-    target = static_cast<int32_t>(nextRandom() % ScratchEffect::POSES_SHOWN);
+    target = nextRandom() % ScratchEffect::POSES_SHOWN;
     return sign(target - pose);
 }
 

@@ -27,6 +27,6 @@ private:
     DemoContext* context;
     Helper::Image32 card;
     Helper::Image32 strip;
-    TriggerClock cardClock;
-    TriggerClock listenClock;
+    TriggerClock<double> cardClock;
+    TriggerClock<double> listenClock;
 };
