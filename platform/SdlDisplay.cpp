@@ -1,6 +1,7 @@
 #include "platform/SdlDisplay.h"
 
 #include <cstring>
+#include <thread>
 
 #include "platform/SdlPlatform.h"
 #include "platform/SdlWindow.h"
@@ -157,7 +158,20 @@ bool SdlDisplay::createRenderer()
     Uint32 flags = platform.getVsync() ? SDL_RENDERER_PRESENTVSYNC : 0;
     renderer = SDL_CreateRenderer(window, -1, flags);
     lost = false;
-    return renderer != nullptr;
+    if (!renderer)
+        return false;
+    // Renderers without a vsync of their own wait for the refresh here, so that a present
+    // loop never spins a core. The software renderer reports vsync but does not wait.
+    SDL_RendererInfo info;
+    paced = platform.getVsync() && SDL_GetRendererInfo(renderer, &info) == 0 &&
+            (!(info.flags & SDL_RENDERER_PRESENTVSYNC) || (info.flags & SDL_RENDERER_SOFTWARE));
+    SDL_DisplayMode mode;
+    int rate = 60;
+    if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0)
+        rate = mode.refresh_rate;
+    refreshPeriod = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::seconds(1)) / rate;
+    nextRefresh = std::chrono::steady_clock::now();
+    return true;
 }
 
 bool SdlDisplay::createTexture(int width, int height)
@@ -235,6 +249,14 @@ void SdlDisplay::unlockBack()
 void SdlDisplay::present()
 {
     SDL_RenderPresent(renderer);
+    if (!paced)
+        return;
+    auto now = std::chrono::steady_clock::now();
+    // A late frame starts a new schedule instead of rushing the following ones.
+    if (now > nextRefresh + refreshPeriod)
+        nextRefresh = now;
+    std::this_thread::sleep_until(nextRefresh);
+    nextRefresh += refreshPeriod;
 }
 
 NativeFlipResult SdlDisplay::flip()

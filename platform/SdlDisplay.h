@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include <SDL.h>
 
 #include "platform/NativeDisplay.h"
@@ -59,6 +61,10 @@ private:
     bool modeSet = false;
     SDL_DisplayMode setMode{};
     SDL_Renderer* renderer = nullptr;
+    // Set when vsync is asked for but the renderer can not wait for the refresh itself.
+    bool paced = false;
+    std::chrono::steady_clock::duration refreshPeriod{};
+    std::chrono::steady_clock::time_point nextRefresh{};
     SDL_Texture* texture = nullptr;
     int textureWidth = 0;
     int textureHeight = 0;
