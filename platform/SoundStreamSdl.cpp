@@ -63,11 +63,11 @@ void SoundStreamSdl::play()
     control.store(control.load(std::memory_order_relaxed) | 1, std::memory_order_release);
 }
 
-void SoundStreamSdl::stop()
+void SoundStreamSdl::stop(int64_t time)
 {
     if (!playing)
         return;
-    int heard = getTime();
+    int heard = getTime(time);
     playing = false;
     // Restart from what was heard last: what the ring held beyond it is decoded again.
     beginSerial(heard);
@@ -81,13 +81,13 @@ bool SoundStreamSdl::setTime(int milliseconds)
     return true;
 }
 
-int SoundStreamSdl::getTime()
+int SoundStreamSdl::getTime(int64_t time)
 {
     if (!playing)
         return positionMilliseconds;
     uint32_t current = static_cast<uint32_t>(control.load(std::memory_order_relaxed) >> 1);
     double frames = 0.0;
-    if (!clock.read(current, now(), frames))
+    if (!clock.read(current, time, frames))
         return positionMilliseconds;
     int64_t milliseconds = static_cast<int64_t>(std::floor(frames * 1000.0 / rate));
     // Never backwards while playing, never past the end.
@@ -99,11 +99,13 @@ void SoundStreamSdl::decode()
 {
     std::unique_lock<std::mutex> lock(mutex);
     uint32_t decoding = 0;
+    uint32_t firstBlock = 0;
     bool ended = true;
     int64_t position = 0;
     while (!quit) {
         if (decoding != serial) {
             decoding = serial;
+            firstBlock = writeIndex.load(std::memory_order_relaxed);
             int target = targetMilliseconds;
             lock.unlock();
             decoder->seek(target);
@@ -113,7 +115,10 @@ void SoundStreamSdl::decode()
             continue;
         }
         uint32_t write = writeIndex.load(std::memory_order_relaxed);
-        bool full = write - readIndex.load(std::memory_order_acquire) >= RING_BLOCKS;
+        uint32_t read = readIndex.load(std::memory_order_acquire);
+        // Blocks of older serials still in the ring take room but do not count as ahead.
+        uint32_t ahead = write - (static_cast<int32_t>(read - firstBlock) > 0 ? read : firstBlock);
+        bool full = write - read >= RING_BLOCKS || ahead >= AHEAD_BLOCKS;
         if (ended || full) {
             wake.wait_for(lock, DECODER_POLL);
             continue;

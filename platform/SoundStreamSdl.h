@@ -26,9 +26,13 @@ public:
 
     // Control thread.
     void play();
-    void stop();
+    void stop() { stop(now()); }
+    // Stops, keeping the position heard at a time of now()'s clock.
+    void stop(int64_t time);
     bool setTime(int milliseconds);
-    int getTime();
+    int getTime() { return getTime(now()); }
+    // The position heard at a time of now()'s clock.
+    int getTime(int64_t time);
     int getLengthMilliseconds() const { return lengthMilliseconds; }
 
     // Audio thread: adds up to `frames` stereo frames to `mix`. `latency` frames were handed
@@ -40,7 +44,10 @@ public:
 
 private:
     static constexpr int BLOCK_FRAMES = 512;
-    static constexpr uint32_t RING_BLOCKS = 64;
+    static constexpr uint32_t RING_BLOCKS = 96;
+    // Blocks decoded ahead for one serial (about 0.37 s at 44100 Hz). Less than the ring, so
+    // a seek finds room for new sound while the callback has yet to skip the old.
+    static constexpr uint32_t AHEAD_BLOCKS = 32;
 
     struct Block {
         uint32_t serial = 0;
