@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "effects/EndScrollEffect.h"
 #include "effects/MunScrollEffect.h"
 #include "effects/PixelRoutines.h"
 #include "effects/StarsEffect.h"
@@ -162,6 +163,8 @@ void registerAll()
     };
     registerEffect<StarsEffect>("stars sparkle", stars, {{"mode", "1"}});
     registerEffect<StarsEffect>("stars rows", stars, {{"mode", "2"}});
+    registerEffect<EndScrollEffect>("endscroll", [](Stage& s) { s.add("system/font.tga", 256, 256, true); },
+                                    {{"text", "a line of the length the closing text has, scrolling by once"}});
     registerEffect<VuMeterEffect>("vumeter", [](Stage& s) { s.add("vu-meter/staplar.png", 512, 64, true); }, {},
                                   {{"setVU", ""}}, 25);
 }
