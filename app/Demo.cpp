@@ -1,0 +1,281 @@
+#include "app/Demo.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "app/CommandLineParser.h"
+#include "app/DemoSetup.h"
+#include "display/DirectDrawDevice2D.h"
+#include "music/Music.h"
+#include "platform/NativeMessageBox.h"
+#include "platform/VirtualKey.h"
+#include "support/Archive.h"
+#include "support/BitmapFont.h"
+#include "support/BlitterMMX.h"
+#include "support/Exception.h"
+#include "support/Image32.h"
+#include "support/Log.h"
+#include "support/XmlParser.h"
+#include "timeline/Effect.h"
+#include "timeline/Script.h"
+#include "timeline/TextNumber.h"
+
+namespace {
+
+constexpr uint32_t OVERLAY_BACKGROUND = 0x550000;
+constexpr uint32_t PROGRESS_MARKER = 0x00FF00;
+constexpr int FONT_SPACING = 2;
+// Largest start position whose milliseconds still fit the sound layer's 32-bit count.
+constexpr double LATEST_START_SECONDS = 2147483.0;
+
+void fillRows(Helper::Image& image, int top, int bottom, int left, int right, uint32_t colour)
+{
+    uint8_t* row = reinterpret_cast<uint8_t*>(image.getPixels()) + static_cast<ptrdiff_t>(top) * image.getPitch();
+    for (int y = top; y <= bottom; ++y, row += image.getPitch()) {
+        uint32_t* pixels = reinterpret_cast<uint32_t*>(row);
+        for (int x = left; x <= right; ++x)
+            pixels[x] = colour;
+    }
+}
+
+} // namespace
+
+Demo::Demo(const DemoServices& demoServices, EffectRoster effectRoster)
+    : services(demoServices), roster(std::move(effectRoster))
+{
+}
+
+Demo::~Demo()
+{
+    try {
+        teardown();
+    } catch (...) {
+        // run() reports errors; a destructor has nobody to tell.
+    }
+}
+
+int Demo::run()
+{
+    const char* caption = nullptr;
+    std::string text;
+    try {
+        if (!start()) {
+            teardown();
+            return EXIT_END;
+        }
+        std::optional<int> code;
+        while (!(code = frame())) {
+        }
+        teardown();
+        return *code;
+    } catch (const Helper::Exception& exception) {
+        caption = "Helper::Exception";
+        text = exception.what();
+    } catch (...) {
+        caption = "(...)::Exception";
+        text = "Unknown exception";
+    }
+    try {
+        teardown();
+    } catch (...) {
+        // The first error is the one shown.
+    }
+    services.messageBox->show(caption, text);
+    return EXIT_EXCEPTION;
+}
+
+bool Demo::start()
+{
+    Helper::log("Main()", "Demo started...");
+    commandLine = std::make_unique<CommandLineParser>(services.commandLine);
+    context = DemoContext{};
+    setup = new DemoSetup(context, services);
+    if (!setup->run())
+        return false;
+
+    font = std::make_unique<Helper::BitmapFont>();
+    {
+        Helper::Image32 picture;
+        context.archive->loadImage(picture, FONT_FILE);
+        font->load(picture, FONT_SPACING, FONT_FILE);
+    }
+
+    for (const EffectRoster::Slot& slot : roster.slots)
+        effects.push_back(slot.make(context));
+
+    parser = std::make_unique<Helper::XmlParser>();
+    Script::parseFile(*context.archive, *parser);
+    script = std::make_unique<Script>(*parser);
+    for (size_t index : roster.registration)
+        script->registerEffect(roster.slots.at(index).name, effects.at(index).get());
+
+    context.music->load(SONG);
+    context.music->play();
+
+    frameTime = 0.0;
+    paused = false;
+    pausedTime = 0.0;
+    showFps = false;
+    fps = 0.0;
+    fpsReference = 0.0;
+    frameCounter = 0;
+
+    if (commandLine->hasEntity("time")) {
+        // Whole seconds, truncated; values below one second (or no number at all) change nothing.
+        const double value = TextNumber::toDouble(commandLine->getValue("time"));
+        if (value >= 1.0) {
+            const int seconds = value < LATEST_START_SECONDS ? static_cast<int>(value)
+                                                             : static_cast<int>(LATEST_START_SECONDS);
+            context.music->setTimer(static_cast<float>(seconds));
+        }
+    }
+    return true;
+}
+
+std::optional<int> Demo::frame()
+{
+    Music& music = *context.music;
+    frameTime = paused ? pausedTime : music.getTimer();
+    if (!script->update(frameTime))
+        return EXIT_END;
+
+    Message message;
+    if (context.device->getMessage(message, false)) {
+        if (std::optional<int> code = handle(message))
+            return code;
+    }
+
+    if (showFps)
+        drawFpsBox();
+    if (paused)
+        drawProgressBar();
+    present();
+    return std::nullopt;
+}
+
+std::optional<int> Demo::handle(const Message& message)
+{
+    Music& music = *context.music;
+    if (message.type == MSG_CHAR)
+        Helper::log("WinMain()", "Key param:%d, extra:%d", message.param, message.extra);
+    switch (message.type) {
+    case MSG_CLOSE:
+        return EXIT_CLOSED;
+    case MSG_CHAR:
+        if (message.param == VK_ESCAPE)
+            return EXIT_ESCAPE;
+        if (message.param == 'P' || message.param == 'p')
+            togglePause();
+        else if (message.param == 'F' || message.param == 'f')
+            toggleFps();
+        break;
+    case MSG_KEY_DOWN:
+        // Bounds against this frame's time, the new position from a fresh reading.
+        if (message.param == VK_LEFT && frameTime - 1.0 > 0) {
+            if (paused)
+                pausedTime -= 1.0;
+            else
+                music.setTimer(static_cast<float>(music.getTimer() - 1));
+        } else if (message.param == VK_RIGHT && frameTime + 1.0 < script->getLength()) {
+            if (paused)
+                pausedTime += 1.0;
+            else
+                music.setTimer(static_cast<float>(music.getTimer() + 1));
+        }
+        break;
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+void Demo::togglePause()
+{
+    Music& music = *context.music;
+    if (!paused) {
+        pausedTime = music.getTimer();
+        music.pause();
+        paused = true;
+    } else {
+        // Resumes where the paused time stands, seeks made while paused included.
+        music.setTimer(static_cast<float>(pausedTime));
+        music.play();
+        paused = false;
+    }
+    if (showFps) {
+        frameCounter = 0;
+        fpsReference = music.getTimer();
+    }
+}
+
+void Demo::toggleFps()
+{
+    showFps = !showFps;
+    if (showFps) {
+        frameCounter = 0;
+        fpsReference = context.music->getTimer();
+    }
+}
+
+void Demo::drawFpsBox()
+{
+    char text[64];
+    if (paused)
+        std::snprintf(text, sizeof text, "fps: n/a");
+    else
+        std::snprintf(text, sizeof text, "fps: %.2f", fps);
+    fillRows(*context.frame, 2, 10, 2, 54, OVERLAY_BACKGROUND);
+    font->drawText(*context.frame, 4, 0, text, nullptr);
+
+    if (frameCounter == 5) {
+        fps = 5.0 / (context.music->getTimer() - fpsReference);
+        fpsReference = frameTime - 0.05;
+        frameCounter = 0;
+    }
+    ++frameCounter;
+}
+
+void Demo::drawProgressBar()
+{
+    // A script without length has nowhere to place the marker; it stays at the left.
+    const double length = script->getLength();
+    const uint32_t marker = length > 0.0 ? static_cast<uint32_t>(std::trunc(frameTime * 508 / length)) : 0u;
+    Helper::Image32& image = *context.frame;
+    fillRows(image, 248, 253, 4, 507, OVERLAY_BACKGROUND);
+    uint8_t* row = reinterpret_cast<uint8_t*>(image.getPixels()) + 249 * static_cast<ptrdiff_t>(image.getPitch());
+    for (int y = 249; y <= 252; ++y, row += image.getPitch()) {
+        uint32_t* pixels = reinterpret_cast<uint32_t*>(row);
+        for (uint32_t c = 4; c <= 507; ++c) {
+            if (c - 4 < marker && marker < c)
+                pixels[c] = PROGRESS_MARKER;
+        }
+    }
+}
+
+void Demo::present()
+{
+    Helper::Image& screen = *context.screen;
+    context.blitter->clear(screen, *screen.getRect(), false);
+    context.blitter->blit(*context.frame, *context.frame->getRect(), screen, context.offsetX, context.offsetY,
+                          Helper::BLIT_COPY);
+    context.device->present(true);
+}
+
+void Demo::teardown()
+{
+    script.reset();
+    parser.reset();
+    while (!effects.empty())
+        effects.pop_back();
+    font.reset();
+    DemoSetup* resources = setup;
+    setup = nullptr;
+    try {
+        delete resources;
+    } catch (...) {
+        commandLine.reset();
+        throw;
+    }
+    commandLine.reset();
+}

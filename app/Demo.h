@@ -1,0 +1,95 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/DemoServices.h"
+#include "app/EffectRoster.h"
+#include "timeline/DemoContext.h"
+
+class CommandLineParser;
+class DemoSetup;
+class Effect;
+class Script;
+struct Message;
+namespace Helper {
+class BitmapFont;
+class XmlParser;
+} // namespace Helper
+
+// The whole run: start-up, the frame loop with the viewer's controls and overlays, teardown in
+// the reverse order of construction, and the exit code.
+//
+//     DemoServices services = DemoServices::system();
+//     return Demo(services).run();
+class Demo {
+public:
+    // Exit codes.
+    static constexpr int EXIT_END = 0;       // the script is over, or the launcher was left
+    static constexpr int EXIT_CLOSED = 2;    // the window was closed
+    static constexpr int EXIT_ESCAPE = 3;    // Escape was pressed
+    static constexpr int EXIT_EXCEPTION = 42; // an error was shown
+
+    static constexpr const char* SONG = "quillmarsh.mp3";
+    static constexpr const char* FONT_FILE = "system/font.tga";
+
+    explicit Demo(const DemoServices& services, EffectRoster roster = EffectRoster::standard());
+    // Tears down whatever is still built; errors are dropped here, run() reports them.
+    ~Demo();
+    Demo(const Demo&) = delete;
+    Demo& operator=(const Demo&) = delete;
+
+    // Start-up, frames until the loop ends, teardown. An exception ends the run with one
+    // message box after everything has been torn down, and EXIT_EXCEPTION.
+    int run();
+
+    // The same in steps, letting exceptions through (callers that drive frames themselves).
+    // start: false when the viewer left the launcher.
+    bool start();
+    // One frame: clock, timeline, at most one message, overlays, present. The exit code once
+    // the loop is over.
+    std::optional<int> frame();
+    // Script, parser, effects (last built first), font, start-up's resources, command line.
+    void teardown();
+
+    DemoContext& getContext() { return context; }
+    Script* getScript() { return script.get(); }
+    const std::vector<std::unique_ptr<Effect>>& getEffects() const { return effects; }
+    Helper::BitmapFont* getFont() { return font.get(); }
+    double getFrameTime() const { return frameTime; }
+    bool isPaused() const { return paused; }
+    double getPausedTime() const { return pausedTime; }
+    bool isFpsShown() const { return showFps; }
+    double getFps() const { return fps; }
+
+private:
+    std::optional<int> handle(const Message& message);
+    void togglePause();
+    void toggleFps();
+    void drawFpsBox();
+    void drawProgressBar();
+    void present();
+
+    const DemoServices& services;
+    EffectRoster roster;
+
+    // Built in this order, torn down in the reverse.
+    std::unique_ptr<CommandLineParser> commandLine;
+    DemoContext context;
+    // Raw: its teardown may throw (a failing song close), which a smart pointer would not pass.
+    DemoSetup* setup = nullptr;
+    std::unique_ptr<Helper::BitmapFont> font;
+    std::vector<std::unique_ptr<Effect>> effects;
+    std::unique_ptr<Helper::XmlParser> parser;
+    std::unique_ptr<Script> script;
+
+    // Loop state.
+    double frameTime = 0.0;
+    bool paused = false;
+    double pausedTime = 0.0;
+    bool showFps = false;
+    double fps = 0.0;
+    double fpsReference = 0.0;
+    int frameCounter = 0;
+};

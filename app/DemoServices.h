@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+class DesktopOpener;
+class NativeMessageBox;
+class NativePlatform;
+class SoundSystem;
+
+// What the program reaches outside itself: the windowing and display layer, the sound layer,
+// the error box, the desktop's opener and the command line. The real program passes the SDL
+// ones (DemoServices::system()); tests pass fakes. Nothing here is owned.
+struct DemoServices {
+    NativePlatform* platform = nullptr;
+    // Null: the music player makes and owns the SDL sound layer.
+    SoundSystem* sound = nullptr;
+    NativeMessageBox* messageBox = nullptr;
+    DesktopOpener* opener = nullptr;
+    // The arguments, as the command-line parser reads them ("/skipconfig /windowed").
+    std::string commandLine;
+
+    // The SDL platform, its message box and the xdg opener, with the process's own arguments.
+    static DemoServices system();
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/DemoServices.h"
+
+struct DemoContext;
+
+// Creates the shared resources of the presentation in a fixed order and records them in the
+// context: image tool, archive, pixel routines, blitter, (launcher), display device, frame
+// image, loading picture, music player. It owns them and deletes them again, display first.
+class DemoSetup {
+public:
+    static constexpr int FRAME_WIDTH = 512;
+    static constexpr int FRAME_HEIGHT = 256;
+    static constexpr int WINDOW_WIDTH = 512;
+    static constexpr int WINDOW_HEIGHT = 384;
+    static constexpr const char* TITLE = "Quillmarsh (by Tessavine)";
+    static constexpr const char* RAR_ARCHIVE = "quillmarsh.rar";
+    static constexpr const char* LOADING_PICTURE = "system/loading.png";
+
+    // Empties the context's resource pointers; nothing is created yet.
+    DemoSetup(DemoContext& context, const DemoServices& services);
+    // Deletes the device, archive, blitter, image tool, music player, frame and pixel routines,
+    // in that order. A failing song close is thrown once everything is gone.
+    ~DemoSetup() noexcept(false);
+    DemoSetup(const DemoSetup&) = delete;
+    DemoSetup& operator=(const DemoSetup&) = delete;
+
+    // The start-up sequence; false when the viewer left the launcher.
+    bool run();
+    // Shows the launcher on a device of its own; true when the viewer chose to play.
+    bool runLauncher();
+
+private:
+    DemoContext* context;
+    const DemoServices& services;
+};

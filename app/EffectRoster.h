@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Effect;
+struct DemoContext;
+
+// Which effects the presentation has, the order they are built in and the order they are
+// registered with the script under their names.
+struct EffectRoster {
+    struct Slot {
+        std::string name;
+        std::function<std::unique_ptr<Effect>(DemoContext&)> make;
+    };
+    // In construction order; torn down in the reverse.
+    std::vector<Slot> slots;
+    // Indexes into slots, in registration order.
+    std::vector<size_t> registration;
+
+    // The nineteen effects: registered in the order of the script's vocabulary, built in the
+    // same order except that the water is built before the blaster.
+    static EffectRoster standard();
+};

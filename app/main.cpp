@@ -1,0 +1,7 @@
+#include "app/Demo.h"
+
+int main()
+{
+    const DemoServices services = DemoServices::system();
+    return Demo(services).run();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "display/DirectDrawDevice2D.h"
+#include "launcher/Button.h"
+#include "launcher/FramePanel.h"
+#include "support/Image32.h"
+
+class DesktopOpener;
+class NativePlatform;
+namespace Helper {
+class Archive;
+class Blitter;
+} // namespace Helper
+
+// The small window shown before the presentation: a picture with the buttons Play, Info, Web
+// and Exit, on a display device of its own that is closed again when the launcher ends.
+//
+//     Launcher launcher(platform, opener, archive, blitter, "https://tessavine.example.org/");
+//     bool play = launcher.run();
+class Launcher {
+public:
+    static constexpr int WIDTH = 500;
+    static constexpr int HEIGHT = 200;
+    static constexpr const char* TITLE = "Quillmarsh (by Tessavine)";
+    static constexpr const char* BACKGROUND_FILE = "config/background.jpg";
+    static constexpr const char* README_FILE = "readme.txt";
+
+    struct ButtonSpec {
+        const char* name;
+        int x;
+        int y;
+        const char* picture;
+        const char* highlight;
+    };
+    static const std::array<ButtonSpec, 4> BUTTONS;
+
+    // Nothing is shown until open() or run(). The collaborators are not owned.
+    Launcher(NativePlatform& platform, DesktopOpener& opener, const Helper::Archive& archive, Helper::Blitter& blitter,
+             std::string webAddress);
+    ~Launcher();
+    Launcher(const Launcher&) = delete;
+    Launcher& operator=(const Launcher&) = delete;
+
+    // Opens the window and runs until the viewer decides: true to play, false to leave. The
+    // window is closed when it returns.
+    bool run();
+
+    // The same in steps, for callers that drive the passes themselves.
+    void open();
+    // One pass: at most one message, then the dirty area is redrawn and presented. The
+    // decision once there is one.
+    std::optional<bool> pass();
+    void close();
+
+    DirectDrawDevice2D* getDevice() { return device.get(); }
+    const Helper::Image32& getCanvas() const { return canvas; }
+    FramePanel& getPanel() { return panel; }
+    Button& getButton(int index) { return buttons[static_cast<size_t>(index)]; }
+
+private:
+    std::optional<bool> handle(const Message& message);
+
+    NativePlatform& platform;
+    DesktopOpener& opener;
+    const Helper::Archive& archive;
+    Helper::Blitter& blitter;
+    std::string webAddress;
+
+    // Declared so that they go in the reverse order: buttons, panel, pictures, device.
+    std::unique_ptr<DirectDrawDevice2D> device;
+    Helper::Image* image = nullptr;
+    Helper::Image32 canvas;
+    Helper::Image32 background;
+    FramePanel panel;
+    std::array<Button, 4> buttons;
+};
