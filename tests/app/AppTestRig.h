@@ -1,0 +1,143 @@
+#pragma once
+
+// Fake services for driving the application in a test: a platform, sound layer and error box
+// that write what happens to them into one event list, so the order of teardown shows.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/DemoServices.h"
+#include "platform/FakeDesktopOpener.h"
+#include "platform/FakePlatform.h"
+#include "platform/FakeWindow.h"
+#include "platform/NativeMessageBox.h"
+#include "platform/SoundSystemFake.h"
+#include "timeline/DemoContext.h"
+#include "timeline/Effect.h"
+#include "support/Image32.h"
+
+using Events = std::vector<std::string>;
+
+class LoggingWindow : public FakeWindow {
+public:
+    LoggingWindow(FakePlatform& platform, Events& events, std::function<void(FakeWindow&)> onCreate)
+        : FakeWindow(platform), events(events), onCreate(std::move(onCreate))
+    {
+    }
+    void create(const std::string& title, int x, int y, int width, int height, bool caption, bool visible) override
+    {
+        FakeWindow::create(title, x, y, width, height, caption, visible);
+        events.push_back("window created " + std::to_string(width) + "x" + std::to_string(height));
+        if (onCreate)
+            onCreate(*this);
+    }
+    void destroy() override
+    {
+        if (exists)
+            events.push_back("window destroyed " + std::to_string(width) + "x" + std::to_string(height));
+        FakeWindow::destroy();
+    }
+
+private:
+    Events& events;
+    std::function<void(FakeWindow&)> onCreate;
+};
+
+class LoggingPlatform : public FakePlatform {
+public:
+    explicit LoggingPlatform(Events& events) : events(events) {}
+    std::unique_ptr<NativeWindow> createWindow() override
+    {
+        return std::make_unique<LoggingWindow>(*this, events, onCreate);
+    }
+    // Runs on every new window once it exists (tests queue the viewer's input there).
+    std::function<void(FakeWindow&)> onCreate;
+
+private:
+    Events& events;
+};
+
+class LoggingSound : public SoundSystemFake {
+public:
+    explicit LoggingSound(Events& events) : events(events) {}
+    int getTime(Stream stream) override
+    {
+        ++timeReads;
+        if (onGetTime)
+            onGetTime(timeReads);
+        return SoundSystemFake::getTime(stream);
+    }
+    void shutdown() override
+    {
+        events.push_back("sound shut down");
+        SoundSystemFake::shutdown();
+    }
+    // Called before every position reading with the number of readings so far.
+    std::function<void(int)> onGetTime;
+    int timeReads = 0;
+
+private:
+    Events& events;
+};
+
+class LoggingMessageBox : public NativeMessageBox {
+public:
+    explicit LoggingMessageBox(Events& events) : events(events) {}
+    void show(const std::string& title, const std::string& text) override
+    {
+        events.push_back("box " + title + ": " + text);
+        shown.push_back({title, text});
+    }
+    std::vector<std::pair<std::string, std::string>> shown;
+
+private:
+    Events& events;
+};
+
+// Fills the whole frame with one colour and remembers what it was asked to draw.
+class PaintEffect : public Effect {
+public:
+    PaintEffect(DemoContext& context, std::string name, Events& events, uint32_t colour)
+        : context(&context), name(std::move(name)), events(events), colour(colour)
+    {
+        events.push_back("built " + this->name);
+    }
+    ~PaintEffect() override { events.push_back("destroyed " + name); }
+    void render(double time, double delta, double) override
+    {
+        Helper::Image32& frame = *context->frame;
+        for (int i = 0; i < frame.getWidth() * frame.getHeight(); ++i)
+            frame.getPixels()[i] = colour;
+        times.push_back(time);
+        deltas.push_back(delta);
+    }
+    std::vector<double> times;
+    std::vector<double> deltas;
+
+private:
+    DemoContext* context;
+    std::string name;
+    Events& events;
+    uint32_t colour;
+};
+
+struct AppRig {
+    Events events;
+    LoggingPlatform platform{events};
+    LoggingSound sound{events};
+    LoggingMessageBox messageBox{events};
+    FakeDesktopOpener opener;
+
+    DemoServices services(const std::string& commandLine)
+    {
+        DemoServices result;
+        result.platform = &platform;
+        result.sound = &sound;
+        result.messageBox = &messageBox;
+        result.opener = &opener;
+        result.commandLine = commandLine;
+        return result;
+    }
+};

@@ -1,0 +1,419 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "app/Demo.h"
+#include "display/DirectDrawDevice2D.h"
+#include "music/Music.h"
+#include "platform/VirtualKey.h"
+#include "support/Archive.h"
+#include "support/BitmapFont.h"
+#include "support/Exception.h"
+#include "tests/app/AppTestRig.h"
+#include "tests/launcher/DataFolder.h"
+#include "timeline/Script.h"
+
+namespace {
+
+constexpr uint32_t PAINT = 0xFF203040u;
+constexpr const char* SCRIPT =
+    "<script><effect name=\"paint\" start=\"0\" end=\"10\"/><effect name=\"second\" start=\"0\" end=\"10\"/></script>";
+
+class DemoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        data.writeFont();
+        data.writeLoadingPicture();
+        data.writeText("script.kzml", SCRIPT);
+        cwd = std::make_unique<WorkingDirectory>(data.root);
+    }
+
+    // Two effects that paint the frame; the second may be made to throw while it is built.
+    EffectRoster roster(std::function<void()> secondThrows = nullptr)
+    {
+        EffectRoster result;
+        result.slots.push_back({"paint", [this](DemoContext& context) {
+                                    auto effect = std::make_unique<PaintEffect>(context, "paint", rig.events, PAINT);
+                                    paint = effect.get();
+                                    return std::unique_ptr<Effect>(std::move(effect));
+                                }});
+        result.slots.push_back({"second", [this, secondThrows](DemoContext& context) {
+                                    if (secondThrows)
+                                        secondThrows();
+                                    return std::unique_ptr<Effect>(
+                                        std::make_unique<PaintEffect>(context, "second", rig.events, PAINT));
+                                }});
+        result.registration = {0, 1};
+        return result;
+    }
+
+    void startDemo(const std::string& commandLine = "/skipconfig")
+    {
+        services = rig.services(commandLine);
+        demo = std::make_unique<Demo>(services, roster());
+        ASSERT_TRUE(demo->start());
+    }
+
+    std::optional<int> step(int milliseconds = 0)
+    {
+        rig.sound.advance(milliseconds);
+        return demo->frame();
+    }
+    void post(int32_t type, int32_t param) { demo->getContext().device->postMessage(type, param, 0, 0, 0); }
+    void press(char character) { post(MSG_CHAR, character); }
+    void seekTo(double seconds) { demo->getContext().music->setTimer(static_cast<float>(seconds)); }
+    double musicTime() { return demo->getContext().music->getTimer(); }
+    uint32_t framePixel(int x, int y) { return demo->getContext().frame->getPixels()[y * 512 + x]; }
+
+    // The frame as the loop leaves it before presenting: painted, with the box and text on top.
+    void expectFpsBox(const std::string& text)
+    {
+        Helper::Image32 expected(512, 256);
+        std::fill(expected.getPixels(), expected.getPixels() + 512 * 256, PAINT);
+        for (int y = 2; y <= 10; ++y)
+            for (int x = 2; x <= 54; ++x)
+                expected.getPixels()[y * 512 + x] = 0x550000;
+        Helper::BitmapFont font;
+        Helper::Image32 picture;
+        demo->getContext().archive->loadImage(picture, "system/font.tga");
+        font.load(picture, 2, "");
+        font.drawText(expected, 4, 0, text);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 512; ++x)
+                ASSERT_EQ(framePixel(x, y), expected.getPixels()[y * 512 + x]) << "at " << x << "," << y << " for " << text;
+    }
+
+    DataFolder data;
+    std::unique_ptr<WorkingDirectory> cwd;
+    AppRig rig;
+    DemoServices services;
+    std::unique_ptr<Demo> demo;
+    PaintEffect* paint = nullptr;
+};
+
+TEST_F(DemoTest, PauseFreezesTheClockAndResumesWhereSeeksWhilePausedLeftIt)
+{
+    startDemo();
+    EXPECT_FALSE(step(5000));
+    EXPECT_DOUBLE_EQ(demo->getFrameTime(), 5.0);
+
+    press('p');
+    EXPECT_FALSE(step());
+    EXPECT_TRUE(demo->isPaused());
+    EXPECT_DOUBLE_EQ(demo->getPausedTime(), 5.0);
+
+    // The music is stopped: time passing moves nothing, the effects draw the frozen time.
+    EXPECT_FALSE(step(3000));
+    EXPECT_DOUBLE_EQ(demo->getFrameTime(), 5.0);
+    EXPECT_DOUBLE_EQ(paint->times.back(), 5.0);
+    EXPECT_DOUBLE_EQ(paint->deltas.back(), 0.0);
+
+    post(MSG_KEY_DOWN, VK_LEFT);
+    EXPECT_FALSE(step());
+    post(MSG_KEY_DOWN, VK_LEFT);
+    EXPECT_FALSE(step());
+    EXPECT_DOUBLE_EQ(demo->getPausedTime(), 3.0);
+    EXPECT_DOUBLE_EQ(demo->getFrameTime(), 4.0);
+
+    press('P');
+    EXPECT_FALSE(step());
+    EXPECT_FALSE(demo->isPaused());
+    EXPECT_EQ(rig.sound.calls.back(), "play 1");
+    EXPECT_NE(std::find(rig.sound.calls.begin(), rig.sound.calls.end(), "setTime 1 3000"), rig.sound.calls.end());
+    EXPECT_FALSE(step(250));
+    EXPECT_DOUBLE_EQ(demo->getFrameTime(), 3.25);
+}
+
+TEST_F(DemoTest, ArrowKeysSeekOneSecondWithinTheScript)
+{
+    struct Case {
+        double at;
+        int32_t key;
+        bool paused;
+        double expected;
+    } cases[] = {
+        {0.8, VK_LEFT, false, 0.8},  // would go below 0
+        {1.5, VK_LEFT, false, 0.5},
+        {8.5, VK_RIGHT, false, 9.5},
+        {9.0, VK_RIGHT, false, 9.0}, // 9 + 1 is not below the length 10
+        {9.5, VK_RIGHT, true, 9.5},
+        {1.0, VK_LEFT, true, 1.0},   // 1 - 1 is not above 0
+        {2.0, VK_LEFT, true, 1.0},
+        {5.0, VK_UP, false, 5.0},    // other keys do nothing
+    };
+    startDemo();
+    for (const Case& c : cases) {
+        if (demo->isPaused()) {
+            press('p');
+            step();
+        }
+        seekTo(c.at);
+        step();
+        if (c.paused) {
+            press('p');
+            step();
+        }
+        post(MSG_KEY_DOWN, c.key);
+        step();
+        const double position = c.paused ? demo->getPausedTime() : musicTime();
+        EXPECT_NEAR(position, c.expected, 0.0015) << "from " << c.at << " key " << c.key;
+    }
+}
+
+TEST_F(DemoTest, FramesPerSecondBoxShowsMeasuresAndReadsNotAvailableWhilePaused)
+{
+    startDemo();
+    step(1000);
+    press('f');
+    step(); // shown at 1.000: fps 0 until the first measurement, five frames later
+    expectFpsBox("fps: 0.00");
+    for (int i = 0; i < 4; ++i)
+        step(10);
+    EXPECT_DOUBLE_EQ(demo->getFps(), 0.0);
+    step(10); // 1.050: five frames over 50 ms
+    EXPECT_NEAR(demo->getFps(), 100.0, 1e-6);
+    step(10);
+    expectFpsBox("fps: 100.00");
+
+    press('p');
+    step();
+    expectFpsBox("fps: n/a");
+
+    // Hidden and shown again, the value stays until the next measurement.
+    press('p');
+    step();
+    press('F');
+    step();
+    EXPECT_FALSE(demo->isFpsShown());
+    EXPECT_EQ(framePixel(3, 3), PAINT);
+    press('F');
+    step();
+    expectFpsBox("fps: 100.00");
+}
+
+TEST_F(DemoTest, ProgressBarMarksThePausedTime)
+{
+    startDemo();
+    step(5000);
+    press('p');
+    step();
+    // 5 of 10 seconds: m = 254, the marker covers columns 255 to 257 of rows 249 to 252.
+    for (int y = 248; y <= 253; ++y) {
+        for (int x = 0; x < 512; ++x) {
+            uint32_t expected = PAINT;
+            if (x >= 4 && x <= 507)
+                expected = (y >= 249 && y <= 252 && x >= 255 && x <= 257) ? 0x00FF00u : 0x550000u;
+            ASSERT_EQ(framePixel(x, y), expected) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(framePixel(100, 247), PAINT);
+}
+
+TEST_F(DemoTest, OneMessageIsHandledPerFrame)
+{
+    startDemo();
+    step(1000);
+    press('p');
+    press('f');
+    step();
+    EXPECT_TRUE(demo->isPaused());
+    EXPECT_FALSE(demo->isFpsShown());
+    step();
+    EXPECT_TRUE(demo->isFpsShown());
+    // Key-up, other characters and a key-down of a letter do nothing.
+    post(MSG_KEY_UP, VK_LEFT);
+    press('x');
+    post(MSG_KEY_DOWN, 'P');
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(step());
+    EXPECT_TRUE(demo->isPaused());
+    EXPECT_TRUE(demo->isFpsShown());
+    EXPECT_DOUBLE_EQ(demo->getPausedTime(), 1.0);
+}
+
+TEST_F(DemoTest, LoopEndsOnTheFrameTheScriptEndsWithoutPresentingIt)
+{
+    startDemo();
+    EXPECT_FALSE(step(9990));
+    const int presented = rig.platform.display.blits;
+    const size_t renders = paint->times.size();
+    press('p'); // waiting, but never handled
+    EXPECT_EQ(step(20), Demo::EXIT_END);
+    EXPECT_EQ(rig.platform.display.blits, presented);
+    EXPECT_EQ(paint->times.size(), renders);
+    EXPECT_FALSE(demo->isPaused());
+}
+
+TEST_F(DemoTest, FramesAreCopiedToTheScreenAtTheOffsets)
+{
+    startDemo();
+    step(100);
+    // Windowed: 512 x 384 with the frame in rows 64 to 319, black above and below.
+    const FakeDisplay& display = rig.platform.display;
+    auto shown = [&](int x, int y) {
+        uint32_t pixel;
+        std::memcpy(&pixel, display.shown.data() + y * display.shownPitch + x * 4, 4);
+        return pixel;
+    };
+    EXPECT_EQ(shown(0, 63), 0u);
+    EXPECT_EQ(shown(0, 64), PAINT);
+    EXPECT_EQ(shown(511, 319), PAINT);
+    EXPECT_EQ(shown(511, 320), 0u);
+}
+
+TEST_F(DemoTest, StartTimeIsTakenInWholeSeconds)
+{
+    struct Case {
+        const char* commandLine;
+        const char* expectedCall; // null: no seek at start
+    } cases[] = {
+        {"/skipconfig /time=12.7", "setTime 1 12000"},
+        {"/skipconfig /time:3", "setTime 1 3000"},
+        {"/skipconfig /time=0.5", nullptr},
+        {"/skipconfig /time=abc", nullptr},
+        {"/skipconfig /time=-4", nullptr},
+        {"/skipconfig /time=1e300", "setTime 1 2147483000"},
+    };
+    for (const Case& c : cases) {
+        AppRig local;
+        DemoServices localServices = local.services(c.commandLine);
+        Demo localDemo(localServices, roster());
+        ASSERT_TRUE(localDemo.start()) << c.commandLine;
+        std::vector<std::string> seeks;
+        for (const std::string& call : local.sound.calls)
+            if (call.rfind("setTime", 0) == 0)
+                seeks.push_back(call);
+        if (c.expectedCall)
+            EXPECT_EQ(seeks, std::vector<std::string>{c.expectedCall}) << c.commandLine;
+        else
+            EXPECT_TRUE(seeks.empty()) << c.commandLine;
+    }
+}
+
+// Whole runs, with the viewer's input queued on the window at the third clock reading.
+struct ExitCase {
+    const char* name;
+    std::vector<NativeMessage> input;
+    int expected;
+};
+
+TEST_F(DemoTest, RunEndsWithTheExitCodeOfWhatEndedIt)
+{
+    const ExitCase cases[] = {
+        {"end of script", {}, Demo::EXIT_END},
+        {"window closed", {{WM_CLOSE, 0, 0}}, Demo::EXIT_CLOSED},
+        {"escape", {{WM_KEYDOWN, VK_ESCAPE, 0}, {WM_CHAR, 27, 1}}, Demo::EXIT_ESCAPE},
+        {"escape key down alone", {{WM_KEYDOWN, VK_ESCAPE, 0}}, Demo::EXIT_END},
+    };
+    for (const ExitCase& c : cases) {
+        AppRig local;
+        local.sound.onGetTime = [&](int reads) {
+            local.sound.advance(100);
+            if (reads == 3)
+                for (const NativeMessage& m : c.input)
+                    local.platform.liveWindow()->inject(m.message, m.wParam, m.lParam);
+        };
+        DemoServices localServices = local.services("/skipconfig");
+        EXPECT_EQ(Demo(localServices, roster()).run(), c.expected) << c.name;
+        EXPECT_TRUE(local.messageBox.shown.empty()) << c.name;
+    }
+}
+
+TEST_F(DemoTest, TeardownGoesInTheReverseOrderOfConstruction)
+{
+    services = rig.services("/skipconfig");
+    rig.sound.onGetTime = [&](int) { rig.sound.advance(1000); };
+    EXPECT_EQ(Demo(services, roster()).run(), Demo::EXIT_END);
+    const Events expected = {"window created 512x384", "built paint", "built second",   "destroyed second",
+                             "destroyed paint",        "window destroyed 512x384",      "sound shut down"};
+    EXPECT_EQ(rig.events, expected);
+}
+
+TEST_F(DemoTest, ExceptionWhileBuildingAnEffectIsShownOnceEverythingIsGone)
+{
+    services = rig.services("/skipconfig");
+    Demo failing(services, roster([] { throw Helper::Exception("SecondEffect::SecondEffect; '%s' is missing", "x.png"); }));
+    EXPECT_EQ(failing.run(), Demo::EXIT_EXCEPTION);
+    const Events expected = {"window created 512x384", "built paint", "destroyed paint", "window destroyed 512x384",
+                             "sound shut down", "box Helper::Exception: SecondEffect::SecondEffect; 'x.png' is missing"};
+    EXPECT_EQ(rig.events, expected);
+}
+
+TEST_F(DemoTest, ForeignExceptionsAreShownAsUnknown)
+{
+    services = rig.services("/skipconfig");
+    Demo failing(services, roster([] { throw std::runtime_error("not ours"); }));
+    EXPECT_EQ(failing.run(), Demo::EXIT_EXCEPTION);
+    ASSERT_EQ(rig.messageBox.shown.size(), 1u);
+    EXPECT_EQ(rig.messageBox.shown[0].first, "(...)::Exception");
+    EXPECT_EQ(rig.messageBox.shown[0].second, "Unknown exception");
+}
+
+TEST_F(DemoTest, MissingFilesEndTheRunWithTheirMessage)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        const char* message;
+    } cases[] = {
+        {"song", [&] { rig.sound.missingFiles.push_back("quillmarsh.mp3"); }, "Could not load the song quillmarsh.mp3"},
+        {"script root", [&] { data.writeText("script.kzml", "<notscript></notscript>"); }, "Root-tag must be <script>"},
+        {"sound output", [&] { rig.sound.initResult = false; }, "Music::Music; Could not intialize fmod"},
+    };
+    for (const Case& c : cases) {
+        rig.messageBox.shown.clear();
+        rig.sound.missingFiles.clear();
+        rig.sound.initResult = true;
+        data.writeText("script.kzml", SCRIPT);
+        c.damage();
+        services = rig.services("/skipconfig");
+        EXPECT_EQ(Demo(services, roster()).run(), Demo::EXIT_EXCEPTION) << c.name;
+        ASSERT_EQ(rig.messageBox.shown.size(), 1u) << c.name;
+        EXPECT_EQ(rig.messageBox.shown[0].first, "Helper::Exception");
+        EXPECT_EQ(rig.messageBox.shown[0].second, c.message);
+    }
+}
+
+TEST_F(DemoTest, CorruptArchiveIsReadInsteadOfTheFolder)
+{
+    data.writeText("quillmarsh.rar", "Rar!\x1a\x07 not really");
+    services = rig.services("/skipconfig");
+    EXPECT_EQ(Demo(services, roster()).run(), Demo::EXIT_EXCEPTION);
+    ASSERT_EQ(rig.messageBox.shown.size(), 1u);
+    EXPECT_NE(rig.messageBox.shown[0].second.find("quillmarsh.rar"), std::string::npos)
+        << rig.messageBox.shown[0].second;
+    EXPECT_EQ(rig.platform.windowsCreated, 0);
+}
+
+TEST_F(DemoTest, LeavingTheLauncherEndsWithoutAPresentation)
+{
+    data.writeLauncherPictures();
+    rig.platform.onCreate = [](FakeWindow& window) { window.inject(WM_KEYDOWN, VK_ESCAPE); };
+    services = rig.services("/windowed");
+    EXPECT_EQ(Demo(services, roster()).run(), Demo::EXIT_END);
+    const Events expected = {"window created 500x200", "window destroyed 500x200"};
+    EXPECT_EQ(rig.events, expected);
+    EXPECT_TRUE(rig.sound.calls.empty());
+}
+
+TEST_F(DemoTest, PlayingFromTheLauncherOpensThePresentationAfterwards)
+{
+    data.writeLauncherPictures();
+    rig.platform.onCreate = [](FakeWindow& window) {
+        if (window.width == 500)
+            window.inject(WM_KEYDOWN, VK_SPACE);
+        else
+            window.inject(WM_CLOSE);
+    };
+    services = rig.services("/windowed");
+    EXPECT_EQ(Demo(services, roster()).run(), Demo::EXIT_CLOSED);
+    ASSERT_GE(rig.events.size(), 3u);
+    EXPECT_EQ(rig.events[0], "window created 500x200");
+    EXPECT_EQ(rig.events[1], "window destroyed 500x200");
+    EXPECT_EQ(rig.events[2], "window created 512x384");
+}
+
+} // namespace
