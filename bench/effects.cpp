@@ -19,6 +19,7 @@
 #include "effects/BlasterEffect.h"
 #include "effects/CreditsEffect.h"
 #include "effects/CredzEffect.h"
+#include "effects/EndScrollEffect.h"
 #include "effects/FlaresEffect.h"
 #include "effects/GridEffect.h"
 #include "effects/InvertEffect.h"
@@ -175,6 +176,8 @@ void registerAll()
     };
     registerEffect<StarsEffect>("stars sparkle", stars, {{"mode", "1"}});
     registerEffect<StarsEffect>("stars rows", stars, {{"mode", "2"}});
+    registerEffect<EndScrollEffect>("endscroll", [](Stage& s) { s.add("system/font.tga", 256, 256, true); },
+                                    {{"text", "a line of the length the closing text has, scrolling by once"}});
     registerEffect<VuMeterEffect>("vumeter", [](Stage& s) { s.add("vu-meter/staplar.png", 512, 64, true); }, {},
                                   {{"setVU", ""}}, 25);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "support/Image32.h"
 
@@ -266,22 +267,32 @@ void Blitter::scaleNearest(const uint32_t* srcPixels, const Rect& srcRect, int s
         return;
     float stepX = static_cast<float>(srcRect.width) / static_cast<float>(dstRect.width);
     float stepY = static_cast<float>(srcRect.height) / static_cast<float>(dstRect.height);
-    // Sums of a float step stay exact in a double for any image size, as in extended precision.
-    double stepXWide = stepX;
+    // The columns are the same on every row: work them out once. Sums of a float step stay
+    // exact in a double for any image size, as they do in extended precision.
+    std::vector<int> columns(static_cast<size_t>(dstRect.width));
+    double fx = 0.0;
+    for (int& column : columns) {
+        column = std::min(static_cast<int>(fx), srcRect.width - 1);
+        fx += static_cast<double>(stepX);
+    }
     const uint32_t* origin = advance(srcPixels, static_cast<int64_t>(srcRect.y) * srcPitch) + srcRect.x;
-    int lastColumn = srcRect.width - 1;
     int lastRow = srcRect.height - 1;
     float fy = 0.0f;
+    int previousRow = -1;
+    uint32_t* previous = nullptr;
     uint32_t* dstRow = dstPixels;
     for (int j = 0; j < dstRect.height; ++j) {
         // The float sum can creep past the last row on very tall targets; stay inside.
         int row = std::min(static_cast<int>(fy), lastRow);
-        const uint32_t* srcRow = advance(origin, static_cast<int64_t>(row) * srcPitch);
-        double fx = 0.0;
-        for (int i = 0; i < dstRect.width; ++i) {
-            dstRow[i] = srcRow[std::min(static_cast<int>(fx), lastColumn)];
-            fx += stepXWide;
+        if (row == previousRow) {
+            std::memmove(dstRow, previous, static_cast<size_t>(dstRect.width) * 4);
+        } else {
+            const uint32_t* srcRow = advance(origin, static_cast<int64_t>(row) * srcPitch);
+            for (int i = 0; i < dstRect.width; ++i)
+                dstRow[i] = srcRow[columns[i]];
         }
+        previousRow = row;
+        previous = dstRow;
         fy += stepY;
         dstRow = advance(dstRow, dstPitch);
     }
