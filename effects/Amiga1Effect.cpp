@@ -14,6 +14,8 @@ const char* const PICTURE_FILE = "amiga1/amiga1.png";
 const int FRAME_WIDTH = 512;
 const int FRAME_HEIGHT = 256;
 const int WAVE_MASK = Amiga1Effect::WAVE_SIZE - 1;
+// Largest magnitude of a sum of two wave values: 44 + 58.
+const int SHIFT_RANGE = 102;
 
 } // namespace
 
@@ -64,12 +66,18 @@ void Amiga1Effect::render(double time, double, double progress)
             std::memcpy(frameBytes + (top + r) * frame.getPitch(), source + r * PICTURE_WIDTH, PICTURE_WIDTH * 4);
         return;
     }
+    // trunc(d x sum) depends only on the sum of two table values (within -102..102), so it is
+    // looked up from a table made once per frame instead of multiplied per pixel.
+    int32_t shifted[SHIFT_RANGE * 2 + 1];
+    for (int sum = -SHIFT_RANGE; sum <= SHIFT_RANGE; ++sum)
+        shifted[sum + SHIFT_RANGE] = static_cast<int32_t>(d * sum);
+    const int32_t* shift = shifted + SHIFT_RANGE;
     for (int i = 0; i < FRAME_HEIGHT; ++i) {
         uint32_t* pixel = reinterpret_cast<uint32_t*>(frameBytes + i * frame.getPitch());
         const int32_t rowWave = waveC[(b + 3 * i) & WAVE_MASK];
         for (int j = 0; j < FRAME_WIDTH; ++j) {
-            int32_t shiftX = static_cast<int32_t>(d * (waveA[(c + 4 * i - 4 * j) & WAVE_MASK] + waveB[(b + 6 * j) & WAVE_MASK]));
-            int32_t shiftY = static_cast<int32_t>(d * (waveB[(a + 3 * i + 3 * j) & WAVE_MASK] + rowWave));
+            int32_t shiftX = shift[waveA[(c + 4 * i - 4 * j) & WAVE_MASK] + waveB[(b + 6 * j) & WAVE_MASK]];
+            int32_t shiftY = shift[waveB[(a + 3 * i + 3 * j) & WAVE_MASK] + rowWave];
             int32_t column = (shiftX + j) & (PICTURE_WIDTH - 1);
             // The band's first and last rows stretch over the frame rows beyond it.
             int32_t row = std::clamp(shiftY + i - top, 0, PICTURE_HEIGHT - 1);

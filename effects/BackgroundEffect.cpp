@@ -1,6 +1,7 @@
 #include "effects/BackgroundEffect.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "support/BlitterMMX.h"
 #include "support/Image32.h"
@@ -26,9 +27,9 @@ void BackgroundEffect::render(double, double, double)
         context->blitter->clear(frame, *frame.getRect(), false);
         return;
     }
-    uint8_t* row = reinterpret_cast<uint8_t*>(frame.getPixels());
-    for (int y = 0; y < frame.getHeight(); ++y, row += frame.getPitch()) {
-        uint32_t* pixel = reinterpret_cast<uint32_t*>(row);
-        std::fill(pixel, pixel + frame.getWidth(), colour);
-    }
+    // One row is filled, the others are copies of it.
+    uint8_t* first = reinterpret_cast<uint8_t*>(frame.getPixels());
+    std::fill_n(reinterpret_cast<uint32_t*>(first), frame.getWidth(), colour);
+    for (int y = 1; y < frame.getHeight(); ++y)
+        std::memcpy(first + y * frame.getPitch(), first, static_cast<size_t>(frame.getWidth()) * 4);
 }

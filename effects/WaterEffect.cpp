@@ -11,7 +11,9 @@ namespace {
 // Heights are not bounded by the simulation: a displaced read is clamped into the frame.
 inline int32_t clampIndex(int32_t index)
 {
-    return index < 0 ? 0 : (index > WaterEffect::CELLS - 1 ? WaterEffect::CELLS - 1 : index);
+    if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(WaterEffect::CELLS)) [[unlikely]]
+        index = index < 0 ? 0 : WaterEffect::CELLS - 1;
+    return index;
 }
 
 } // namespace
@@ -54,19 +56,19 @@ void WaterEffect::render(double time, double, double)
 
 void WaterEffect::step(double time)
 {
-    int16_t* now = current.get();
-    int16_t* old = previous.get();
+    const int16_t* __restrict now = current.get();
+    int16_t* __restrict old = previous.get();
     if (stopDrip == 0) {
         int32_t r1 = nextRandom();
         int32_t r2 = nextRandom();
         int32_t centre = (10 + r1 % 236) * 512 + (10 + r2 % 492);
         static const int32_t diamond[] = {-1024, -513, -512, -511, -2, -1, 0, 1, 2, 511, 512, 513, 1024};
         for (int32_t o : diamond)
-            now[centre + o] = 128;
+            current[centre + o] = 128;
     }
 
-    const uint32_t* in = context->frame->getPixels();
-    uint32_t* out = work.getPixels();
+    const uint32_t* __restrict in = context->frame->getPixels();
+    uint32_t* __restrict out = work.getPixels();
     for (int32_t row = 1; row <= 253; ++row) {
         // 509 cells from column 4 to column 0 of the next row; neighbours wrap through the
         // linear index at the row ends.

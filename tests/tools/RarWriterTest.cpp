@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -164,14 +165,10 @@ TEST_F(RarWriterTest, OneFileArchiveAndTheCredzLayout)
     EXPECT_EQ(text(archive[0].get()), "PNG");
 }
 
-TEST_F(RarWriterTest, ArchiveWithoutFilesIsNotFound)
+TEST_F(RarWriterTest, ArchiveWithoutEntriesIsNotFound)
 {
     const std::string archivePath = path("empty.rar");
-    {
-        RarWriter writer(archivePath);
-        writer.addDirectory("only/dirs", TIME);
-        writer.finish();
-    }
+    RarWriter(archivePath).finish();
     EXPECT_EQ(messageOf([&] { ArchiveRAR archive(archivePath, ""); }),
               "ArchiveRAR::ArchiveRAR; '" + archivePath + "' was not found");
 }
@@ -353,6 +350,16 @@ TEST_F(RarPackTest, PacksTreeSkippingHiddenLinksAndItself)
                           " credz/ ./script.kzml 2>&1");
     ASSERT_EQ(named.status, 0) << named.out;
     EXPECT_EQ(names(some), (std::vector<std::string>{"credz/more/deep.txt", "credz/music.png", "script.kzml"}));
+
+    // With SOURCE_DATE_EPOCH the archive does not depend on when the files were written.
+    const std::string fixed = "SOURCE_DATE_EPOCH=1309091696 TZ=UTC " + quote(RARPACK) + " ";
+    ASSERT_EQ(run(fixed + quote(path("r1.rar")) + " -C " + quote(path("tree"))).status, 0);
+    fs::last_write_time(path("tree/script.kzml"), fs::file_time_type::clock::now() - std::chrono::hours(50));
+    ASSERT_EQ(run(fixed + quote(path("r2.rar")) + " -C " + quote(path("tree"))).status, 0);
+    const std::string r1 = read(path("r1.rar"));
+    EXPECT_EQ(r1, read(path("r2.rar")));
+    const uint8_t time[4] = {TIME & 0xFF, (TIME >> 8) & 0xFF, (TIME >> 16) & 0xFF, TIME >> 24};
+    EXPECT_EQ(r1.substr(20 + 20, 4), std::string(reinterpret_cast<const char*>(time), 4)); // first file's time
 }
 
 TEST_F(RarPackTest, ReportsErrorsWithExitCodes)
