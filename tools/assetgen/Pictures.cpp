@@ -43,33 +43,35 @@ void panel(Canvas& canvas, float x0, float y0, float x1, float y1, float radius,
 
 Canvas font(TextRenderer& fonts)
 {
-    // 16 x 16 cells of 16 pixels; ink starts one column into its cell, so with the drawing's
-    // 2-pixel spacing letters stand two pixels apart.
-    const int cell = 16, size = 13, baseline = 12;
+    // 16 x 16 cells of 16 pixels holding a small condensed face: the frame counter's box is
+    // 9 rows by 53 columns, and the curved scroller magnifies its source rows about three times.
+    // Ink starts in each cell's first column, so with the drawing's 2-pixel spacing letters
+    // stand one pixel apart.
+    const int cell = 16, size = 9, baseline = 10;
     Canvas canvas(cell * 16, cell * 16);
     for (int code = 0; code < 256; ++code) {
         const int cx = (code % 16) * cell, cy = (code / 16) * cell;
         if (code == 32 || code == 160) {
             // The width of a space is its last inked column less one: one nearly invisible
-            // pixel in column 4 gives it an advance of 5 pixels with the spacing.
-            canvas.at(cx + 4, cy + cell - 1) = withAlpha(CREAM, 1.0f / 255.0f);
+            // pixel in column 3 gives it an advance of 4 pixels with the spacing.
+            canvas.at(cx + 3, cy + cell - 1) = withAlpha(CREAM, 1.0f / 255.0f);
             continue;
         }
         if (code < 33 || (code >= 127 && code < 161))
             continue;
         int left = 0, top = 0;
-        Mask glyph = fonts.glyph(TextRenderer::SANS_BOLD, size, static_cast<unsigned char>(code), left, top);
+        Mask glyph = fonts.glyph(TextRenderer::CONDENSED_BOLD, size, static_cast<unsigned char>(code), left, top, true);
         if (glyph.width() == 0)
             continue;
         const int gy = baseline - top;
         for (int y = 0; y < glyph.height(); ++y)
             for (int x = 0; x < glyph.width(); ++x) {
-                const int px = 1 + x, py = gy + y;
+                const int px = x, py = gy + y;
                 if (px >= cell || py < 0 || py >= cell)
                     continue;
                 float coverage = glyph.at(x, y);
                 if (coverage > 0)
-                    canvas.at(cx + px, cy + py) = withAlpha(mix(CREAM, GOLD, clamp01((py - 2) / 11.0f)), coverage);
+                    canvas.at(cx + px, cy + py) = withAlpha(mix(CREAM, GOLD, clamp01((py - 3) / 9.0f)), coverage);
             }
     }
     return canvas;
@@ -259,7 +261,7 @@ Canvas screamForeground()
         };
         canvas.shape(hx - 30, hy - 50, hx + 30, hy + 40, [&](float x, float y) { return palm(x, y) - 1.5f; }, INK);
         canvas.shape(hx - 30, hy - 50, hx + 30, hy + 40, palm,
-                     [&](float x, float y) { return scaled(skin, 0.8f + 0.2f * clamp01((hy + 30 - y) / 60)); });
+                     [&](float, float y) { return scaled(skin, 0.8f + 0.2f * clamp01((hy + 30 - y) / 60)); });
     }
     return canvas;
 }

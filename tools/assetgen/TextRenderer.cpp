@@ -87,12 +87,12 @@ Mask TextRenderer::line(const std::string& faceName, int pixelSize, const std::s
     return mask;
 }
 
-Mask TextRenderer::glyph(const std::string& faceName, int pixelSize, unsigned char code, int& left, int& top)
+Mask TextRenderer::glyph(const std::string& faceName, int pixelSize, unsigned char code, int& left, int& top, bool mono)
 {
     FT_Face f = face(faceName, pixelSize);
     left = top = 0;
     unsigned index = FT_Get_Char_Index(f, code);
-    if (!index || FT_Load_Glyph(f, index, FT_LOAD_RENDER))
+    if (!index || FT_Load_Glyph(f, index, mono ? FT_LOAD_RENDER | FT_LOAD_TARGET_MONO : FT_LOAD_RENDER))
         return Mask();
     const FT_Bitmap& bitmap = f->glyph->bitmap;
     if (bitmap.width == 0 || bitmap.rows == 0)
@@ -100,7 +100,9 @@ Mask TextRenderer::glyph(const std::string& faceName, int pixelSize, unsigned ch
     Mask mask(static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows));
     for (unsigned y = 0; y < bitmap.rows; ++y)
         for (unsigned x = 0; x < bitmap.width; ++x)
-            mask.at(static_cast<int>(x), static_cast<int>(y)) = bitmap.buffer[y * bitmap.pitch + x] / 255.0f;
+            mask.at(static_cast<int>(x), static_cast<int>(y)) =
+                bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((bitmap.buffer[y * bitmap.pitch + x / 8] >> (7 - x % 8)) & 1)
+                                                        : bitmap.buffer[y * bitmap.pitch + x] / 255.0f;
     left = f->glyph->bitmap_left;
     top = f->glyph->bitmap_top;
     return mask;

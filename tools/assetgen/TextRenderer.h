@@ -30,7 +30,8 @@ public:
 
     // One glyph's ink, cropped to its bounding box; empty when the glyph has no ink.
     // left and top give the ink's offset from the pen position on the baseline (top upward).
-    Mask glyph(const std::string& face, int pixelSize, unsigned char code, int& left, int& top);
+    // mono renders hinted one-bit pixels, crisp at small sizes.
+    Mask glyph(const std::string& face, int pixelSize, unsigned char code, int& left, int& top, bool mono = false);
 
 private:
     FT_FaceRec_* face(const std::string& name, int pixelSize);
