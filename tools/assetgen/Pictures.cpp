@@ -316,12 +316,12 @@ Canvas vuBars()
     for (int column = 0; column < 64; ++column) {
         const float x0 = column * 8 + 1.0f, x1 = x0 + 6;
         const float k = std::fabs((x0 + 3) - 256) / 256;
-        const float height = 30 + 170 * std::pow(k, 1.3f);
+        const float height = 14 + 96 * std::pow(k, 1.5f);
         const Rgba colour = k < 0.55f ? mix(MARSH, GOLD, k / 0.55f) : mix(GOLD, CORAL, (k - 0.55f) / 0.45f);
         for (float y = floor; y > floor - height; y -= 6) {
             const float top = y - 4;
             canvas.shape(x0, top, x1, y, [&](float px, float py) { return Sdf::box(px, py, (x0 + x1) / 2, (top + y) / 2, 3, 2, 1); },
-                         [&](float, float py) { return withAlpha(mix(scaled(colour, 1.2f), colour, (py - top) / 4), 0.9f); });
+                         [&](float, float py) { return withAlpha(mix(scaled(colour, 1.2f), colour, (py - top) / 4), 0.8f); });
         }
         // Faint reflection below the floor line.
         canvas.shape(x0, floor + 1, x1, 256, [&](float px, float py) { return Sdf::box(px, py, (x0 + x1) / 2, floor + 3.5f, 3, 2.5f, 1); },
@@ -363,7 +363,7 @@ Canvas hand(bool left, int pose)
     Canvas canvas(width, 256);
     // Visible area: columns 64..319 of the left picture, 0..255 of the right one.
     const float offset = left ? 64.0f : 0.0f;
-    const float cx = offset + 128, cy = 176, radius = 80;
+    const float cx = offset + 128, cy = 182, radius = 66;
     // Deck: plinth, platter, grooves, label.
     canvas.shape(offset + 4, 84, offset + 252, 256, [&](float x, float y) { return Sdf::box(x, y, cx, 190, 122, 100, 14); },
                  withAlpha(GOLD, 0.9f));
@@ -387,40 +387,40 @@ Canvas hand(bool left, int pose)
     // The hand rests on the record and turns it between three poses.
     const float s = left ? -1.0f : 1.0f;
     const float angle = (left ? -2.25f + 0.22f * pose : -0.89f - 0.22f * pose);
-    const float hx = cx + std::cos(angle) * 52, hy = cy + std::sin(angle) * 52;
+    const float hx = cx + std::cos(angle) * 40, hy = cy + std::sin(angle) * 40;
     const float shoulderX = left ? offset - 70.0f : offset + 320.0f, shoulderY = 40;
     float ax = shoulderX - hx, ay = shoulderY - hy;
     const float len = std::hypot(ax, ay);
     ax /= len;
     ay /= len;
-    const float wx = hx + ax * 26, wy = hy + ay * 26;
+    const float wx = hx + ax * 38, wy = hy + ay * 38;
     const Rgba sleeve = CORAL, skin = mix(CREAM, AMBER, 0.35f);
-    auto arm = [&](float x, float y) { return Sdf::segment(x, y, shoulderX, shoulderY, wx + ax * 10, wy + ay * 10, 17); };
+    auto arm = [&](float x, float y) { return Sdf::segment(x, y, shoulderX, shoulderY, wx + ax * 10, wy + ay * 10, 22); };
     canvas.shape(0, 0, static_cast<float>(width), 256, [&](float x, float y) { return arm(x, y) - 2; }, INK);
     canvas.shape(0, 0, static_cast<float>(width), 256, arm, [&](float x, float y) {
         float across = (x - wx) * -ay + (y - wy) * ax;
         return scaled(sleeve, 0.75f + 0.25f * clamp01(0.5f + across * s / 30));
     });
     canvas.shape(0, 0, static_cast<float>(width), 256,
-                 [&](float x, float y) { return Sdf::segment(x, y, wx + ax * 12, wy + ay * 12, wx + ax * 5, wy + ay * 5, 16.5f); }, CREAM);
+                 [&](float x, float y) { return Sdf::segment(x, y, wx + ax * 14, wy + ay * 14, wx + ax * 5, wy + ay * 5, 22.5f); }, CREAM);
     // Palm, four fingers spread over the vinyl and a thumb.
     const float fx = -ax, fy = -ay; // pointing from the wrist into the hand
     const float px = -fy, py = fx;  // across the hand
     auto handShape = [&](float x, float y) {
-        float d = Sdf::box((x - hx) * px + (y - hy) * py + hx, (x - hx) * fx + (y - hy) * fy + hy, hx, hy, 17, 16, 9);
+        float d = Sdf::box((x - hx) * px + (y - hy) * py + hx, (x - hx) * fx + (y - hy) * fy + hy, hx, hy, 25, 24, 13);
         for (int f = 0; f < 4; ++f) {
-            float off = (f - 1.5f) * 8.5f, reach = 30 - std::fabs(f - 1.5f) * 4;
-            float bx = hx + px * off + fx * 10, by = hy + py * off + fy * 10;
+            float off = (f - 1.5f) * 12.5f, reach = 44 - std::fabs(f - 1.5f) * 6;
+            float bx = hx + px * off + fx * 14, by = hy + py * off + fy * 14;
             float tx = bx + fx * reach + px * off * 0.25f, ty = by + fy * reach + py * off * 0.25f;
-            d = std::min(d, Sdf::segment(x, y, bx, by, tx, ty, 4.6f));
+            d = std::min(d, Sdf::segment(x, y, bx, by, tx, ty, 6.6f));
         }
-        float tbx = hx - s * px * 14, tby = hy - s * py * 14;
-        d = std::min(d, Sdf::segment(x, y, tbx, tby, tbx - s * px * 12 + fx * 14, tby - s * py * 12 + fy * 14, 5.5f));
+        float tbx = hx - s * px * 20, tby = hy - s * py * 20;
+        d = std::min(d, Sdf::segment(x, y, tbx, tby, tbx - s * px * 16 + fx * 20, tby - s * py * 16 + fy * 20, 7.5f));
         return d;
     };
-    canvas.shape(hx - 60, hy - 60, hx + 60, hy + 60, [&](float x, float y) { return handShape(x, y) - 2; }, INK);
-    canvas.shape(hx - 60, hy - 60, hx + 60, hy + 60, handShape, [&](float x, float y) {
-        float light = clamp01(0.5f - ((x - hx) * 0.6f + (y - hy)) / 60);
+    canvas.shape(hx - 90, hy - 90, hx + 90, hy + 90, [&](float x, float y) { return handShape(x, y) - 2; }, INK);
+    canvas.shape(hx - 90, hy - 90, hx + 90, hy + 90, handShape, [&](float x, float y) {
+        float light = clamp01(0.5f - ((x - hx) * 0.6f + (y - hy)) / 90);
         return scaled(skin, 0.75f + 0.3f * light);
     });
     return canvas;
