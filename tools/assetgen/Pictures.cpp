@@ -82,7 +82,7 @@ Canvas loading(TextRenderer& fonts)
     Canvas canvas(512, 256);
     Motifs::nightMarsh(canvas, 180, false, 41);
     Motifs::vignette(canvas, 0.6f);
-    Motifs::quill(canvas, 200, 150, -0.9f, 110, CREAM, GOLD);
+    Motifs::quill(canvas, 66, 186, -0.9f, 100, CREAM, GOLD);
     Motifs::text(canvas, fonts, TextRenderer::SERIF_BOLD, 34, "QUILLMARSH", 300, 96, CREAM, GOLD, INK, 2, withAlpha(GOLD, 0.35f), 2);
     Motifs::text(canvas, fonts, TextRenderer::SANS, 13, "loading the marsh...", 300, 128, CREAM, CREAM, INK, 1, {});
     return canvas;
@@ -228,7 +228,8 @@ Canvas screamForeground()
     const Rgba skin = mix(CREAM, MARSH, 0.28f);
     const Rgba coat = mix(INK, PLUM, 0.5f);
     // Coat and neck.
-    canvas.shape(10, 170, 190, 256, [](float x, float y) { return Sdf::box(x, y, 100, 250, 85, 70, 40); }, coat);
+    canvas.shape(0, 170, 200, 256, [](float x, float y) { return Sdf::ellipse(x, y, 100, 268, 96, 78); },
+                 [&](float x, float) { return scaled(coat, 0.8f + 0.4f * clamp01(1 - std::fabs(x - 100) / 100)); });
     canvas.shape(70, 150, 130, 210, [](float x, float y) { return Sdf::box(x, y, 100, 185, 20, 30, 10); }, scaled(skin, 0.75f));
     // Head: a long pale oval, shaded toward its rim.
     auto head = [](float x, float y) { return Sdf::ellipse(x, y, 100, 100, 52, 80); };

@@ -34,7 +34,9 @@ void usage()
                "Runs the demo's timeline offscreen from time 0 at N frames per second (default 50)\n"
                "and writes the 512 x 256 frame at each TIME (seconds) as OUTDIR/frame_TIME.png.\n"
                "  DATA   quillmarsh.rar, or a folder holding the loose data files\n"
-               "  --sheet  also writes all chosen frames, labelled, into one picture in OUTDIR\n",
+               "  --sheet  also writes all chosen frames, labelled, into one picture in OUTDIR\n"
+               "  --launcher  also writes OUTDIR/launcher.png: the launcher's picture and buttons\n"
+               "           as it first shows them, Play highlighted as under the mouse\n",
                stderr);
 }
 
@@ -60,6 +62,7 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     double fps = 50;
     std::string sheetName;
+    bool launcher = false;
     std::vector<double> times;
     std::vector<std::string> positional;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -67,6 +70,8 @@ int main(int argc, char** argv)
             fps = std::atof(args[++i].c_str());
         else if (args[i] == "--sheet" && i + 1 < args.size())
             sheetName = args[++i];
+        else if (args[i] == "--launcher")
+            launcher = true;
         else if (positional.size() < 2)
             positional.push_back(args[i]);
         else
@@ -106,6 +111,23 @@ int main(int argc, char** argv)
         context.blitter = &blitter;
         context.frame = &frame;
         context.screen = &screen;
+
+        if (launcher) {
+            // The launcher's canvas: background at (0, 0), buttons 103 pixels apart from (50, 85).
+            Helper::Image32 canvas(500, 200), background;
+            blitter.clear(canvas, *canvas.getRect(), false);
+            archive->loadImage(background, "config/background.jpg");
+            blitter.blit(background, *background.getRect(), canvas, 0, 0, Helper::BLIT_BLEND);
+            const char* buttons[4] = {"Play", "Info", "Web", "Exit"};
+            for (int i = 0; i < 4; ++i) {
+                Helper::Image32 picture;
+                archive->loadImage(picture, std::string("config/button") + buttons[i] + (i == 0 ? "Highlight" : "") + ".tga");
+                blitter.blit(picture, *picture.getRect(), canvas, 50 + 103 * i, 85, Helper::BLIT_BLEND);
+            }
+            const std::filesystem::path path = outDir / "launcher.png";
+            writeFile(path, Helper::writePng(canvas, false));
+            std::printf("snapshot: %s\n", path.string().c_str());
+        }
 
         Helper::BitmapFont font(*archive, 2);
         DemoEffects effects(context);
