@@ -81,9 +81,6 @@ void CredzEffect::render(double time, double, double)
         context->blitter->blitClipped(last, *last.getRect(), frame, *frame.getRect(), slidePosition(elapsed), 88,
                                       Helper::BLIT_BLEND);
     } else if (mode == 3) {
-        Helper::Rect target = zoomRectangle(elapsed);
-        // Far before the trigger both sizes turn negative; their product would pass as an area.
-        if (target.width > 0 && target.height > 0)
-            context->blitter->stretchBlit(last, *last.getRect(), frame, target, Helper::BLIT_BLEND);
+        context->blitter->stretchBlit(last, *last.getRect(), frame, zoomRectangle(elapsed), Helper::BLIT_BLEND);
     }
 }

@@ -100,6 +100,22 @@ TEST(ImageCoderJPG, TruncatedOrBrokenDataThrows)
     }
 }
 
+TEST(ImageCoderJPG, HugeDeclaredSizeIsRefusedBeforeAllocating)
+{
+    Helper::Blob file = loadFixture("jpeg/testorig.jpg");
+    std::vector<uint8_t> bytes(file.getBytes(), file.getBytes() + file.getSize());
+    size_t frame = 2;
+    while (frame + 9 < bytes.size() && !(bytes[frame] == 0xFF && bytes[frame + 1] == 0xC0))
+        frame += 2 + ((bytes[frame + 2] << 8) | bytes[frame + 3]);
+    ASSERT_LT(frame + 9, bytes.size()) << "baseline frame header";
+    for (size_t at : {frame + 5, frame + 7}) { // height, width
+        bytes[at] = 0xFF;
+        bytes[at + 1] = 0xDC; // 65500
+    }
+    Helper::Blob blob(bytes.data(), static_cast<int32_t>(bytes.size()));
+    EXPECT_EQ(decodeError(blob), "ImageCoder_JPG::decode; Picture too large (65500x65500)");
+}
+
 TEST(ImageCoderJPG, EncodeDecodeRoundTrip)
 {
     // Smooth colours survive quality 1.0 closely; alpha is written separately.

@@ -135,6 +135,8 @@ TEST(ImageCoderTGA, ShortBlobThrowsInsteadOfReadingPastIt)
 
     // A header promising 65535 x 65535 pixels on 18 bytes of data.
     EXPECT_NE(decodeError(makeTga(3, 0xFFFF, 0xFFFF, 8, {})).find("Truncated"), std::string::npos);
+    // A depth without pixel data still may not allocate more than an image can address.
+    EXPECT_EQ(decodeError(makeTga(2, 0xFFFF, 0xFFFF, 15, {})), "ImageCoder_TGA::decode; Picture too large (65535x65535)");
 }
 
 TEST(ImageCoderTGA, EncodeWritesHeaderAndBottomUpRows)

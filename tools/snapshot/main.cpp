@@ -1,0 +1,190 @@
+// snapshot: runs the timeline offscreen (script, effects and archive; no display, no sound) at a
+// fixed frame rate from time 0, so that stateful effects evolve as in a real run, and writes the
+// frames at the chosen times as PNG pictures.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "effects/PixelRoutines.h"
+#include "support/ArchiveDirectory.h"
+#include "support/ArchiveRAR.h"
+#include "support/BitmapFont.h"
+#include "support/BlitterMMX.h"
+#include "support/Exception.h"
+#include "support/Image32.h"
+#include "support/ImageTool.h"
+#include "support/PngWriter.h"
+#include "support/XmlParser.h"
+#include "timeline/DemoContext.h"
+#include "timeline/Script.h"
+#include "tools/snapshot/DemoEffects.h"
+
+namespace {
+
+void usage()
+{
+    std::fputs("usage: snapshot DATA OUTDIR [--fps N] [--sheet NAME.png] TIME...\n"
+               "Runs the demo's timeline offscreen from time 0 at N frames per second (default 50)\n"
+               "and writes the 512 x 256 frame at each TIME (seconds) as OUTDIR/frame_TIME.png.\n"
+               "  DATA   quillmarsh.rar, or a folder holding the loose data files\n"
+               "  --sheet  also writes all chosen frames, labelled, into one picture in OUTDIR\n"
+               "  --launcher  also writes OUTDIR/launcher.png: the launcher's picture and buttons\n"
+               "           as it first shows them, Play highlighted as under the mouse\n",
+               stderr);
+}
+
+void writeFile(const std::filesystem::path& path, const Helper::Blob& blob)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(blob.getBytes()), blob.getSize());
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string label(double time)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%07.2f", time);
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    double fps = 50;
+    std::string sheetName;
+    bool launcher = false;
+    std::vector<double> times;
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--fps" && i + 1 < args.size())
+            fps = std::atof(args[++i].c_str());
+        else if (args[i] == "--sheet" && i + 1 < args.size())
+            sheetName = args[++i];
+        else if (args[i] == "--launcher")
+            launcher = true;
+        else if (positional.size() < 2)
+            positional.push_back(args[i]);
+        else
+            times.push_back(std::atof(args[i].c_str()));
+    }
+    if (positional.size() != 2 || times.empty() || fps <= 0) {
+        usage();
+        return 1;
+    }
+    std::sort(times.begin(), times.end());
+    const std::filesystem::path outDir = positional[1];
+
+    try {
+        std::filesystem::create_directories(outDir);
+        const std::filesystem::path data = std::filesystem::absolute(positional[0]);
+
+        // The context start-up would fill, less the display device and the music player:
+        // no effect reaches either.
+        Helper::ImageTool imageTool;
+        std::unique_ptr<Helper::Archive> archive;
+        if (std::filesystem::is_directory(data))
+            archive = std::make_unique<Helper::ArchiveDirectory>(data.string(), true);
+        else
+            archive = std::make_unique<Helper::ArchiveRAR>(data.string(), "");
+        PixelRoutines pixelRoutines;
+        Helper::BlitterMMX blitter;
+        blitter.setScaleMode(Helper::SCALE_NEAREST);
+        Helper::Image32 frame(512, 256);
+        blitter.clear(frame, *frame.getRect(), false);
+        Helper::Image32 screen(512, 384);
+        DemoContext context;
+        context.offsetX = 0;
+        context.offsetY = 64;
+        context.archive = archive.get();
+        context.imageTool = &imageTool;
+        context.pixelRoutines = &pixelRoutines;
+        context.blitter = &blitter;
+        context.frame = &frame;
+        context.screen = &screen;
+
+        if (launcher) {
+            // The launcher's canvas: background at (0, 0), buttons 103 pixels apart from (50, 85).
+            Helper::Image32 canvas(500, 200), background;
+            blitter.clear(canvas, *canvas.getRect(), false);
+            archive->loadImage(background, "config/background.jpg");
+            blitter.blit(background, *background.getRect(), canvas, 0, 0, Helper::BLIT_BLEND);
+            const char* buttons[4] = {"Play", "Info", "Web", "Exit"};
+            for (int i = 0; i < 4; ++i) {
+                Helper::Image32 picture;
+                archive->loadImage(picture, std::string("config/button") + buttons[i] + (i == 0 ? "Highlight" : "") + ".tga");
+                blitter.blit(picture, *picture.getRect(), canvas, 50 + 103 * i, 85, Helper::BLIT_BLEND);
+            }
+            const std::filesystem::path path = outDir / "launcher.png";
+            writeFile(path, Helper::writePng(canvas, false));
+            std::printf("snapshot: %s\n", path.string().c_str());
+        }
+
+        Helper::BitmapFont font(*archive, 2);
+        DemoEffects effects(context);
+        Helper::XmlParser parser;
+        Script::parseFile(*archive, parser);
+        Script script(parser);
+        effects.registerWith(script);
+        std::printf("snapshot: script of %zu entries, %.2f s long\n", script.getEntries().size(), script.getLength());
+
+        const auto started = std::chrono::steady_clock::now();
+        std::vector<std::unique_ptr<Helper::Image32>> shots;
+        size_t next = 0;
+        long frameIndex = 0;
+        long frames = 0;
+        while (next < times.size()) {
+            const double tick = frameIndex / fps;
+            const bool shot = times[next] <= tick;
+            const double t = shot ? times[next] : tick;
+            if (!script.update(t)) {
+                std::printf("snapshot: the script ended at %.2f s\n", t);
+                break;
+            }
+            ++frames;
+            if (shot) {
+                const std::filesystem::path path = outDir / ("frame_" + label(t) + ".png");
+                writeFile(path, Helper::writePng(frame, false));
+                std::printf("snapshot: %s\n", path.string().c_str());
+                shots.push_back(std::make_unique<Helper::Image32>(512, 256));
+                blitter.blit(frame, *frame.getRect(), *shots.back(), 0, 0, Helper::BLIT_COPY);
+                ++next;
+            } else {
+                ++frameIndex;
+            }
+        }
+
+        if (!sheetName.empty() && !shots.empty()) {
+            // Two columns of frames, each with its time in the demo's own font.
+            const int columns = 2, rows = static_cast<int>((shots.size() + 1) / 2);
+            Helper::Image32 sheet(columns * 516 + 4, rows * 276 + 4);
+            blitter.clear(sheet, *sheet.getRect(), false);
+            for (size_t i = 0; i < shots.size(); ++i) {
+                const int x = 4 + static_cast<int>(i % columns) * 516, y = 4 + static_cast<int>(i / columns) * 276;
+                blitter.blit(*shots[i], *shots[i]->getRect(), sheet, x, y + 18, Helper::BLIT_COPY);
+                font.drawText(sheet, x + 2, y + 1, "t = " + label(times[i]) + " s");
+            }
+            const std::filesystem::path path = outDir / sheetName;
+            writeFile(path, Helper::writePng(sheet, false));
+            std::printf("snapshot: %s\n", path.string().c_str());
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::printf("snapshot: %ld frames in %.1f s\n", frames, seconds);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "snapshot: %s\n", e.what());
+        return 1;
+    } catch (const char* message) {
+        std::fprintf(stderr, "snapshot: %s\n", message);
+        return 1;
+    }
+    return 0;
+}
