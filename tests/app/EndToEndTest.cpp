@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/app/Process.h"
+#include "tests/launcher/DataFolder.h"
+
+// The real program, as built into build/dist next to its data, under SDL's headless drivers.
+
+namespace {
+
+const std::string DIST = std::string(QUILL_BINARY_DIR) + "/dist";
+const std::vector<std::string> HEADLESS = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(DIST + "/quillmarsh"))
+            GTEST_FAIL() << "build the quillmarsh target first: " << DIST;
+    }
+    // A copy of build/dist to damage.
+    void copyDist(const DataFolder& folder)
+    {
+        for (const char* name : {"quillmarsh", "quillmarsh.rar", "quillmarsh.mp3", "readme.txt"})
+            std::filesystem::copy_file(DIST + "/" + name, folder.path(name));
+    }
+    int run(const std::string& directory, const std::vector<std::string>& arguments, std::string& errors)
+    {
+        const std::string errorFile = directory + "/stderr.txt";
+        Process program(directory + "/quillmarsh", arguments, directory, HEADLESS, errorFile);
+        const int code = program.wait(120);
+        errors = Process::readFile(errorFile);
+        return code;
+    }
+};
+
+TEST_F(EndToEnd, PlayedFromNearTheEndItEndsByItself)
+{
+    DataFolder folder;
+    copyDist(folder);
+    std::string errors;
+    EXPECT_EQ(run(folder.root, {"/skipconfig", "/time=142"}, errors), 0) << errors;
+    EXPECT_EQ(errors, "");
+}
+
+TEST_F(EndToEnd, FatalEndsExplainThemselvesOnStandardError)
+{
+    struct Case {
+        const char* name;
+        void (*damage)(const DataFolder&);
+        const char* message;
+    } cases[] = {
+        {"song missing", [](const DataFolder& f) { std::filesystem::remove(f.path("quillmarsh.mp3")); },
+         "Helper::Exception: Could not load the song quillmarsh.mp3\n"},
+        {"archive corrupt", [](const DataFolder& f) { f.writeText("quillmarsh.rar", "Rar!\x1a\x07\x00 broken"); },
+         "Helper::Exception: ArchiveRAR::ArchiveRAR; 'quillmarsh.rar' was not found\n"},
+        {"script missing from the folder",
+         [](const DataFolder& f) { std::filesystem::remove(f.path("quillmarsh.rar")); },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        DataFolder folder;
+        copyDist(folder);
+        c.damage(folder);
+        std::string errors;
+        EXPECT_EQ(run(folder.root, {"/skipconfig"}, errors), 42) << c.name;
+        if (c.message)
+            EXPECT_EQ(errors, c.message) << c.name;
+        else
+            EXPECT_EQ(errors.rfind("Helper::Exception: ", 0), 0u) << c.name << ": " << errors;
+    }
+}
+
+} // namespace
