@@ -1,0 +1,164 @@
+#pragma once
+
+// A private Xvfb server for one test, and a small X client of the test's own: it finds the
+// program's windows, reads their pixels and sends them the window manager's close request.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+class XServer {
+public:
+    // Starts Xvfb on a free display number (Xvfb picks it and reports it) and connects.
+    XServer(int width = 1024, int height = 768)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            throw std::runtime_error("pipe failed");
+        server = fork();
+        if (server == 0) {
+            close(fds[0]);
+            // The server goes with the test, even when the test dies.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+            const std::string fd = std::to_string(fds[1]);
+            const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                   "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            if (poll(&p, 1, 100) > 0) {
+                char buffer[32];
+                const ssize_t n = read(fds[0], buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                number.append(buffer, static_cast<size_t>(n));
+            }
+        }
+        close(fds[0]);
+        if (number.empty() || number.find('\n') == std::string::npos)
+            throw std::runtime_error("Xvfb did not start");
+        name = ":" + number.substr(0, number.find('\n'));
+        // Windows come and go under the test's feet; a request about a gone one is no failure.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        display = XOpenDisplay(name.c_str());
+        if (!display)
+            throw std::runtime_error("can not connect to " + name);
+    }
+    ~XServer()
+    {
+        if (display)
+            XCloseDisplay(display);
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        }
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    struct WindowInfo {
+        Window id = 0;
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+
+    // Shown top-level windows with the given title.
+    std::vector<WindowInfo> windows(const std::string& title)
+    {
+        std::vector<WindowInfo> found;
+        Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        XSync(display, False);
+        if (!XQueryTree(display, root, &root, &parent, &children, &count))
+            return found;
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+                continue;
+            char* windowName = nullptr;
+            if (XFetchName(display, children[i], &windowName) && windowName) {
+                if (title == windowName)
+                    found.push_back({children[i], attributes.x, attributes.y, attributes.width, attributes.height});
+                XFree(windowName);
+            }
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    std::optional<WindowInfo> waitForWindow(const std::string& title, int width, int height, double seconds)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            for (const WindowInfo& w : windows(title))
+                if (w.width == width && w.height == height)
+                    return w;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return std::nullopt;
+    }
+
+    // The window's pixels as 0x00RRGGBB, row by row.
+    std::vector<uint32_t> screenshot(const WindowInfo& window)
+    {
+        XSync(display, False);
+        XImage* image = XGetImage(display, window.id, 0, 0, static_cast<unsigned>(window.width),
+                                  static_cast<unsigned>(window.height), AllPlanes, ZPixmap);
+        std::vector<uint32_t> pixels;
+        if (!image)
+            return pixels;
+        pixels.reserve(static_cast<size_t>(window.width) * window.height);
+        for (int y = 0; y < window.height; ++y)
+            for (int x = 0; x < window.width; ++x)
+                pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu);
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    // What a window manager sends when the close box is pressed.
+    void requestClose(const WindowInfo& window)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window.id;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window.id, False, NoEventMask, &event);
+        XFlush(display);
+    }
+
+    std::string environment() const { return "DISPLAY=" + name; }
+
+    std::string name;
+    Display* display = nullptr;
+
+private:
+    pid_t server = -1;
+};

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "tests/app/Process.h"
+#include "tests/app/XServer.h"
+
+// The real program on a private X server, driven like a viewer would: the pointer and keys
+// through xdotool, the window manager's close request through the test's own X client.
+
+namespace {
+
+const std::string DIST = std::string(QUILL_BINARY_DIR) + "/dist";
+const std::string TITLE = "Quillmarsh (by Tessavine)";
+
+class OnXServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(DIST + "/quillmarsh"))
+            GTEST_FAIL() << "build the quillmarsh target first: " << DIST;
+        x = std::make_unique<XServer>();
+    }
+    std::unique_ptr<Process> start(const std::vector<std::string>& arguments)
+    {
+        return std::make_unique<Process>(DIST + "/quillmarsh", arguments, DIST,
+                                         std::vector<std::string>{x->environment(), "SDL_VIDEODRIVER=x11",
+                                                                  "SDL_AUDIODRIVER=dummy"},
+                                         errorFile);
+    }
+    void xdotool(const std::vector<std::string>& arguments)
+    {
+        Process tool("xdotool", arguments, "", {x->environment()});
+        ASSERT_EQ(tool.wait(10), 0) << arguments.front();
+    }
+    void pointAt(const XServer::WindowInfo& w, int dx, int dy)
+    {
+        xdotool({"mousemove", std::to_string(w.x + dx), std::to_string(w.y + dy)});
+    }
+    static void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+    static uint32_t at(const std::vector<uint32_t>& shot, int width, int px, int py) { return shot[py * width + px]; }
+
+    std::unique_ptr<XServer> x;
+    std::string errorFile = std::filesystem::temp_directory_path() / ("quill-x-" + std::to_string(getpid()) + ".txt");
+};
+
+TEST_F(OnXServer, PlayFromTheLauncherPauseShowTheCounterAndEscape)
+{
+    auto program = start({"/windowed"});
+    auto launcher = x->waitForWindow(TITLE, 500, 200, 30);
+    ASSERT_TRUE(launcher) << Process::readFile(errorFile);
+    pause(300);
+    EXPECT_FALSE(x->waitForWindow(TITLE, 512, 384, 0.1));
+    const auto shot = x->screenshot(*launcher);
+    EXPECT_GT(std::count_if(shot.begin(), shot.end(), [&](uint32_t p) { return p != shot[0]; }), 1000);
+
+    pointAt(*launcher, 95, 100); // the Play button
+    xdotool({"click", "1"});
+    auto demo = x->waitForWindow(TITLE, 512, 384, 30);
+    ASSERT_TRUE(demo) << Process::readFile(errorFile);
+    EXPECT_FALSE(x->waitForWindow(TITLE, 500, 200, 0.1));
+    pointAt(*demo, 256, 192);
+    pause(1000);
+
+    xdotool({"key", "p"});
+    pause(500);
+    const auto first = x->screenshot(*demo);
+    pause(1000);
+    const auto second = x->screenshot(*demo);
+    EXPECT_TRUE(first == second) << "the picture moved while paused";
+    // The progress bar's frame, 64 rows below the window's top.
+    EXPECT_EQ(at(second, 512, 4, 64 + 248), 0x550000u);
+
+    xdotool({"key", "f"});
+    pause(500);
+    const auto counter = x->screenshot(*demo);
+    EXPECT_EQ(at(counter, 512, 2, 64 + 2), 0x550000u);
+    EXPECT_EQ(at(counter, 512, 54, 64 + 10), 0x550000u);
+    EXPECT_NE(at(second, 512, 2, 64 + 2), 0x550000u);
+
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(program->wait(30), 3) << Process::readFile(errorFile);
+    EXPECT_EQ(Process::readFile(errorFile), "");
+}
+
+TEST_F(OnXServer, ClosingThePresentationWindowEndsWithTwo)
+{
+    auto program = start({"/skipconfig", "/windowed"});
+    auto demo = x->waitForWindow(TITLE, 512, 384, 30);
+    ASSERT_TRUE(demo) << Process::readFile(errorFile);
+    pause(500);
+    x->requestClose(*demo);
+    EXPECT_EQ(program->wait(30), 2) << Process::readFile(errorFile);
+}
+
+TEST_F(OnXServer, EscapeInTheLauncherEndsWithoutAPresentation)
+{
+    auto program = start({});
+    auto launcher = x->waitForWindow(TITLE, 500, 200, 30);
+    ASSERT_TRUE(launcher) << Process::readFile(errorFile);
+    pointAt(*launcher, 10, 10);
+    pause(300);
+    xdotool({"key", "Escape"});
+    // Watch until it ends: no presentation window may appear on the way.
+    bool presented = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (program->running() && std::chrono::steady_clock::now() < deadline) {
+        for (const auto& w : x->windows(TITLE))
+            presented = presented || w.width != 500;
+        pause(20);
+    }
+    EXPECT_EQ(program->wait(1), 0);
+    EXPECT_FALSE(presented);
+}
+
+} // namespace
