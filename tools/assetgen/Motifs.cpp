@@ -15,8 +15,9 @@ void nightMarsh(Canvas& canvas, float horizon, bool dawn, uint32_t seed)
     const int w = canvas.width(), h = canvas.height();
     const Rgba skyTop = dawn ? Palette::PLUM : Palette::INK;
     const Rgba skyLow = dawn ? Palette::CORAL : Palette::DEEP;
-    const float moonX = w * (dawn ? 0.5f : 0.72f), moonY = dawn ? horizon - 6 : horizon * 0.38f;
-    const float moonR = dawn ? h * 0.16f : h * 0.09f;
+    const float moonX = w * (dawn ? 0.5f : 0.72f), moonY = dawn ? horizon + 8 : horizon * 0.38f;
+    // The rising sun shows only its cap above the horizon.
+    const float moonR = dawn ? h * 0.12f : h * 0.09f;
     const Rgba moonColour = dawn ? hex(0xFFD98A) : Palette::CREAM;
 
     canvas.fill([&](float x, float y) {

@@ -1,5 +1,6 @@
 #include "tools/assetgen/Pictures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -60,16 +61,28 @@ Canvas font(TextRenderer& fonts)
         if (code < 33 || (code >= 127 && code < 161))
             continue;
         int left = 0, top = 0;
-        Mask glyph = fonts.glyph(TextRenderer::CONDENSED_BOLD, size, static_cast<unsigned char>(code), left, top, true);
-        if (glyph.width() == 0)
+        Mask glyph = fonts.glyph(TextRenderer::CONDENSED_BOLD, size, static_cast<unsigned char>(code), left, top);
+        // Faint anti-aliasing fringes would widen every letter by a column: drop them, then
+        // start the ink in the cell's first column.
+        int first = glyph.width(), last = -1;
+        for (int y = 0; y < glyph.height(); ++y)
+            for (int x = 0; x < glyph.width(); ++x) {
+                if (glyph.at(x, y) < 0.3f)
+                    glyph.at(x, y) = 0;
+                else {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+        if (last < 0)
             continue;
         const int gy = baseline - top;
         for (int y = 0; y < glyph.height(); ++y)
-            for (int x = 0; x < glyph.width(); ++x) {
-                const int px = x, py = gy + y;
+            for (int x = first; x <= last; ++x) {
+                const int px = x - first, py = gy + y;
                 if (px >= cell || py < 0 || py >= cell)
                     continue;
-                float coverage = glyph.at(x, y);
+                const float coverage = std::min(1.0f, glyph.at(x, y) * 1.15f);
                 if (coverage > 0)
                     canvas.at(cx + px, cy + py) = withAlpha(mix(CREAM, GOLD, clamp01((py - 3) / 9.0f)), coverage);
             }
@@ -670,9 +683,9 @@ Canvas theEnd(TextRenderer& fonts)
     Canvas canvas(512, 256);
     Motifs::nightMarsh(canvas, 168, true, 17);
     Motifs::vignette(canvas, 0.4f);
-    Motifs::text(canvas, fonts, TextRenderer::SERIF_BOLD, 58, "THE END", 256, 86, CREAM, GOLD, INK, 2.5f, withAlpha(CORAL, 0.5f), 4);
-    Motifs::text(canvas, fonts, TextRenderer::SANS, 14, "Quillmarsh  \xb7  Tessavine  \xb7  2026", 256, 130, CREAM, CREAM, INK, 1, {}, 2);
-    Motifs::text(canvas, fonts, TextRenderer::SANS, 11, "thank you for watching", 256, 150, CREAM, CREAM, INK, 1, {}, 2);
+    Motifs::text(canvas, fonts, TextRenderer::SERIF_BOLD, 58, "THE END", 256, 78, CREAM, GOLD, INK, 2.5f, withAlpha(CORAL, 0.5f), 4);
+    Motifs::text(canvas, fonts, TextRenderer::SANS, 14, "Quillmarsh  \xb7  Tessavine  \xb7  2026", 256, 117, CREAM, CREAM, INK, 1, {}, 2);
+    Motifs::text(canvas, fonts, TextRenderer::SANS, 11, "thank you for watching", 256, 135, CREAM, CREAM, INK, 1, {}, 2);
     return canvas;
 }
 
