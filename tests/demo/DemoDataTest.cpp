@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -310,6 +312,30 @@ TEST_F(DemoData, MusicCoversTheScriptAndEndsSoonAfter)
     const double duration = static_cast<double>(samples) / rate;
     EXPECT_GE(duration, script->getLength());
     EXPECT_LT(duration - script->getLength(), 5.0);
+}
+
+// The pictures are painted the same, byte for byte, on every run.
+TEST(DemoGeneration, PicturesAreTheSameBytesOnEveryRun)
+{
+    const std::filesystem::path again = std::filesystem::path(QUILL_BINARY_DIR) / "demo-test-assets";
+    std::filesystem::remove_all(again);
+    const std::string command = std::string(QUILL_BINARY_DIR) + "/tools/assetgen/assetgen '" + again.string() + "' > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    auto bytes = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(again)) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::filesystem::path relative = std::filesystem::relative(entry.path(), again);
+        SCOPED_TRACE(relative.string());
+        EXPECT_EQ(bytes(entry.path()), bytes(std::filesystem::path(DATA) / relative));
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+    std::filesystem::remove_all(again);
 }
 
 // The whole timeline runs offscreen from the archive, and every entry puts a picture on the
