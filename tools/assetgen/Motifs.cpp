@@ -110,12 +110,11 @@ void reeds(Canvas& canvas, float x0, float x1, float maxHeight, const Rgba& colo
         if (cattail) {
             float cx, cy;
             at(0.82f, cx, cy);
-            const float len = height * 0.12f, thick = width * 2.2f;
+            const float thick = width * 2.2f;
             float tx, ty;
             at(0.94f, tx, ty);
             canvas.shape(std::min(cx, tx) - thick, ty - thick, std::max(cx, tx) + thick, cy + thick,
                          [&](float qx, float qy) { return Sdf::segment(qx, qy, cx, cy, tx, ty, thick); }, colour);
-            (void)len;
         }
     }
 }
@@ -134,14 +133,12 @@ void quill(Canvas& canvas, float x, float y, float angle, float length, const Rg
                      float s = -rx * dy + ry * dx;
                      s -= std::sin(clamp01(t) * PI) * length * 0.05f;
                      float shaft = std::fabs(s) - (1.2f + length * 0.008f);
-                     float nib = std::max(-t * length, (t - 0.14f) * length);
                      shaft = std::max(shaft, std::max(-t * length, (t - 1.0f) * length));
                      float u = clamp01((t - 0.14f) / 0.86f);
                      float widthHere = maxWidth * std::pow(std::sin(u * PI), 0.6f) * (s > 0 ? 1.0f : 0.8f);
                      float vaneDist = std::max(std::fabs(s) - widthHere, std::max((0.14f - t) * length, (t - 1.0f) * length));
                      // Notches in the vane edge.
                      vaneDist += std::max(0.0f, std::sin(t * 55.0f + (s > 0 ? 0.0f : 1.7f)) - 0.85f) * 6.0f;
-                     (void)nib;
                      return std::min(shaft, vaneDist);
                  },
                  [&](float px, float py) {

@@ -517,7 +517,6 @@ Canvas credit(TextRenderer& fonts, int role)
     }
     default: {
         // A staff with notes over a waveform.
-        const float cx = (px0 + px1) / 2;
         for (int i = 0; i < 5; ++i) {
             float y = py0 + 40 + i * 9.0f;
             canvas.shape(px0 + 12, y - 1, px1 - 12, y + 1, [&](float x, float qy) { return Sdf::segment(x, qy, px0 + 14, y, px1 - 14, y, 0.6f); },
@@ -537,7 +536,6 @@ Canvas credit(TextRenderer& fonts, int role)
                          [&](float qx, float qy) { return Sdf::box(qx, qy, x + 0.5f, (y0 + y1) / 2, 0.4f, (y1 - y0) / 2 + 0.5f, 0); },
                          mix(MARSH, GOLD, t));
         }
-        (void)cx;
         break;
     }
     }
