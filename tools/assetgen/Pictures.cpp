@@ -289,10 +289,17 @@ Canvas scrollerText(TextRenderer& fonts)
     int baseline = 0;
     Mask mask = fonts.line(TextRenderer::SANS_BOLD, 17, line, 0.5f, &baseline);
     const int height = 25;
+    // A translucent ribbon with gold edges keeps the letters readable over busy pictures.
     Canvas canvas(mask.width() + 4, height);
+    canvas.fill([&](float x, float y) {
+        const float ends = smooth(0, 24, x) * smooth(0, 24, canvas.width() - x);
+        if (y < 1 || y > height - 1)
+            return withAlpha(GOLD, 0.85f * ends);
+        return withAlpha(INK, 0.55f * ends);
+    });
     const int y = (height - mask.height()) / 2;
     canvas.paint(mask.padded(1).dilated(1.2f), 1, y - 1, INK);
-    canvas.paint(mask, 2, y, [&](float, float py) { return mix(hex(0xFFE7A0), CORAL, clamp01((py - y - 4) / 14.0f)); });
+    canvas.paint(mask, 2, y, [&](float, float py) { return mix(CREAM, GOLD, clamp01((py - y - 4) / 14.0f)); });
     return canvas;
 }
 
