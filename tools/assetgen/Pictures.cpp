@@ -264,7 +264,11 @@ Canvas screamForeground()
     for (int side = 0; side < 2; ++side) {
         const float s = side == 0 ? -1.0f : 1.0f;
         const float hx = 100 + s * 52, hy = 135;
-        canvas.shape(0, 130, 200, 256, [&](float x, float y) { return Sdf::segment(x, y, 100 + s * 80, 256, hx + s * 4, hy + 28, 15); }, coat);
+        auto arm = [&](float x, float y) { return Sdf::segment(x, y, 100 + s * 80, 256, hx + s * 4, hy + 28, 15); };
+        canvas.shape(0, 120, 200, 256, [&](float x, float y) { return arm(x, y) - 1.5f; }, INK);
+        canvas.shape(0, 120, 200, 256, arm, [&](float x, float) {
+            return scaled(coat, 1.0f + 0.5f * clamp01(1 - std::fabs(x - (hx + s * 10)) / 30));
+        });
         auto palm = [&](float x, float y) {
             float d = Sdf::ellipse(x, y, hx, hy + 8, 14, 24);
             for (int f = 0; f < 4; ++f) {
@@ -309,9 +313,9 @@ Canvas star(int frame)
     if (frame == 0)
         return canvas;
     const float f = static_cast<float>(frame);
-    const float core = 1.2f + 2.5f * bump(f, 3, 2.5f) + 0.8f;
-    const float ray = 3 + 17 * bump(f, 4, 3);
-    const float brightness = 0.4f + 0.6f * bump(f, 3, 4);
+    const float core = 2.2f + 2.5f * bump(f, 3, 2.5f);
+    const float ray = 6 + 14 * bump(f, 4, 3);
+    const float brightness = 0.55f + 0.45f * bump(f, 3, 4);
     const Rgba colour = frame < 5 ? CREAM : mix(GOLD, mix(TEAL, MARSH, 0.5f), (f - 5) / 10);
     canvas.fill([&](float x, float y) {
         float dx = x - 32, dy = y - 32;
