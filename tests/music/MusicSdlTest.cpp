@@ -112,7 +112,7 @@ TEST_F(MusicSdlTest, SetTimerMovesThePositionAtOnce)
         Clock::time_point start = Clock::now();
         music.setTimer(target);
         EXPECT_NEAR(music.getTimer(), target, 0.002);
-        expectSteady(music, start, target, 0.3, 0.020);
+        expectSteady(music, start, target, 0.3, 0.010);
     }
 }
 
@@ -135,7 +135,7 @@ TEST_F(MusicSdlTest, PauseSeekAndResume)
     Clock::time_point start = Clock::now();
     music.play();
     EXPECT_NEAR(music.getTimer(), pausedTime, 0.002);
-    expectSteady(music, start, pausedTime, 0.5, 0.020);
+    expectSteady(music, start, pausedTime, 0.5, 0.010);
     // Pausing again holds the position heard.
     double heard = music.getTimer();
     music.pause();
