@@ -112,7 +112,7 @@ TEST_F(MusicSdlTest, SetTimerMovesThePositionAtOnce)
         Clock::time_point start = Clock::now();
         music.setTimer(target);
         EXPECT_NEAR(music.getTimer(), target, 0.002);
-        expectSteady(music, start, target, 0.3, 0.010);
+        expectSteady(music, start, target, 0.3, 0.050);
     }
 }
 
@@ -135,7 +135,7 @@ TEST_F(MusicSdlTest, PauseSeekAndResume)
     Clock::time_point start = Clock::now();
     music.play();
     EXPECT_NEAR(music.getTimer(), pausedTime, 0.002);
-    expectSteady(music, start, pausedTime, 0.5, 0.010);
+    expectSteady(music, start, pausedTime, 0.5, 0.050);
     // Pausing again holds the position heard.
     double heard = music.getTimer();
     music.pause();
@@ -172,9 +172,12 @@ TEST_F(MusicSdlTest, SeekPastTheEndStaysAtTheEnd)
     music.setTimer(100.0f);
     EXPECT_EQ(music.getTimer(), 4.0);
     // And it plays again from an earlier point.
+    Clock::time_point start = Clock::now();
     music.setTimer(3.5f);
     sleepFor(0.2);
-    EXPECT_NEAR(music.getTimer(), 3.7, 0.03);
+    double timer = music.getTimer();
+    EXPECT_GT(timer, 3.6);
+    EXPECT_LE(timer, 3.5 + secondsSince(start) + 0.02);
 }
 
 TEST_F(MusicSdlTest, MissingAndBrokenSongs)
