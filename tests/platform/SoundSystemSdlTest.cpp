@@ -80,15 +80,23 @@ TEST_F(SoundSystemSdlTest, StreamsKeepTheirOwnPositions)
     SoundSystem::Stream second = sound.openStream(song.c_str());
     ASSERT_NE(first, second);
     ASSERT_TRUE(sound.setTime(second, 500));
+    // Sleeps may overrun on a busy machine: the wall clock is the measure.
+    auto elapsed = [](std::chrono::steady_clock::time_point since) {
+        return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - since)
+                                    .count());
+    };
+    auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(sound.play(first));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_NEAR(sound.getTime(first), 300, 30);
+    EXPECT_NEAR(sound.getTime(first), elapsed(start), 20);
     EXPECT_EQ(sound.getTime(second), 500);
     // Closing one while the other plays.
     EXPECT_TRUE(sound.close(second));
     int before = sound.getTime(first);
+    start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_NEAR(sound.getTime(first) - before, 100, 20);
+    EXPECT_NEAR(sound.getTime(first) - before, elapsed(start), 20);
 }
 
 } // namespace
