@@ -76,8 +76,8 @@ inline uint32_t lerpPixel(uint32_t p0, uint32_t p1, uint32_t w)
     return rb | (ga << 8);
 }
 
-// Cuts a block at (x, y, w, h) to [0, limitW) x [0, limitH), moving the matching position
-// (mx, my) of the other image by the same amount. All in 64 bits so that no sum overflows.
+// A block at (x, y, w, h) of one image and the matching position (mx, my) in the other one.
+// Cutting the block moves the matching position along. 64 bits, so no sum overflows.
 struct Block {
     int64_t x, y, w, h;
     int64_t mx, my;
@@ -99,7 +99,7 @@ struct Block {
         if (y + h > bottom)
             h = bottom - y;
     }
-    // Cuts the other image's position to [0, limitW) x [0, limitH) and moves this one along.
+    // Cuts the block as placed in the other image, to [0, right) x [0, bottom).
     void cutOther(int64_t right, int64_t bottom)
     {
         std::swap(x, mx);

@@ -17,7 +17,7 @@ enum BlitMode : int32_t {
     BLIT_COPY_KEYED = 4,  // d = s unless the colour of s is black
     BLIT_BLEND_KEYED = 5, // blend unless s is 0x00000000
     BLIT_ADD_KEYED = 6,   // saturating add into the destination bytes that are not 0
-    BLIT_NOCLIP = 8,      // flag: the caller vouches that every rectangle lies inside its image
+    BLIT_NOCLIP = 8,      // flag accepted by blit and stretchBlit; the images' bounds still hold
 };
 
 // Scaler used by stretchBlit when the sizes differ.

@@ -134,11 +134,15 @@ void BlitterMMX::blendSourceAlpha(const uint32_t* src, uint32_t* dst, int width,
 #if QUILL_BLIT_SSE2
     if (accelerated) {
         const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-        forPixels(src, dst, width, height, srcPitch, dstPitch, [alphaBytes](__m128i s, __m128i d) {
-            // Alpha 0 leaves the destination exactly as it is: skip fully transparent groups.
-            __m128i transparent = _mm_cmpeq_epi32(_mm_and_si128(s, alphaBytes), _mm_setzero_si128());
-            if (_mm_movemask_epi8(transparent) == 0xFFFF)
+        const __m128i ones = _mm_set1_epi8(1);
+        forPixels(src, dst, width, height, srcPitch, dstPitch, [alphaBytes, ones](__m128i s, __m128i d) {
+            __m128i sourceAlpha = _mm_and_si128(s, alphaBytes);
+            // Alpha 0 leaves the destination exactly as it is.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(sourceAlpha, _mm_setzero_si128())) == 0xFFFF)
                 return d;
+            // Alpha 255 drops d altogether and gives (s.c * 255) >> 8, which is s.c - 1 but 0 for 0.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(sourceAlpha, alphaBytes)) == 0xFFFF)
+                return _mm_subs_epu8(s, ones);
             return blendSource4(s, d);
         });
         return;
