@@ -39,7 +39,7 @@ bool isEnterableDirectory(const std::string& path)
 bool staysInsideRoot(const std::string& name)
 {
     const std::string n = ArchiveDirectory::normalizePath(name, false);
-    if (n.empty() || n[0] == '/')
+    if (n.empty() || n[0] == '/' || n.find('\0') != std::string::npos)
         return false;
     size_t start = 0;
     while (start <= n.size()) {

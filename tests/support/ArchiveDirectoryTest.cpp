@@ -219,14 +219,18 @@ TEST_F(ArchiveDirectoryTest, CreateFileAndRemoveStayInsideRoot)
     write("inside/keep.txt", "keep");
     ArchiveDirectory archive("inside", true);
     const std::string base = root() + "inside/";
-    for (const std::string name : {"../evil.txt", "a/../../evil.txt", "..\\evil.txt", "a\\..\\..\\evil.txt",
-                                   "/tmp/evil.txt", "\\evil.txt", "..", ""}) {
-        const std::string path = ArchiveDirectory::normalizePath(base + name, false);
+    const std::string escaping[] = {"../evil.txt",   "a/../../evil.txt", "..\\evil.txt", "a\\..\\..\\evil.txt",
+                                    "/tmp/evil.txt", "\\evil.txt",       "..",           "",
+                                    std::string("..\0/x", 5)};
+    for (const std::string& name : escaping) {
+        // Messages are C strings: a name with a NUL byte shows up to it.
+        const std::string path = ArchiveDirectory::normalizePath(base + name, false).c_str();
+        const std::string shown = name.c_str();
         EXPECT_EQ(messageOf<FileException>([&] { archive.createFile(name, Blob("x", 1)); }),
                   "ArchiveDirectory::createFile; Could not create '" + path + "'")
             << name;
         EXPECT_EQ(messageOf<FileException>([&] { archive.remove(name); }),
-                  "ArchiveDirectory::remove(filename); The file '" + name + "' does not exist in '" + base + "'")
+                  "ArchiveDirectory::remove(filename); The file '" + shown + "' does not exist in '" + base + "'")
             << name;
     }
     EXPECT_FALSE(fs::exists(dir + "/evil.txt"));

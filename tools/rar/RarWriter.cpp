@@ -1,8 +1,8 @@
 #include "tools/rar/RarWriter.h"
 
+#include <endian.h>
 #include <zlib.h>
 
-#include <vector>
 
 #include "support/Exception.h"
 #include "support/FileException.h"
@@ -26,36 +26,53 @@ constexpr uint8_t METHOD_STORE = 0x30;
 constexpr uint32_t ATTR_DIRECTORY = 0x10;
 constexpr uint32_t ATTR_ARCHIVE = 0x20;
 
-constexpr size_t FILE_HEADER_SIZE = 32; // without the name
-
-// Little-endian block builder; the first two bytes are left for the header CRC.
-class Block {
-public:
-    explicit Block(uint8_t type) : bytes(2, 0) { u8(type); }
-    void u8(uint8_t v) { bytes.push_back(v); }
-    void u16(uint16_t v)
-    {
-        u8(static_cast<uint8_t>(v));
-        u8(static_cast<uint8_t>(v >> 8));
-    }
-    void u32(uint32_t v)
-    {
-        u16(static_cast<uint16_t>(v));
-        u16(static_cast<uint16_t>(v >> 16));
-    }
-    void raw(const std::string& s) { bytes.insert(bytes.end(), s.begin(), s.end()); }
-    // Header CRC: low 16 bits of the CRC-32 of everything after the CRC field.
-    const std::vector<uint8_t>& seal()
-    {
-        const uint32_t crc = static_cast<uint32_t>(crc32(0L, bytes.data() + 2, static_cast<uInt>(bytes.size() - 2)));
-        bytes[0] = static_cast<uint8_t>(crc);
-        bytes[1] = static_cast<uint8_t>(crc >> 8);
-        return bytes;
-    }
-
-private:
-    std::vector<uint8_t> bytes;
+// On-disk blocks, little-endian fields.
+struct __attribute__((packed)) BlockHeader {
+    uint16_t crc; // low 16 bits of the CRC-32 of the header after this field
+    uint8_t type;
+    uint16_t flags;
+    uint16_t size; // whole header, name included
 };
+static_assert(sizeof(BlockHeader) == 7);
+
+struct __attribute__((packed)) ArchiveHeader {
+    BlockHeader block;
+    uint16_t reserved1;
+    uint32_t reserved2;
+};
+static_assert(sizeof(ArchiveHeader) == 13);
+
+struct __attribute__((packed)) FileHeader {
+    BlockHeader block;
+    uint32_t packedSize;
+    uint32_t unpackedSize;
+    uint8_t hostOs;
+    uint32_t fileCrc;
+    uint32_t time; // MS-DOS date and time
+    uint8_t unpackVersion;
+    uint8_t method;
+    uint16_t nameSize;
+    uint32_t attributes;
+    // the name follows
+};
+static_assert(sizeof(FileHeader) == 32);
+
+constexpr size_t FILE_HEADER_SIZE = sizeof(FileHeader);
+
+BlockHeader blockHeader(uint8_t type, uint16_t flags, size_t size)
+{
+    return {0, type, htole16(flags), htole16(static_cast<uint16_t>(size))};
+}
+
+// Sets the header CRC over the header after the CRC field and the name bytes that follow it.
+template <typename Header>
+void seal(Header& header, const std::string& name = std::string())
+{
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&header);
+    uLong crc = crc32(0L, bytes + 2, static_cast<uInt>(sizeof header - 2));
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(name.data()), static_cast<uInt>(name.size()));
+    header.block.crc = htole16(static_cast<uint16_t>(crc));
+}
 
 uint32_t dataCrc(const void* data, size_t size)
 {
@@ -76,14 +93,10 @@ RarWriter::RarWriter(const std::string& path) : path(path), file(std::fopen(path
 {
     if (!file)
         throw Helper::FileException("RarWriter::RarWriter; Could not create '%s'", path.c_str());
-    Block header(TYPE_ARCHIVE);
-    header.u16(0); // flags
-    header.u16(13); // header size
-    header.u16(0); // reserved
-    header.u32(0); // reserved
+    ArchiveHeader header{blockHeader(TYPE_ARCHIVE, 0, sizeof(ArchiveHeader)), 0, 0};
+    seal(header);
     writeBlock(MARKER, sizeof MARKER);
-    const auto& bytes = header.seal();
-    writeBlock(bytes.data(), bytes.size());
+    writeBlock(reinterpret_cast<const uint8_t*>(&header), sizeof header);
 }
 
 RarWriter::~RarWriter()
@@ -140,21 +153,20 @@ void RarWriter::addEntry(const std::string& name, const void* data, size_t size,
     if (unicode)
         flags |= FLAG_UNICODE; // no zero byte in the name: the whole name is UTF-8
 
-    Block header(TYPE_FILE);
-    header.u16(flags);
-    header.u16(static_cast<uint16_t>(FILE_HEADER_SIZE + stored.size()));
-    header.u32(static_cast<uint32_t>(size)); // packed size
-    header.u32(static_cast<uint32_t>(size)); // unpacked size
-    header.u8(HOST_WIN32);
-    header.u32(size > 0 ? dataCrc(data, size) : 0);
-    header.u32(dosTime);
-    header.u8(UNPACK_VERSION);
-    header.u8(METHOD_STORE);
-    header.u16(static_cast<uint16_t>(stored.size()));
-    header.u32(directory ? ATTR_DIRECTORY : ATTR_ARCHIVE);
-    header.raw(stored);
-    const auto& bytes = header.seal();
-    writeBlock(bytes.data(), bytes.size());
+    FileHeader header;
+    header.block = blockHeader(TYPE_FILE, flags, FILE_HEADER_SIZE + stored.size());
+    header.packedSize = htole32(static_cast<uint32_t>(size));
+    header.unpackedSize = htole32(static_cast<uint32_t>(size));
+    header.hostOs = HOST_WIN32;
+    header.fileCrc = htole32(size > 0 ? dataCrc(data, size) : 0);
+    header.time = htole32(dosTime);
+    header.unpackVersion = UNPACK_VERSION;
+    header.method = METHOD_STORE;
+    header.nameSize = htole16(static_cast<uint16_t>(stored.size()));
+    header.attributes = htole32(directory ? ATTR_DIRECTORY : ATTR_ARCHIVE);
+    seal(header, stored);
+    writeBlock(reinterpret_cast<const uint8_t*>(&header), sizeof header);
+    writeBlock(reinterpret_cast<const uint8_t*>(stored.data()), stored.size());
     if (size > 0)
         writeBlock(static_cast<const uint8_t*>(data), size);
 }
@@ -163,11 +175,11 @@ void RarWriter::finish()
 {
     if (!file)
         throw Helper::Exception("RarWriter::finish; '%s' is already finished", path.c_str());
-    Block end(TYPE_END);
-    end.u16(FLAG_SKIP_IF_UNKNOWN);
-    end.u16(7);
-    const auto& bytes = end.seal();
-    writeBlock(bytes.data(), bytes.size());
+    struct __attribute__((packed)) {
+        BlockHeader block;
+    } end{blockHeader(TYPE_END, FLAG_SKIP_IF_UNKNOWN, sizeof(BlockHeader))};
+    seal(end);
+    writeBlock(reinterpret_cast<const uint8_t*>(&end), sizeof end);
     std::FILE* f = file;
     file = nullptr;
     if (std::fclose(f) != 0)
