@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "support/Blob.h"
@@ -30,6 +31,11 @@ public:
     // True when name ends in extension (given in lower case, compared without case) and either
     // is exactly the extension or has a '.' just before it.
     static bool matchesExtension(const std::string& name, const char* extension);
+
+protected:
+    // Throws "<operation>; Picture too large (WxH)" unless a width x height picture fits the
+    // image interface, whose pitches and offsets are ints. Called before anything is allocated.
+    static void checkPictureSize(const char* operation, int64_t width, int64_t height);
 };
 
 } // namespace Helper

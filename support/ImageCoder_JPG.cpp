@@ -120,10 +120,7 @@ void ImageCoder_JPG::decode(Image& image, const Blob& blob, bool toAlpha)
         throw Exception("ImageCoder_JPG::decode; Can not load a RGB-image to the alpha channel");
     const int64_t width = reader.cinfo.image_width;
     const int64_t height = reader.cinfo.image_height;
-    // The image interface addresses rows with int pitches.
-    if (width * height * 4 > INT32_MAX - 32)
-        throw Exception("ImageCoder_JPG::decode; Picture too large (%lldx%lld)", static_cast<long long>(width),
-                        static_cast<long long>(height));
+    checkPictureSize("ImageCoder_JPG::decode", width, height);
     image.resize(static_cast<int>(width), static_cast<int>(height));
 
     if (!toAlpha) {

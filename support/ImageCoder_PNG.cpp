@@ -136,10 +136,7 @@ void ImageCoder_PNG::decode(Image& image, const Blob& blob, bool /*toAlpha*/)
         throw Exception("ImageCoder_PNG::decode; %s", reader.message);
     const int64_t width = header.width;
     const int64_t height = header.height;
-    // The image interface addresses rows with int pitches.
-    if (width * height * 4 > INT32_MAX - 32)
-        throw Exception("ImageCoder_PNG::decode; Picture too large (%lldx%lld)", static_cast<long long>(width),
-                        static_cast<long long>(height));
+    checkPictureSize("ImageCoder_PNG::decode", width, height);
     if (header.rowBytes != static_cast<size_t>(width) * 4)
         throw Exception("ImageCoder_PNG::decode; Unexpected row size %zu for width %lld", header.rowBytes,
                         static_cast<long long>(width));

@@ -75,9 +75,7 @@ void ImageCoder_TGA::decode(Image& image, const Blob& blob, bool toAlpha)
     if (dataStart + pixelBytes > blobSize)
         throw Exception("ImageCoder_TGA::decode; Truncated file: %dx%d at %d bits needs %lld bytes, has %lld", width,
                         height, bits, static_cast<long long>(dataStart + pixelBytes), static_cast<long long>(blobSize));
-    // The image interface addresses rows with int pitches.
-    if (static_cast<int64_t>(width) * height * 4 > INT32_MAX - 32)
-        throw Exception("ImageCoder_TGA::decode; Picture too large (%dx%d)", width, height);
+    checkPictureSize("ImageCoder_TGA::decode", width, height);
 
     image.resize(width, height);
     // Other depths keep the size and leave the pixels as they are.
