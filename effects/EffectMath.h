@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Numeric conventions shared by the effects.
+
+// Trigger values: optional leading white space, an optional sign, then digits up to the first
+// non-digit; no digits gives 0. Values beyond the 32-bit range saturate instead of overflowing.
+inline int32_t parseInteger(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > INT64_C(0x80000000))
+            value = INT64_C(0x80000000);
+    }
+    if (negative)
+        value = -value;
+    if (value > INT32_MAX)
+        value = INT32_MAX;
+    return static_cast<int32_t>(value);
+}
+
+// Float to integer truncates toward zero; out-of-range values saturate (NaN gives 0) rather
+// than being undefined.
+inline int32_t truncateToInt(double value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483647.0)
+        return INT32_MAX;
+    if (value <= -2147483648.0)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+// x mod m as the non-negative remainder (-1 mod 64 is 63); m > 0.
+inline int32_t positiveMod(int32_t x, int32_t m)
+{
+    int32_t r = x % m;
+    return r < 0 ? r + m : r;
+}

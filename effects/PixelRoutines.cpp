@@ -1,0 +1,107 @@
+#include "effects/PixelRoutines.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Per-channel weights of one fade call: the source multiplier p and the constant colour term
+// ((c * q) >> 8), which is the same for every pixel.
+struct FadeWeights {
+    uint16_t p[4];
+    uint16_t colourTerm[4];
+};
+
+FadeWeights makeWeights(uint32_t colour, uint32_t amount, uint32_t scale)
+{
+    FadeWeights w;
+    for (int channel = 0; channel < 4; ++channel) {
+        uint32_t a = (amount >> (channel * 8)) & 0xFF;
+        uint32_t k = (scale >> (channel * 8)) & 0xFF;
+        uint32_t c = (colour >> (channel * 8)) & 0xFF;
+        uint32_t q = (a * k) >> 8;
+        w.p[channel] = static_cast<uint16_t>(((255 - a) * k) >> 8);
+        w.colourTerm[channel] = static_cast<uint16_t>((c * q) >> 8);
+    }
+    return w;
+}
+
+inline uint32_t fadePixel(uint32_t s, const FadeWeights& w)
+{
+    uint32_t result = 0;
+    for (int channel = 0; channel < 4; ++channel) {
+        uint32_t byte = (s >> (channel * 8)) & 0xFF;
+        uint32_t d = ((byte * w.p[channel]) >> 8) + w.colourTerm[channel];
+        result |= (d > 255 ? 255 : d) << (channel * 8);
+    }
+    return result;
+}
+
+inline const uint32_t* sourceRow(const Helper::Image& src, const Point& at, int row)
+{
+    auto base = reinterpret_cast<const uint8_t*>(src.getPixels());
+    return reinterpret_cast<const uint32_t*>(base + static_cast<intptr_t>(at.y + row) * src.getPitch()) + at.x;
+}
+
+inline uint32_t* destinationRow(Helper::Image& dst, const Helper::Rect& rect, int row)
+{
+    auto base = reinterpret_cast<uint8_t*>(dst.getPixels());
+    return reinterpret_cast<uint32_t*>(base + static_cast<intptr_t>(rect.y + row) * dst.getPitch()) + rect.x;
+}
+
+} // namespace
+
+void PixelRoutines::invert(Helper::Image& dst, const Helper::Rect& dstRect, const Helper::Image& src,
+                           const Point& srcPoint) const
+{
+    for (int row = 0; row < dstRect.height; ++row) {
+        const uint32_t* s = sourceRow(src, srcPoint, row);
+        uint32_t* d = destinationRow(dst, dstRect, row);
+        for (int x = 0; x < dstRect.width; ++x)
+            d[x] = s[x] ^ 0xFFFFFFFFu;
+    }
+}
+
+void PixelRoutines::fadePortable(Helper::Image& dst, const Helper::Rect& dstRect, const Helper::Image& src,
+                                 const Point& srcPoint, uint32_t colour, uint32_t amount, uint32_t scale)
+{
+    const FadeWeights w = makeWeights(colour, amount, scale);
+    for (int row = 0; row < dstRect.height; ++row) {
+        const uint32_t* s = sourceRow(src, srcPoint, row);
+        uint32_t* d = destinationRow(dst, dstRect, row);
+        for (int x = 0; x < dstRect.width; ++x)
+            d[x] = fadePixel(s[x], w);
+    }
+}
+
+void PixelRoutines::fade(Helper::Image& dst, const Helper::Rect& dstRect, const Helper::Image& src,
+                         const Point& srcPoint, uint32_t colour, uint32_t amount, uint32_t scale) const
+{
+#if defined(__SSE2__)
+    const FadeWeights w = makeWeights(colour, amount, scale);
+    // Two pixels per 128-bit register, each channel a 16-bit lane: s * p fits 16 bits
+    // (255 * 253), the sum at most 506, and packing saturates it to 255.
+    const __m128i p = _mm_setr_epi16(w.p[0], w.p[1], w.p[2], w.p[3], w.p[0], w.p[1], w.p[2], w.p[3]);
+    const __m128i term = _mm_setr_epi16(w.colourTerm[0], w.colourTerm[1], w.colourTerm[2], w.colourTerm[3],
+                                        w.colourTerm[0], w.colourTerm[1], w.colourTerm[2], w.colourTerm[3]);
+    const __m128i zero = _mm_setzero_si128();
+    for (int row = 0; row < dstRect.height; ++row) {
+        const uint32_t* s = sourceRow(src, srcPoint, row);
+        uint32_t* d = destinationRow(dst, dstRect, row);
+        int x = 0;
+        for (; x + 4 <= dstRect.width; x += 4) {
+            __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+            __m128i low = _mm_unpacklo_epi8(pixels, zero);
+            __m128i high = _mm_unpackhi_epi8(pixels, zero);
+            low = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(low, p), 8), term);
+            high = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(high, p), 8), term);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(low, high));
+        }
+        for (; x < dstRect.width; ++x)
+            d[x] = fadePixel(s[x], w);
+    }
+#else
+    fadePortable(dst, dstRect, src, srcPoint, colour, amount, scale);
+#endif
+}

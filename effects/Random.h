@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+// The one pseudo-random sequence every effect draws from, in call order:
+// state = state * 214013 + 2531011, result (state >> 16) & 0x7FFF, state 1 at program start.
+int32_t nextRandom();
+
+// Puts the sequence back to a given state (1 is the start). The program never calls it;
+// tests use it to replay the known first values 41, 18467, 6334.
+void resetRandom(uint32_t state = 1);

@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "effects/EffectMath.h"
+
+TEST(EffectMath, ParseIntegerFollowsTheDecimalRule)
+{
+    struct Case {
+        const char* text;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"7", 7},       {"-1", -1},        {"  \t42", 42},     {"+5", 5},   {"12abc", 12},
+        {"abc", 0},     {"", 0},           {"-", 0},           {"- 3", 0},  {"255 ", 255},
+        {"007", 7},     {"3.9", 3},        {"2147483647", INT_MAX},          {"-2147483648", INT_MIN},
+        {"99999999999", INT_MAX},          {"-99999999999", INT_MIN},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parseInteger(c.text), c.expected) << '"' << c.text << '"';
+}
+
+TEST(EffectMath, TruncationTowardZeroAndNonNegativeModulo)
+{
+    EXPECT_EQ(truncateToInt(2.99), 2);
+    EXPECT_EQ(truncateToInt(-2.99), -2);
+    EXPECT_EQ(truncateToInt(-0.5), 0);
+    EXPECT_EQ(truncateToInt(1e12), INT_MAX);
+    EXPECT_EQ(truncateToInt(-1e12), INT_MIN);
+    EXPECT_EQ(positiveMod(-1, 64), 63);
+    EXPECT_EQ(positiveMod(-25500, 131072), 105572);
+    EXPECT_EQ(positiveMod(131072, 131072), 0);
+    EXPECT_EQ(positiveMod(5, 64), 5);
+}
