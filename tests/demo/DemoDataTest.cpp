@@ -2,12 +2,15 @@
 // timeline script against the effects, and the music against the script.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <mpg123.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -319,8 +322,20 @@ TEST(DemoGeneration, PicturesAreTheSameBytesOnEveryRun)
 {
     const std::filesystem::path again = std::filesystem::path(QUILL_BINARY_DIR) / "demo-test-assets";
     std::filesystem::remove_all(again);
-    const std::string command = std::string(QUILL_BINARY_DIR) + "/tools/assetgen/assetgen '" + again.string() + "' > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    // Run without a shell, its progress lines sent to /dev/null.
+    const std::string tool = std::string(QUILL_BINARY_DIR) + "/tools/assetgen/assetgen";
+    const std::string target = again.string();
+    char* const arguments[] = {const_cast<char*>(tool.c_str()), const_cast<char*>(target.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0) << tool;
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     auto bytes = [](const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
