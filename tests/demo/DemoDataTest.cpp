@@ -138,15 +138,16 @@ TEST_F(DemoData, EveryPictureDecodesAtTheSizeItsReaderAssumes)
     }
 }
 
-TEST_F(DemoData, ArchiveHoldsTheLooseDataButNotTheMusic)
+TEST_F(DemoData, ArchiveHoldsTheLooseDataButNotTheMusicOrReadme)
 {
     EXPECT_FALSE(archive->exists("quillmarsh.mp3"));
+    EXPECT_FALSE(archive->exists("readme.txt"));
     EXPECT_TRUE(archive->exists("script.kzml"));
     Helper::ArchiveDirectory loose(DATA, true);
     int packed = 0;
     for (int i = 0; i < loose.getFileCount(); ++i) {
         const std::string& name = loose.getFile(i).getName();
-        if (name == "quillmarsh.mp3")
+        if (name == "quillmarsh.mp3" || name == "readme.txt")
             continue;
         SCOPED_TRACE(name);
         ASSERT_TRUE(archive->exists(name));
