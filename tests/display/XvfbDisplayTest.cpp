@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "display/DirectDrawDevice2D.h"
+#include "platform/SdlWindow.h"
+
+// End to end on a real X server: Xvfb with a 16-bit or a 24-bit screen, the device over SDL's
+// X11 driver, and the screen read back with xwd.
+
+extern char** environ;
+
+namespace {
+
+// True when no X server of this machine uses the display number: no lock file, no socket file
+// and no abstract socket (those are shared with processes that see other /tmp directories).
+bool displayNumberFree(int number)
+{
+    std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
+    if (access(name.c_str(), F_OK) == 0 || access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0)
+        return false;
+    std::ifstream sockets("/proc/net/unix");
+    std::string line;
+    while (std::getline(sockets, line))
+        if (line.size() >= name.size() && line.compare(line.size() - name.size(), name.size(), name) == 0)
+            return false;
+    return true;
+}
+
+// An Xvfb of its own on a free display number, started and ready, killed at the end.
+class XvfbServer {
+public:
+    explicit XvfbServer(const std::string& screen)
+    {
+        int number = 300 + static_cast<int>(getpid() % 3000);
+        for (int attempt = 0; attempt < 20 && display.empty(); ++attempt, number += 37)
+            if (displayNumberFree(number))
+                start(number, screen);
+    }
+
+    ~XvfbServer()
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+    std::string display;
+
+private:
+    void start(int number, const std::string& screen)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        std::string displayFd = std::to_string(fds[1]);
+        std::string name = ":" + std::to_string(number);
+        std::vector<std::string> args = {"Xvfb", name, "-displayfd", displayFd, "-screen", "0", screen, "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (spawned != 0) {
+            pid = 0;
+            close(fds[0]);
+            return;
+        }
+        // Xvfb writes the number once it accepts clients; an early end of the pipe means it
+        // could not take the display.
+        std::string reported;
+        pollfd waitFor{fds[0], POLLIN, 0};
+        while (poll(&waitFor, 1, 20000) > 0) {
+            char c;
+            if (read(fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            reported += c;
+        }
+        close(fds[0]);
+        if (reported == std::to_string(number)) {
+            display = name;
+            return;
+        }
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        pid = 0;
+    }
+
+    pid_t pid = 0;
+};
+
+// The root window as xwd writes it.
+struct ScreenDump {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t bitsPerPixel = 0;
+    uint32_t bytesPerLine = 0;
+    uint32_t byteOrder = 0;
+    uint32_t redMask = 0;
+    uint32_t greenMask = 0;
+    uint32_t blueMask = 0;
+    std::vector<uint8_t> data;
+    size_t pixelsStart = 0;
+
+    uint32_t pixel(int x, int y) const
+    {
+        size_t at = pixelsStart + static_cast<size_t>(y) * bytesPerLine + static_cast<size_t>(x) * (bitsPerPixel / 8);
+        uint32_t value = 0;
+        for (uint32_t i = 0; i < bitsPerPixel / 8; ++i) {
+            uint32_t byte = data[at + i];
+            value |= byteOrder == 0 ? byte << (8 * i) : byte << (8 * (bitsPerPixel / 8 - 1 - i));
+        }
+        return value;
+    }
+};
+
+bool dumpScreen(const std::string& display, const std::string& path, ScreenDump& dump)
+{
+    std::vector<std::string> args = {"xwd", "-root", "-silent", "-display", display, "-out", path};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xwd", nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    std::ifstream file(path, std::ios::binary);
+    dump.data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    if (dump.data.size() < 100)
+        return false;
+    auto field = [&](int index) {
+        const uint8_t* p = dump.data.data() + index * 4;
+        return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+    };
+    uint32_t headerSize = field(0);
+    dump.width = field(4);
+    dump.height = field(5);
+    dump.byteOrder = field(7);
+    dump.bitsPerPixel = field(11);
+    dump.bytesPerLine = field(12);
+    dump.redMask = field(14);
+    dump.greenMask = field(15);
+    dump.blueMask = field(16);
+    uint32_t colours = field(19);
+    dump.pixelsStart = headerSize + static_cast<size_t>(colours) * 12;
+    return dump.data.size() >= dump.pixelsStart + static_cast<size_t>(dump.bytesPerLine) * dump.height;
+}
+
+uint32_t framePixel(int x, int y)
+{
+    uint32_t r = x & 0xFF;
+    uint32_t g = (y * 5 + (x >> 8) * 128) & 0xFF;
+    uint32_t b = (x * 3 + y) & 0xFF;
+    return 0x80000000u | r << 16 | g << 8 | b;
+}
+
+// Draws the pattern through the device, shows it, and compares the screen under the window.
+void showAndReadBack(const std::string& screen, PixelFormatCode expectedFormat, uint32_t (*expected)(uint32_t))
+{
+    XvfbServer server(screen);
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "SDL video is still initialised from an earlier test";
+    std::string oldDriver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("DISPLAY", server.display.c_str(), 1);
+
+    ScreenDump dump;
+    int windowX = 0;
+    int windowY = 0;
+    PixelFormat format;
+    {
+        DirectDrawDevice2D device;
+        device.setConfigValue("width", "512");
+        device.setConfigValue("height", "384");
+        device.setConfigValue("title", "Quillmarsh");
+        device.open();
+        device.getPixelFormat(format);
+        for (int frame = 0; frame < 6; ++frame) {
+            Helper::Image* image = device.getImage();
+            uint8_t* rows = reinterpret_cast<uint8_t*>(image->getPixels());
+            for (int y = 0; y < 384; ++y) {
+                uint32_t* row = reinterpret_cast<uint32_t*>(rows + static_cast<ptrdiff_t>(y) * image->getPitch());
+                for (int x = 0; x < 512; ++x)
+                    row[x] = framePixel(x, y);
+            }
+            device.present(true);
+            SDL_Delay(30);
+        }
+        auto* window = dynamic_cast<SdlWindow*>(device.getWindow().getHandle());
+        ASSERT_NE(window, nullptr);
+        SDL_GetWindowPosition(window->getSdlWindow(), &windowX, &windowY);
+        ASSERT_TRUE(dumpScreen(server.display, std::string(QUILL_BINARY_DIR) + "/xvfb-" + screen + ".xwd", dump));
+    }
+
+    if (oldDriver.empty())
+        unsetenv("SDL_VIDEODRIVER");
+    else
+        setenv("SDL_VIDEODRIVER", oldDriver.c_str(), 1);
+
+    EXPECT_EQ(format.format, expectedFormat);
+    ASSERT_GE(dump.width, static_cast<uint32_t>(windowX + 512));
+    ASSERT_GE(dump.height, static_cast<uint32_t>(windowY + 384));
+    uint32_t mask = dump.redMask | dump.greenMask | dump.blueMask;
+    int wrong = 0;
+    for (int y = 0; y < 384; ++y) {
+        for (int x = 0; x < 512; ++x) {
+            uint32_t want = expected(framePixel(x, y));
+            uint32_t got = dump.pixel(windowX + x, windowY + y) & mask;
+            if (got != want && ++wrong <= 5)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << std::hex << got << " instead of " << want;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+uint32_t as565(uint32_t argb)
+{
+    uint8_t out[2];
+    DirectDrawDevice2D::convertToRGB565(&argb, 1, 1, out, 2);
+    return out[0] | out[1] << 8;
+}
+
+uint32_t as888(uint32_t argb)
+{
+    return argb & 0xFFFFFF;
+}
+
+} // namespace
+
+TEST(XvfbDisplay, SixteenBitScreenShowsTheFrameThrough565)
+{
+    showAndReadBack("640x480x16", FORMAT_RGB565, as565);
+}
+
+TEST(XvfbDisplay, TwentyFourBitScreenShowsTheFrameDrawnStraightIntoTheSurface)
+{
+    showAndReadBack("640x480x24", FORMAT_ARGB8888, as888);
+}
