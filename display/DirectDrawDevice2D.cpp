@@ -1,6 +1,8 @@
 #include "display/DirectDrawDevice2D.h"
 
+#include <bit>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 
 #include "platform/NativeDisplay.h"
@@ -12,6 +14,22 @@ using Helper::DeviceException;
 using Helper::log;
 
 int DirectDrawDevice2D::openDevices = 0;
+
+namespace {
+
+// One 16-bit little-endian word; a plain store where the host is little-endian.
+inline void storeLittleEndian16(uint8_t* destination, uint32_t value)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        uint16_t word = static_cast<uint16_t>(value);
+        std::memcpy(destination, &word, 2);
+    } else {
+        destination[0] = static_cast<uint8_t>(value);
+        destination[1] = static_cast<uint8_t>(value >> 8);
+    }
+}
+
+} // namespace
 
 DirectDrawDevice2D::DirectDrawDevice2D() : DirectDrawDevice2D(SdlPlatform::instance()) {}
 
@@ -194,9 +212,7 @@ void DirectDrawDevice2D::convertToRGB565(const uint32_t* source, int width, int 
         uint8_t* row = destination + static_cast<ptrdiff_t>(y) * pitch;
         for (int x = 0; x < width; ++x) {
             uint32_t p = *source++;
-            uint32_t value = ((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F);
-            row[0] = static_cast<uint8_t>(value);
-            row[1] = static_cast<uint8_t>(value >> 8);
+            storeLittleEndian16(row, ((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
             row += 2;
         }
     }
@@ -209,9 +225,7 @@ void DirectDrawDevice2D::convertToRGB555(const uint32_t* source, int width, int 
         uint8_t* row = destination + static_cast<ptrdiff_t>(y) * pitch;
         for (int x = 0; x < width; ++x) {
             uint32_t p = *source++;
-            uint32_t value = ((p >> 9) & 0x7C00) | ((p >> 6) & 0x03E0) | ((p >> 3) & 0x001F);
-            row[0] = static_cast<uint8_t>(value);
-            row[1] = static_cast<uint8_t>(value >> 8);
+            storeLittleEndian16(row, ((p >> 9) & 0x7C00) | ((p >> 6) & 0x03E0) | ((p >> 3) & 0x001F));
             row += 2;
         }
     }
