@@ -190,6 +190,9 @@ void DirectDrawDevice2D::present(bool force)
 
 void DirectDrawDevice2D::convert()
 {
+    // A device presented after close() has no frame to convert.
+    if (!conversionImage)
+        return;
     const uint32_t* source = conversionImage->getPixels();
     int sourceWidth = conversionImage->getWidth();
     int sourceHeight = conversionImage->getHeight();

@@ -570,6 +570,9 @@ TEST(DirectDrawDevice2D, ReopeningKeepsTheModeListAndTheConfiguration)
     fake.device->close();
     EXPECT_EQ(fake.device->getImage(), nullptr);
     fake.device->close();
+    // Presenting a closed device shows nothing and does not fail.
+    EXPECT_NO_THROW(fake.device->present(true));
+    EXPECT_EQ(fake.platform.display.blits, 0);
     fake.device->setConfigValue("height", "100");
     fake.device->open();
     Helper::Image* image = fake.device->getImage();
