@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "support/Exception.h"
 
@@ -26,11 +27,14 @@ Blob::Blob(const Blob& other) : rep(other.rep), position(other.position)
 
 Blob& Blob::operator=(const Blob& other)
 {
-    if (other.rep)
-        ++other.rep->refcount;
+    // Read other before releasing: it may be this very Blob.
+    Rep* shared = other.rep;
+    int32_t sharedPosition = other.position;
+    if (shared)
+        ++shared->refcount;
     releaseRep();
-    rep = other.rep;
-    position = other.position;
+    rep = shared;
+    position = sharedPosition;
     return *this;
 }
 
@@ -76,10 +80,12 @@ void Blob::makeUnique()
 
 void Blob::assign(const void* data, int32_t size)
 {
-    resize(size, false);
+    // Copy before letting the old record go: data may point into it.
+    Rep* fresh = createRep(size);
     if (size > 0)
-        std::memcpy(rep->data, data, static_cast<size_t>(size));
-    rep->size = size;
+        std::memcpy(fresh->data, data, static_cast<size_t>(size));
+    releaseRep();
+    rep = fresh;
 }
 
 void Blob::resize(int32_t size, bool keep)
@@ -111,8 +117,16 @@ void Blob::write(const void* src, int32_t itemSize, int32_t count)
     int64_t end = static_cast<int64_t>(position) + static_cast<int64_t>(itemSize) * count;
     if (end > INT32_MAX)
         throw Exception("Blob::write; Blob would exceed 2 GiB (%d x %d bytes at position %d)", count, itemSize, position);
+    // src may point into this Blob's own bytes, which makeUnique or growing would free.
+    std::vector<uint8_t> item;
+    if (rep && itemSize > 0 && count > 0 && reinterpret_cast<uintptr_t>(src) >= reinterpret_cast<uintptr_t>(rep->data) &&
+        reinterpret_cast<uintptr_t>(src) < reinterpret_cast<uintptr_t>(rep->data + rep->size)) {
+        item.assign(static_cast<const uint8_t*>(src), static_cast<const uint8_t*>(src) + itemSize);
+        src = item.data();
+    }
     makeUnique();
-    // An empty Blob gets itemSize x count bytes, more when the cursor already stands past 0.
+    // An empty Blob gets itemSize x count bytes, more when the cursor already stands past 0,
+    // so the copy below always stays inside the record.
     if (!rep)
         rep = createRep(static_cast<int32_t>(end));
     else if (rep->size < end)

@@ -76,3 +76,24 @@ TEST(Image32, PixelByteOrderIsBlueGreenRedAlpha)
     EXPECT_EQ(bytes[2], 0xFF);
     EXPECT_EQ(bytes[3], 0x80);
 }
+
+TEST(Image32, FailedResizeLeavesAnImageThatCanBeResizedAgain)
+{
+    Image32 image(16, 16);
+    EXPECT_THROW(image.resize(0x7FFFFFFF, 0x7FFFFFFF), Helper::Exception);
+    image.resize(3, 5);
+    ASSERT_NE(image.getPixels(), nullptr);
+    EXPECT_EQ(*image.getRect(), (Helper::Rect{0, 0, 3, 5}));
+    EXPECT_EQ(image.getPitch(), 12);
+}
+
+TEST(Image32, ZeroSizedImagesAllocateNothing)
+{
+    Image32 image(0, 0);
+    EXPECT_EQ(image.getPixels(), nullptr);
+    EXPECT_EQ(*image.getRect(), Helper::Rect{});
+    // Same pixel count as the empty image: nothing is allocated, only the sizes are stored.
+    image.resize(0, 7);
+    EXPECT_EQ(image.getPixels(), nullptr);
+    EXPECT_EQ(*image.getRect(), (Helper::Rect{0, 0, 0, 7}));
+}

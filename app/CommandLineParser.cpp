@@ -1,0 +1,93 @@
+#include "app/CommandLineParser.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "support/Log.h"
+
+namespace {
+
+// Spaces only: tabs stay part of names and values.
+std::string trimSpaces(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::string();
+    const size_t last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+} // namespace
+
+CommandLineParser::CommandLineParser() : CommandLineParser(readProcessCommandLine()) {}
+
+CommandLineParser::CommandLineParser(const std::string& commandLine)
+{
+    Helper::log("CommandLineParser::CommandLineParser", "Command line found: %s", commandLine.c_str());
+    parse(commandLine);
+}
+
+std::string CommandLineParser::readProcessCommandLine()
+{
+    // The kernel keeps the arguments NUL-terminated one after the other.
+    std::ifstream file("/proc/self/cmdline", std::ios::binary);
+    std::string raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!raw.empty() && raw.back() == '\0')
+        raw.pop_back();
+    for (char& c : raw) {
+        if (c == '\0')
+            c = ' ';
+    }
+    return raw;
+}
+
+void CommandLineParser::parse(const std::string& commandLine)
+{
+    size_t last = std::string::npos;
+    for (size_t i = 0; i < commandLine.size(); ++i) {
+        if (commandLine[i] != '/')
+            continue;
+        if (last != std::string::npos && i > last + 1)
+            addEntity(commandLine.substr(last + 1, i - last - 1));
+        last = i;
+    }
+    if (last != std::string::npos && last + 1 < commandLine.size())
+        addEntity(commandLine.substr(last + 1));
+}
+
+void CommandLineParser::addEntity(const std::string& piece)
+{
+    std::string name = piece;
+    std::string value;
+    if (piece.size() > 1) {
+        const size_t separator = piece.find_first_of(":=", 1);
+        if (separator != std::string::npos) {
+            name = piece.substr(0, separator);
+            value = piece.substr(separator + 1);
+        }
+    }
+    name = trimSpaces(name);
+    value = trimSpaces(value);
+    if (name.empty())
+        return;
+    Helper::log("CommandLineParser::addEntity()", "Entity added, name: %s, value: %s", name.c_str(), value.c_str());
+    entities.push_back(Entity{name, value});
+}
+
+bool CommandLineParser::hasEntity(const std::string& name) const
+{
+    for (const Entity& entity : entities) {
+        if (entity.name == name)
+            return true;
+    }
+    return false;
+}
+
+std::string CommandLineParser::getValue(const std::string& name) const
+{
+    for (const Entity& entity : entities) {
+        if (entity.name == name)
+            return entity.value;
+    }
+    return std::string();
+}

@@ -1,0 +1,183 @@
+// Time per frame of each effect at the frame size, with pictures of the intended sizes and its
+// triggers fired, next to a plain copy of the 512 KiB frame. Adding an effect: a picture setup
+// (if it loads any) and one registerEffect line at the bottom.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "effects/EndScrollEffect.h"
+#include "effects/MunScrollEffect.h"
+#include "effects/PixelRoutines.h"
+#include "effects/StarsEffect.h"
+#include "effects/TunnelEffect.h"
+#include "effects/VuMeterEffect.h"
+#include "effects/WaterEffect.h"
+#include "support/ArchiveDirectory.h"
+#include "support/Blob.h"
+#include "support/BlitterMMX.h"
+#include "support/ImageCoder_JPG.h"
+#include "support/ImageCoder_TGA.h"
+#include "support/Image32.h"
+#include "support/PngWriter.h"
+#include "timeline/DemoContext.h"
+
+namespace {
+
+constexpr int FRAMES = 400;
+constexpr double FRAME_TIME = 0.02;
+
+// The shared resources as start-up makes them, over a temporary directory archive.
+class Stage {
+public:
+    Stage() : frame(512, 256)
+    {
+        char pattern[] = "/tmp/quill-bench-XXXXXX";
+        if (!mkdtemp(pattern))
+            throw std::runtime_error("mkdtemp failed");
+        root = pattern;
+        archive = std::make_unique<Helper::ArchiveDirectory>(root, true);
+        blitter.setScaleMode(Helper::SCALE_NEAREST);
+        for (int i = 0; i < 512 * 256; ++i)
+            frame.getPixels()[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+        context.archive = archive.get();
+        context.imageTool = &archive->getImageTool();
+        context.pixelRoutines = &routines;
+        context.blitter = &blitter;
+        context.frame = &frame;
+        context.screen = &frame;
+    }
+    ~Stage()
+    {
+        archive.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+
+    // A picture with some texture and, when withAlpha, varying alpha; stored in the format its
+    // name asks for.
+    void add(const std::string& name, int width, int height, bool withAlpha = false)
+    {
+        Helper::Image32 image(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                uint32_t alpha = withAlpha ? static_cast<uint32_t>((x * 7 + y * 13) & 0xFF) : 0xFF;
+                image.getPixels()[y * width + x] = alpha << 24 | (x * 5 & 0xFF) << 16 | (y * 3 & 0xFF) << 8 | ((x ^ y) & 0xFF);
+            }
+        Helper::Blob blob;
+        Helper::EncodeOptions options;
+        options.keepAlpha = true;
+        options.quality = 0.9;
+        if (name.ends_with(".png"))
+            blob = Helper::writePng(image, true);
+        else if (name.ends_with(".jpg"))
+            Helper::ImageCoder_JPG().encode(blob, image, name, options);
+        else
+            Helper::ImageCoder_TGA().encode(blob, image, name, options);
+        archive->createFile(name, blob);
+    }
+
+    std::string root;
+    Helper::Image32 frame;
+    Helper::BlitterMMX blitter;
+    PixelRoutines routines;
+    std::unique_ptr<Helper::ArchiveDirectory> archive;
+    DemoContext context;
+};
+
+using Triggers = std::vector<std::pair<std::string, std::string>>;
+
+// Renders FRAMES frames 20 ms apart; `every` fires its triggers again every `period` frames.
+template <typename E>
+void renderEffect(benchmark::State& state, const std::function<void(Stage&)>& pictures, const Triggers& triggers,
+                  const Triggers& every = {}, int period = 1)
+{
+    Stage stage;
+    pictures(stage);
+    E effect(stage.context);
+    for (const auto& [name, value] : triggers)
+        effect.setAttribute(name, value);
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame % period == 0)
+            for (const auto& [name, value] : every)
+                effect.setAttribute(name, value);
+        double time = 1.0 + frame * FRAME_TIME;
+        effect.render(time, FRAME_TIME, std::fmod(time / 30.0, 1.0));
+        benchmark::DoNotOptimize(stage.frame.getPixels());
+        benchmark::ClobberMemory();
+        ++frame;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void noPictures(Stage&) {}
+
+void memcpyFrame(benchmark::State& state)
+{
+    Helper::Image32 a(512, 256), b(512, 256);
+    std::memset(a.getPixels(), 0x5A, 512 * 256 * 4);
+    for (auto _ : state) {
+        std::memcpy(b.getPixels(), a.getPixels(), 512 * 256 * 4);
+        benchmark::DoNotOptimize(b.getPixels());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * 512 * 256 * 4);
+}
+
+template <typename E>
+void registerEffect(const char* name, std::function<void(Stage&)> pictures, Triggers triggers = {},
+                    Triggers every = {}, int period = 1)
+{
+    benchmark::RegisterBenchmark(name, [=](benchmark::State& state) {
+        renderEffect<E>(state, pictures, triggers, every, period);
+    })->Iterations(FRAMES)->Unit(benchmark::kMicrosecond);
+}
+
+void registerAll()
+{
+    benchmark::RegisterBenchmark("frame memcpy (reference)", memcpyFrame)->Unit(benchmark::kMicrosecond);
+
+    registerEffect<TunnelEffect>("tunnel", [](Stage& s) { s.add("tunnel/tunnel.jpg", 256, 256); });
+    registerEffect<TunnelEffect>("tunnel faded", [](Stage& s) { s.add("tunnel/tunnel.jpg", 256, 256); },
+                                 {{"fade", "96"}});
+    registerEffect<WaterEffect>("water", noPictures);
+    registerEffect<MunScrollEffect>("munscroll",
+                                    [](Stage& s) {
+                                        s.add("munscroll/scream_foreground.png", 220, 256, true);
+                                        s.add("munscroll/scream_background.png", 300, 256, true);
+                                        s.add("munscroll/scroller_text.png", 4000, 25, true);
+                                    },
+                                    {{"mun", "in"}, {"scroll", "start"}});
+    auto stars = [](Stage& s) {
+        for (int k = 0; k < 16; ++k)
+            s.add("stars/test00" + std::string(k < 10 ? "0" : "") + std::to_string(k) + ".png", 64, 64, true);
+    };
+    registerEffect<StarsEffect>("stars sparkle", stars, {{"mode", "1"}});
+    registerEffect<StarsEffect>("stars rows", stars, {{"mode", "2"}});
+    registerEffect<EndScrollEffect>("endscroll", [](Stage& s) { s.add("system/font.tga", 256, 256, true); },
+                                    {{"text", "a line of the length the closing text has, scrolling by once"}});
+    registerEffect<VuMeterEffect>("vumeter", [](Stage& s) { s.add("vu-meter/staplar.png", 512, 64, true); }, {},
+                                  {{"setVU", ""}}, 25);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

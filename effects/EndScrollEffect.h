@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "support/BitmapFont.h"
+#include "support/Image32.h"
+#include "timeline/DemoContext.h"
+#include "timeline/Effect.h"
+
+// One line of text scrolling right to left on a translucent band bent as if wrapped around a
+// curved surface, with an opaque yellow border above and below; the band bobs over the frame.
+// The "text" trigger replaces the line.
+class EndScrollEffect : public Effect {
+public:
+    static constexpr const char* NAME = "endscroll";
+    static constexpr int BAND_WIDTH = 512;
+    static constexpr int BAND_HEIGHT = 70;
+    static constexpr int WINDOW_WIDTH = 320;
+    static constexpr int WINDOW_HEIGHT = 40;
+    // Blank margin each side of the text: the line enters from the window's right edge.
+    static constexpr int MARGIN = 320;
+    static constexpr uint32_t BACKGROUND = 0x00660000;
+    static constexpr uint32_t TRANSLUCENT = 0x88000000;
+    static constexpr uint32_t BORDER = 0xFFEEEE00;
+
+    explicit EndScrollEffect(DemoContext& context);
+    ~EndScrollEffect() override;
+
+    void setAttribute(const std::string& name, const std::string& value) override;
+    void render(double time, double delta, double progress) override;
+
+    // Window pixel shown at band pixel (i, n), at element n * 512 + i.
+    const int32_t* getTable() const { return table.get(); }
+    const Helper::Image32& getTextImage() const { return textImage; }
+    const Helper::Image32& getWindow() const { return window; }
+
+private:
+    void buildTextImage(const std::string& text);
+
+    DemoContext* context;
+    Helper::BitmapFont font;
+    std::unique_ptr<int32_t[]> table;
+    Helper::Image32 textImage;
+    Helper::Image32 window;
+    Helper::Image32 band;
+};

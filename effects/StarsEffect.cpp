@@ -1,0 +1,71 @@
+#include "effects/StarsEffect.h"
+
+#include <algorithm>
+
+#include "effects/EffectMath.h"
+#include "effects/Random.h"
+#include "support/Archive.h"
+#include "support/BlitterMMX.h"
+#include "support/Exception.h"
+#include "support/Log.h"
+
+StarsEffect::StarsEffect(DemoContext& demoContext) : context(&demoContext)
+{
+    Helper::log("StarsEffect::StarsEffect()", "loading pictures");
+    for (int k = 0; k < 16; ++k) {
+        std::string name = "stars/test00" + std::string(k < 10 ? "0" : "") + std::to_string(k) + ".png";
+        context->archive->loadImage(pictures[k], name);
+        // The source rectangle of a blit is not clipped: refuse pictures it would overrun.
+        if (pictures[k].getWidth() < PICTURE_MIN || pictures[k].getHeight() < PICTURE_MIN)
+            throw Helper::Exception("StarsEffect::StarsEffect; '%s' is %dx%d, at least %dx%d required", name.c_str(),
+                                    pictures[k].getWidth(), pictures[k].getHeight(), PICTURE_MIN, PICTURE_MIN);
+    }
+}
+
+StarsEffect::~StarsEffect() { Helper::log("StarsEffect::~StarsEffect()", "released"); }
+
+void StarsEffect::setAttribute(const std::string& name, const std::string& value)
+{
+    if (name == "mode")
+        mode = parseInteger(value);
+}
+
+void StarsEffect::render(double time, double, double progress)
+{
+    if (time > lastTick + 0.05 || time < lastTick) {
+        for (int32_t& cell : cells)
+            cell = cell >= 14 ? 15 : cell + 1;
+        lastTick = static_cast<float>(time);
+    }
+
+    if (mode == 1) {
+        for (int round = 0; round < 5; ++round) {
+            int32_t value = nextRandom() % 15;
+            int32_t cell = nextRandom() % 128;
+            cells[cell] = value;
+        }
+    } else if (mode == 2) {
+        // progress is never negative; the guard keeps a bad caller inside the grid.
+        int32_t row = std::max(truncateToInt(progress * 16.0), 0);
+        if (row < ROWS)
+            for (int32_t i = row * COLUMNS; i < ROWS * COLUMNS; ++i)
+                cells[i] = 0;
+    } else if (mode == 3) {
+        int32_t row = std::max(truncateToInt(progress * 16.0), 0);
+        if (row < ROWS)
+            for (int32_t i = 0; i < COLUMNS; ++i)
+                cells[(ROWS - 1 - row) * COLUMNS + i] = 16;
+    }
+
+    Helper::Image32& frame = *context->frame;
+    const Helper::Rect part{14, 14, CELL, CELL};
+    for (int y = 0; y < ROWS; ++y)
+        for (int x = 0; x < COLUMNS; ++x) {
+            uint32_t value = static_cast<uint32_t>(cells[y * COLUMNS + x]) & 0xFF;
+            // There is no picture 16: a cell of 16 (only mode 3 makes one) shows picture 15.
+            if (value == 16)
+                value = 15;
+            if (value >= 1 && value <= 15)
+                context->blitter->blit(pictures[value], part, frame, CELL * x, CELL * y, Helper::BLIT_ADD);
+        }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "support/Image32.h"
+#include "timeline/DemoContext.h"
+#include "timeline/Effect.h"
+
+// A grid of 16 x 8 cells of 36 x 36 pixels, each playing a short star animation added onto
+// the frame; "mode" chooses how cells are started: 1 random sparkles, 2 rows released from the
+// top, 3 rows set from the bottom.
+class StarsEffect : public Effect {
+public:
+    static constexpr const char* NAME = "stars";
+    static constexpr int COLUMNS = 16;
+    static constexpr int ROWS = 8;
+    static constexpr int CELL = 36;
+    // Each picture shows its (14, 14, 36, 36) part, so it must be at least this size.
+    static constexpr int PICTURE_MIN = 50;
+
+    explicit StarsEffect(DemoContext& context);
+    ~StarsEffect() override;
+
+    void setAttribute(const std::string& name, const std::string& value) override;
+    void render(double time, double delta, double progress) override;
+
+    int32_t getMode() const { return mode; }
+    float getLastTick() const { return lastTick; }
+    // Animation frame of cell (x, y) at index y * 16 + x.
+    const int32_t* getCells() const { return cells; }
+
+private:
+    DemoContext* context;
+    int32_t mode = 2;
+    float lastTick = 0.0f;
+    Helper::Image32 pictures[16];
+    int32_t cells[COLUMNS * ROWS] = {};
+};

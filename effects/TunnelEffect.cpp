@@ -1,0 +1,80 @@
+#include "effects/TunnelEffect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "effects/EffectMath.h"
+#include "effects/PixelRoutines.h"
+#include "support/BlitterMMX.h"
+#include "support/Archive.h"
+#include "support/Log.h"
+
+TunnelEffect::TunnelEffect(DemoContext& demoContext)
+    : context(&demoContext), table(new int32_t[TABLE_SIZE])
+{
+    Helper::log("TunnelEffect::TunnelEffect()", "building texture and table");
+    Helper::Image32 picture;
+    context->archive->loadImage(picture, "tunnel/tunnel.jpg");
+
+    texture.resize(512, 512);
+    Helper::Image32 band(512, 256);
+    // A picture other than 256 x 256 may not cover the band: what it leaves is black.
+    std::fill_n(band.getPixels(), TABLE_SIZE, 0u);
+    Helper::BlitterMMX& blitter = *context->blitter;
+    blitter.stretchBlit(picture, *picture.getRect(), band, *picture.getRect(), Helper::BLIT_COPY);
+    blitter.stretchBlit(picture, *picture.getRect(), band, Helper::Rect{256, 0, 256, 256}, Helper::BLIT_COPY);
+    // The band twice, so that offset + entry (at most 262142) needs no wrap.
+    std::memcpy(texture.getPixels(), band.getPixels(), TABLE_SIZE * 4);
+    std::memcpy(texture.getPixels() + TABLE_SIZE, band.getPixels(), TABLE_SIZE * 4);
+
+    for (int x = 0; x < 512; ++x) {
+        for (int y = 0; y < 256; ++y) {
+            int dx = x - 256;
+            int dy = y - 128;
+            int32_t entry = 0;
+            if (dx != 0 || dy != 0) {
+                double distance = std::sqrt(static_cast<double>(dx * dx + dy * dy));
+                double angle = std::atan2(static_cast<double>(dy), static_cast<double>(dx));
+                int32_t depth = static_cast<int32_t>(4000.0 / distance);
+                int32_t turn = static_cast<int32_t>(angle * 81.52866242038216); // 256 / 3.14
+                entry = positiveMod(depth * 512 + turn, TABLE_SIZE);
+            }
+            table[y * 512 + x] = entry;
+        }
+    }
+}
+
+TunnelEffect::~TunnelEffect() { Helper::log("TunnelEffect::~TunnelEffect()", "released"); }
+
+void TunnelEffect::setAttribute(const std::string& name, const std::string& value)
+{
+    if (name != "fade")
+        return;
+    int32_t level = parseInteger(value);
+    if (level == -1) {
+        fade = -1;
+        return;
+    }
+    // Levels outside 0..255 would spill into the neighbouring bytes of the amount word.
+    level = std::clamp(level, 0, 255);
+    fade = level | (level << 8) | (level << 16);
+}
+
+void TunnelEffect::render(double time, double, double)
+{
+    int64_t base = truncateToInt(time * 50.0);
+    int32_t offset = truncateToInt(static_cast<double>(-(base * 512)) + time * 100.0);
+    offset = positiveMod(offset, TABLE_SIZE);
+
+    Helper::Image32& frame = *context->frame;
+    uint32_t* out = frame.getPixels();
+    const uint32_t* source = texture.getPixels() + offset;
+    const int32_t* entries = table.get();
+    for (int i = 0; i < TABLE_SIZE; ++i)
+        out[i] = source[entries[i]];
+
+    if (fade != -1)
+        context->pixelRoutines->fade(frame, *frame.getRect(), frame, Point(0, 0), 0, static_cast<uint32_t>(fade),
+                                     0xFFFFFFFFu);
+}

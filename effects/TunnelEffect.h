@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "support/Image32.h"
+#include "timeline/DemoContext.h"
+#include "timeline/Effect.h"
+
+// Full-frame textured tunnel: "tunnel/tunnel.jpg" mapped through a lookup table built once,
+// streaming toward the viewer and turning with time; the "fade" trigger darkens it.
+class TunnelEffect : public Effect {
+public:
+    static constexpr const char* NAME = "tunnel";
+    static constexpr int TABLE_SIZE = 512 * 256;
+
+    explicit TunnelEffect(DemoContext& context);
+    ~TunnelEffect() override;
+
+    void setAttribute(const std::string& name, const std::string& value) override;
+    void render(double time, double delta, double progress) override;
+
+    // Texture index (before the time offset) of frame pixel y * 512 + x.
+    const int32_t* getTable() const { return table.get(); }
+    // -1 for no darkening, else the amount word of the fade.
+    int32_t getFade() const { return fade; }
+
+private:
+    DemoContext* context;
+    std::unique_ptr<int32_t[]> table;
+    int32_t fade = -1;
+    Helper::Image32 texture;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "support/Image32.h"
+#include "timeline/DemoContext.h"
+#include "timeline/Effect.h"
+
+// Post-process: shows the frame through a rippling water surface. A two-buffer height field
+// on the frame's grid, random drops until "stopdrip", each pixel refracted by its wave height.
+class WaterEffect : public Effect {
+public:
+    static constexpr const char* NAME = "water";
+    static constexpr int CELLS = 512 * 256;
+
+    explicit WaterEffect(DemoContext& context);
+    ~WaterEffect() override;
+
+    void setAttribute(const std::string& name, const std::string& value) override;
+    void render(double time, double delta, double progress) override;
+
+    // The height fields, element y * 512 + x: current is the newest, previous one step older.
+    int16_t* getCurrent() { return current.get(); }
+    int16_t* getPrevious() { return previous.get(); }
+    bool isDripping() const { return stopDrip == 0; }
+    double getLastStep() const { return lastStep; }
+
+private:
+    void step(double time);
+
+    DemoContext* context;
+    std::unique_ptr<int16_t[]> current;
+    std::unique_ptr<int16_t[]> previous;
+    Helper::Image32 work;
+    uint32_t stopDrip = 0;
+    double lastStep = 0.0;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/Archive.h"
+#include "support/FileRAR.h"
+
+namespace Helper {
+
+// Read-only archive over a RAR 1.5-4.x file (RAR 2.0 compression, later LZSS / PPMd / filters,
+// solid archives). Listed once; every get() reopens the file by its path and extracts.
+class ArchiveRAR : public Archive {
+public:
+    // Throws when the file yields no entries (missing, unreadable, not RAR 1.5-4.x, empty).
+    ArchiveRAR(const std::string& path, const std::string& password);
+    ~ArchiveRAR() override;
+
+    bool exists(const std::string& name) const override;
+    int getFileCount() const override;
+    File& getFile(int index) override;
+    File& getFile(const std::string& name) override;
+    const File& getFile(int index) const override;
+    const File& getFile(const std::string& name) const override;
+
+    // Always throws: the archive is read-only.
+    void createFile(const std::string& name, const Blob& blob) override;
+
+    const std::string& getPath() const { return path; }
+    const std::string& getPassword() const { return password; }
+
+    // One listed entry: its name as stored and its unpacked size.
+    struct Entry {
+        std::string name;
+        uint64_t size;
+    };
+    // Every entry that is not a directory, in archive order; empty when the file can not be
+    // opened, is not a RAR archive or has no entries.
+    static std::vector<Entry> list(const std::string& path);
+    // Extracts the entry whose name equals name when "/" and "\" count as one character
+    // (the last one of that name, as the listing keeps the last), straight into blob.
+    // False when there is no such entry or it can not be unpacked.
+    static bool extract(Blob& blob, const std::string& name, const std::string& path, const std::string& password);
+
+private:
+    const FileRAR& findFile(int index) const;
+    const FileRAR& findFile(const std::string& name) const;
+
+    std::string path;
+    std::string password;
+    std::map<std::string, FileRAR> files;
+};
+
+} // namespace Helper

@@ -1,0 +1,448 @@
+#include "support/Blitter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+#include "support/Image32.h"
+
+namespace Helper {
+
+namespace {
+
+constexpr std::array<uint8_t, 512> makeSaturation()
+{
+    std::array<uint8_t, 512> table{};
+    for (int i = 0; i < 512; ++i)
+        table[i] = static_cast<uint8_t>(i < 255 ? i : 255);
+    return table;
+}
+
+template <typename T>
+T* advance(T* row, int64_t pitch)
+{
+    using Byte = std::conditional_t<std::is_const_v<T>, const uint8_t, uint8_t>;
+    return reinterpret_cast<T*>(reinterpret_cast<Byte*>(row) + pitch);
+}
+
+// Both pixels' red and blue bytes, or green and alpha after a shift by 8, as two 16-bit lanes.
+constexpr uint32_t LANES = 0x00FF00FFu;
+
+// ((d.c * (255 - a) + 255) >> 8) + ((s.c * a) >> 8) for two lanes at once. Every lane stays
+// below 65536 and the sum of the two terms below 256, so the lanes never carry into each other
+// and the saturation can never bite.
+inline uint32_t blendLanes(uint32_t s, uint32_t d, uint32_t a)
+{
+    uint32_t dTerm = ((d * (255 - a) + LANES) >> 8) & LANES;
+    uint32_t sTerm = ((s * a) >> 8) & LANES;
+    return dTerm + sTerm;
+}
+
+inline uint32_t blendPixel(uint32_t s, uint32_t d, uint32_t a)
+{
+    return blendLanes(s & LANES, d & LANES, a) | (blendLanes((s >> 8) & LANES, (d >> 8) & LANES, a) << 8);
+}
+
+// (s.c * a + d.c * (255 - a)) >> 8 for two lanes: at most 255 * 255 per lane.
+inline uint32_t mixLanes(uint32_t s, uint32_t d, uint32_t a)
+{
+    return ((s * a + d * (255 - a)) >> 8) & LANES;
+}
+
+// Keyed blend: colour mixed with one shift, alpha byte cleared.
+inline uint32_t mixPixel(uint32_t s, uint32_t d, uint32_t a)
+{
+    return mixLanes(s & LANES, d & LANES, a) | ((mixLanes((s >> 8) & 0xFFu, (d >> 8) & 0xFFu, a)) << 8);
+}
+
+// min(d.c + ((s.c * a) >> 8), 255) for each byte.
+inline uint32_t addScaledPixel(uint32_t s, uint32_t d, uint32_t a, const uint8_t* sat)
+{
+    uint32_t result = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        uint32_t sc = (s >> shift) & 0xFFu;
+        uint32_t dc = (d >> shift) & 0xFFu;
+        result |= static_cast<uint32_t>(sat[dc + ((sc * a) >> 8)]) << shift;
+    }
+    return result;
+}
+
+// One bilinear step between two pixels with weight w (0..255) on the second.
+inline uint32_t lerpPixel(uint32_t p0, uint32_t p1, uint32_t w)
+{
+    uint32_t rb = ((((p0 & LANES) * (255 - w)) >> 8) & LANES) + ((((p1 & LANES) * w) >> 8) & LANES);
+    uint32_t ga = (((((p0 >> 8) & LANES) * (255 - w)) >> 8) & LANES) + (((((p1 >> 8) & LANES) * w) >> 8) & LANES);
+    return rb | (ga << 8);
+}
+
+// A block at (x, y, w, h) of one image and the matching position (mx, my) in the other one.
+// Cutting the block moves the matching position along. 64 bits, so no sum overflows.
+struct Block {
+    int64_t x, y, w, h;
+    int64_t mx, my;
+
+    void cut(int64_t left, int64_t top, int64_t right, int64_t bottom)
+    {
+        if (x < left) {
+            w -= left - x;
+            mx += left - x;
+            x = left;
+        }
+        if (y < top) {
+            h -= top - y;
+            my += top - y;
+            y = top;
+        }
+        if (x + w > right)
+            w = right - x;
+        if (y + h > bottom)
+            h = bottom - y;
+    }
+    // Cuts the block as placed in the other image, to [0, right) x [0, bottom).
+    void cutOther(int64_t right, int64_t bottom)
+    {
+        std::swap(x, mx);
+        std::swap(y, my);
+        cut(0, 0, right, bottom);
+        std::swap(x, mx);
+        std::swap(y, my);
+    }
+    bool empty() const { return w <= 0 || h <= 0; }
+};
+
+bool inside(const Rect& r, const Image& image)
+{
+    return r.x >= 0 && r.y >= 0 && r.width >= 1 && r.height >= 1 &&
+           static_cast<int64_t>(r.x) + r.width <= image.getWidth() &&
+           static_cast<int64_t>(r.y) + r.height <= image.getHeight();
+}
+
+} // namespace
+
+const std::array<uint8_t, 512> Blitter::saturation = makeSaturation();
+
+Blitter::Blitter() = default;
+
+void Blitter::setAlpha(bool newFromSource, uint8_t newAlpha)
+{
+    fromSource = newFromSource ? 1 : 0;
+    alpha = newAlpha;
+}
+
+void Blitter::setScaleMode(int mode)
+{
+    if (mode == SCALE_BILINEAR || mode == SCALE_NEAREST)
+        scaleMode = mode;
+}
+
+void Blitter::copy(const Image& src, Image& dst)
+{
+    if (src.getWidth() != dst.getWidth() || src.getHeight() != dst.getHeight())
+        return;
+    copyPixels(src.getPixels(), dst.getPixels(), src.getWidth(), src.getHeight(), src.getPitch(), dst.getPitch());
+}
+
+void Blitter::clear(Image& image, const Rect& rect, bool keepAlpha)
+{
+    // A rectangle reaching outside the image is cut to it rather than writing past the pixels.
+    Block b{rect.x, rect.y, rect.width, rect.height, 0, 0};
+    b.cut(0, 0, image.getWidth(), image.getHeight());
+    if (b.empty())
+        return;
+    uint32_t* start = advance(image.getPixels(), b.y * image.getPitch()) + b.x;
+    if (keepAlpha)
+        clearColor(start, static_cast<int>(b.w), static_cast<int>(b.h), image.getPitch());
+    else
+        clearAll(start, static_cast<int>(b.w), static_cast<int>(b.h), image.getPitch());
+}
+
+void Blitter::blit(const Image& src, const Rect& srcRect, Image& dst, int x, int y, int mode)
+{
+    // BLIT_NOCLIP only promises that the rectangles lie inside; cutting them costs nothing then,
+    // so both images' bounds are always enforced.
+    Block b{x, y, srcRect.width, srcRect.height, srcRect.x, srcRect.y};
+    b.cutOther(src.getWidth(), src.getHeight());
+    b.cut(0, 0, dst.getWidth(), dst.getHeight());
+    if (b.empty())
+        return;
+    const uint32_t* from = advance(src.getPixels(), b.my * src.getPitch()) + b.mx;
+    uint32_t* to = advance(dst.getPixels(), b.y * dst.getPitch()) + b.x;
+    draw(mode & ~BLIT_NOCLIP, from, to, static_cast<int>(b.w), static_cast<int>(b.h), src.getPitch(),
+         dst.getPitch());
+}
+
+void Blitter::blitClipped(const Image& src, const Rect& srcRect, Image& dst, const Rect& clipRect, int x, int y,
+                          int mode)
+{
+    if (mode < BLIT_COPY || mode > BLIT_ADD_KEYED)
+        return;
+    if (clipRect.width <= 0 || clipRect.height <= 0 || srcRect.width <= 0 || srcRect.height <= 0)
+        return;
+    Block b{x, y, srcRect.width, srcRect.height, srcRect.x, srcRect.y};
+    b.cutOther(src.getWidth(), src.getHeight());
+    b.cut(clipRect.x, clipRect.y, static_cast<int64_t>(clipRect.x) + clipRect.width,
+          static_cast<int64_t>(clipRect.y) + clipRect.height);
+    // The clip rectangle is trusted no further than dst's own bounds.
+    b.cut(0, 0, dst.getWidth(), dst.getHeight());
+    if (b.empty())
+        return;
+    const uint32_t* from = advance(src.getPixels(), b.my * src.getPitch()) + b.mx;
+    uint32_t* to = advance(dst.getPixels(), b.y * dst.getPitch()) + b.x;
+    draw(mode, from, to, static_cast<int>(b.w), static_cast<int>(b.h), src.getPitch(), dst.getPitch());
+}
+
+void Blitter::stretchBlit(const Image& src, const Rect& srcRect, Image& dst, const Rect& dstRect, int mode)
+{
+    // A source rectangle outside the source image has no pixels to scale: nothing is drawn.
+    if (!inside(srcRect, src))
+        return;
+    // Checked per side: the product of two negative sizes is positive.
+    if (dstRect.width <= 0 || dstRect.height <= 0)
+        return;
+    const Rect& clip = *dst.getRect();
+    Block b{dstRect.x, dstRect.y, dstRect.width, dstRect.height, 0, 0};
+    b.cut(clip.x, clip.y, static_cast<int64_t>(clip.x) + clip.width, static_cast<int64_t>(clip.y) + clip.height);
+    // getRect() is the whole image for every image; cut to the pixels in case one is not.
+    b.cut(0, 0, dst.getWidth(), dst.getHeight());
+    if (b.empty())
+        return;
+    int drawMode = mode & ~BLIT_NOCLIP;
+    if (drawMode < BLIT_COPY || drawMode > BLIT_ADD_KEYED)
+        return;
+    uint32_t* to = advance(dst.getPixels(), b.y * dst.getPitch()) + b.x;
+    // The offsets into the (scaled) source are what was cut off dstRect's top-left.
+    int offsetX = static_cast<int>(b.x - dstRect.x);
+    int offsetY = static_cast<int>(b.y - dstRect.y);
+    if (dstRect.width == srcRect.width && dstRect.height == srcRect.height) {
+        const uint32_t* from =
+            advance(src.getPixels(), static_cast<int64_t>(srcRect.y + offsetY) * src.getPitch()) + srcRect.x + offsetX;
+        draw(drawMode, from, to, static_cast<int>(b.w), static_cast<int>(b.h), src.getPitch(), dst.getPitch());
+        return;
+    }
+    Image32 scaled(dstRect.width, dstRect.height);
+    Rect scaledRect{0, 0, dstRect.width, dstRect.height};
+    if (scaleMode == SCALE_BILINEAR)
+        scaleBilinear(src.getPixels(), srcRect, src.getPitch(), scaled.getPixels(), scaledRect, scaled.getPitch());
+    else
+        scaleNearest(src.getPixels(), srcRect, src.getPitch(), scaled.getPixels(), scaledRect, scaled.getPitch());
+    const uint32_t* from = advance(scaled.getPixels(), static_cast<int64_t>(offsetY) * scaled.getPitch()) + offsetX;
+    draw(drawMode, from, to, static_cast<int>(b.w), static_cast<int>(b.h), scaled.getPitch(), dst.getPitch());
+}
+
+void Blitter::draw(int mode, const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch,
+                   int dstPitch)
+{
+    // One routine per mode and alpha source, chosen once for the whole block.
+    using Row = void (*)(Blitter&, const uint32_t*, uint32_t*, int, int, int, int);
+    static constexpr Row bySource[7] = {
+        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) { b.copyPixels(s, d, w, h, sp, dp); },
+        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) { b.blendSourceAlpha(s, d, w, h, sp, dp); },
+        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) { b.addPixels(s, d, w, h, sp, dp); },
+        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) { b.addSourceAlpha(s, d, w, h, sp, dp); },
+        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) { b.copyKeyed(s, d, 0, w, h, sp, dp); },
+        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) { b.blendSourceAlphaKeyed(s, d, 0, w, h, sp, dp); },
+        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) { b.addKeyed(s, d, 0, w, h, sp, dp); },
+    };
+    static constexpr Row byConstant[7] = {
+        bySource[BLIT_COPY],
+        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) { b.blendConstant(s, d, b.alpha, w, h, sp, dp); },
+        bySource[BLIT_ADD],
+        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) { b.addConstant(s, d, b.alpha, w, h, sp, dp); },
+        bySource[BLIT_COPY_KEYED],
+        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) { b.blendConstantKeyed(s, d, b.alpha, 0, w, h, sp, dp); },
+        bySource[BLIT_ADD_KEYED],
+    };
+    if (mode < BLIT_COPY || mode > BLIT_ADD_KEYED)
+        return;
+    (fromSource ? bySource : byConstant)[mode](*this, src, dst, width, height, srcPitch, dstPitch);
+}
+
+// Row routines: the callers have clipped; these trust their blocks.
+
+void Blitter::scaleNearest(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch, uint32_t* dstPixels,
+                           const Rect& dstRect, int dstPitch)
+{
+    if (dstRect.width < 1 || dstRect.height < 1 || srcRect.width < 1 || srcRect.height < 1)
+        return;
+    float stepX = static_cast<float>(srcRect.width) / static_cast<float>(dstRect.width);
+    float stepY = static_cast<float>(srcRect.height) / static_cast<float>(dstRect.height);
+    // The columns are the same on every row: work them out once. Sums of a float step stay
+    // exact in a double for any image size, as they do in extended precision.
+    std::vector<int> columns(static_cast<size_t>(dstRect.width));
+    double fx = 0.0;
+    for (int& column : columns) {
+        column = std::min(static_cast<int>(fx), srcRect.width - 1);
+        fx += static_cast<double>(stepX);
+    }
+    const uint32_t* origin = advance(srcPixels, static_cast<int64_t>(srcRect.y) * srcPitch) + srcRect.x;
+    int lastRow = srcRect.height - 1;
+    float fy = 0.0f;
+    int previousRow = -1;
+    uint32_t* previous = nullptr;
+    uint32_t* dstRow = dstPixels;
+    for (int j = 0; j < dstRect.height; ++j) {
+        // The float sum can creep past the last row on very tall targets; stay inside.
+        int row = std::min(static_cast<int>(fy), lastRow);
+        if (row == previousRow) {
+            std::memmove(dstRow, previous, static_cast<size_t>(dstRect.width) * 4);
+        } else {
+            const uint32_t* srcRow = advance(origin, static_cast<int64_t>(row) * srcPitch);
+            for (int i = 0; i < dstRect.width; ++i)
+                dstRow[i] = srcRow[columns[i]];
+        }
+        previousRow = row;
+        previous = dstRow;
+        fy += stepY;
+        dstRow = advance(dstRow, dstPitch);
+    }
+}
+
+void Blitter::scaleBilinear(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch, uint32_t* dstPixels,
+                            const Rect& dstRect, int dstPitch)
+{
+    if (dstRect.width < 1 || dstRect.height < 1 || srcRect.width < 1 || srcRect.height < 1)
+        return;
+    // 16.16 fixed point, in 64 bits so that wide sources do not overflow.
+    int64_t stepX = (static_cast<int64_t>(srcRect.width) << 16) / dstRect.width;
+    int64_t stepY = (static_cast<int64_t>(srcRect.height) << 16) / dstRect.height;
+    const uint32_t* origin = advance(srcPixels, static_cast<int64_t>(srcRect.y) * srcPitch) + srcRect.x;
+    // The neighbours of the last column and row are taken from inside srcRect: that is all of
+    // the source these routines are told about.
+    int lastColumn = srcRect.width - 1;
+    int lastRow = srcRect.height - 1;
+    uint32_t* dstRow = dstPixels;
+    for (int j = 0; j < dstRect.height; ++j) {
+        int64_t fy = j * stepY;
+        int row = static_cast<int>(fy >> 16);
+        uint32_t wy = static_cast<uint32_t>(fy >> 8) & 255u;
+        const uint32_t* top = advance(origin, static_cast<int64_t>(row) * srcPitch);
+        const uint32_t* bottom = row < lastRow ? advance(top, srcPitch) : top;
+        int64_t fx = 0;
+        for (int i = 0; i < dstRect.width; ++i) {
+            int column = static_cast<int>(fx >> 16);
+            uint32_t wx = static_cast<uint32_t>(fx >> 8) & 255u;
+            int right = column < lastColumn ? column + 1 : column;
+            uint32_t upper = lerpPixel(top[column], top[right], wx);
+            uint32_t lower = lerpPixel(bottom[column], bottom[right], wx);
+            dstRow[i] = lerpPixel(upper, lower, wy);
+            fx += stepX;
+        }
+        dstRow = advance(dstRow, dstPitch);
+    }
+}
+
+void Blitter::clearColor(uint32_t* pixels, int width, int height, int pitch)
+{
+    if (width < 1)
+        return;
+    for (int y = 0; y < height; ++y, pixels = advance(pixels, pitch))
+        for (int x = 0; x < width; ++x)
+            pixels[x] &= 0xFF000000u;
+}
+
+void Blitter::clearAll(uint32_t* pixels, int width, int height, int pitch)
+{
+    if (width < 1)
+        return;
+    for (int y = 0; y < height; ++y, pixels = advance(pixels, pitch))
+        std::memset(pixels, 0, static_cast<size_t>(width) * 4);
+}
+
+void Blitter::copyPixels(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch)
+{
+    if (width < 1)
+        return;
+    // memmove: a blit of an image onto itself may overlap within a row.
+    for (int y = 0; y < height; ++y, src = advance(src, srcPitch), dst = advance(dst, dstPitch))
+        std::memmove(dst, src, static_cast<size_t>(width) * 4);
+}
+
+void Blitter::copyKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height, int srcPitch,
+                        int dstPitch)
+{
+    for (int y = 0; y < height; ++y, src = advance(src, srcPitch), dst = advance(dst, dstPitch))
+        for (int x = 0; x < width; ++x)
+            if (((src[x] ^ key) & 0x00FFFFFFu) != 0)
+                dst[x] = src[x];
+}
+
+void Blitter::addPixels(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch)
+{
+    const uint8_t* sat = saturation.data();
+    for (int y = 0; y < height; ++y, src = advance(src, srcPitch), dst = advance(dst, dstPitch)) {
+        const uint8_t* s = reinterpret_cast<const uint8_t*>(src);
+        uint8_t* d = reinterpret_cast<uint8_t*>(dst);
+        for (int i = 0; i < width * 4; ++i)
+            d[i] = sat[d[i] + s[i]];
+    }
+}
+
+void Blitter::addKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height, int srcPitch,
+                       int dstPitch)
+{
+    const uint8_t* sat = saturation.data();
+    uint8_t k[4];
+    std::memcpy(k, &key, 4);
+    for (int y = 0; y < height; ++y, src = advance(src, srcPitch), dst = advance(dst, dstPitch)) {
+        const uint8_t* s = reinterpret_cast<const uint8_t*>(src);
+        uint8_t* d = reinterpret_cast<uint8_t*>(dst);
+        for (int i = 0; i < width * 4; ++i)
+            if (d[i] != k[i & 3])
+                d[i] = sat[d[i] + s[i]];
+    }
+}
+
+void Blitter::blendSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch,
+                               int dstPitch)
+{
+    for (int y = 0; y < height; ++y, src = advance(src, srcPitch), dst = advance(dst, dstPitch))
+        for (int x = 0; x < width; ++x)
+            dst[x] = blendPixel(src[x], dst[x], src[x] >> 24);
+}
+
+void Blitter::blendSourceAlphaKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height,
+                                    int srcPitch, int dstPitch)
+{
+    for (int y = 0; y < height; ++y, src = advance(src, srcPitch), dst = advance(dst, dstPitch))
+        for (int x = 0; x < width; ++x)
+            if (src[x] != key)
+                dst[x] = mixPixel(src[x], dst[x], src[x] >> 24);
+}
+
+void Blitter::addSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch,
+                             int dstPitch)
+{
+    const uint8_t* sat = saturation.data();
+    for (int y = 0; y < height; ++y, src = advance(src, srcPitch), dst = advance(dst, dstPitch))
+        for (int x = 0; x < width; ++x)
+            dst[x] = addScaledPixel(src[x], dst[x], src[x] >> 24, sat);
+}
+
+void Blitter::blendConstant(const uint32_t* src, uint32_t* dst, uint8_t constant, int width, int height,
+                            int srcPitch, int dstPitch)
+{
+    for (int y = 0; y < height; ++y, src = advance(src, srcPitch), dst = advance(dst, dstPitch))
+        for (int x = 0; x < width; ++x)
+            dst[x] = blendPixel(src[x], dst[x], constant);
+}
+
+void Blitter::blendConstantKeyed(const uint32_t* src, uint32_t* dst, uint8_t constant, uint32_t key, int width,
+                                 int height, int srcPitch, int dstPitch)
+{
+    for (int y = 0; y < height; ++y, src = advance(src, srcPitch), dst = advance(dst, dstPitch))
+        for (int x = 0; x < width; ++x)
+            if (src[x] != key)
+                dst[x] = mixPixel(src[x], dst[x], constant);
+}
+
+void Blitter::addConstant(const uint32_t* src, uint32_t* dst, uint8_t constant, int width, int height,
+                          int srcPitch, int dstPitch)
+{
+    const uint8_t* sat = saturation.data();
+    for (int y = 0; y < height; ++y, src = advance(src, srcPitch), dst = advance(dst, dstPitch))
+        for (int x = 0; x < width; ++x)
+            dst[x] = addScaledPixel(src[x], dst[x], constant, sat);
+}
+
+} // namespace Helper

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "support/Image.h"
+#include "support/Rect.h"
+
+namespace Helper {
+
+// How blit, blitClipped and stretchBlit combine each source pixel s with the destination d.
+enum BlitMode : int32_t {
+    BLIT_COPY = 0,        // d = s
+    BLIT_BLEND = 1,       // alpha blend of s over d
+    BLIT_ADD = 2,         // saturating add, all four bytes
+    BLIT_ADD_ALPHA = 3,   // saturating add of s scaled by alpha
+    BLIT_COPY_KEYED = 4,  // d = s unless the colour of s is black
+    BLIT_BLEND_KEYED = 5, // blend unless s is 0x00000000
+    BLIT_ADD_KEYED = 6,   // saturating add into the destination bytes that are not 0
+    BLIT_NOCLIP = 8,      // flag accepted by blit and stretchBlit; the images' bounds still hold
+};
+
+// Scaler used by stretchBlit when the sizes differ.
+enum ScaleMode : int32_t {
+    SCALE_BILINEAR = 2,
+    SCALE_NEAREST = 3,
+};
+
+// Image-to-image drawing: the public operations clip once and pick one row routine per call;
+// the row routines trust their addresses and sizes and never check bounds.
+//
+// Blitter holds the portable routines, exact to the byte. BlitterMMX replaces the hot ones with
+// vector code giving the same bytes; it is the kind the program creates.
+class Blitter {
+public:
+    // The process-wide saturation table: entry i is min(i, 255), for sums of two bytes.
+    static const std::array<uint8_t, 512> saturation;
+
+    Blitter();
+    // Virtual so that a derived blitter (the font is one) can be deleted through any base.
+    virtual ~Blitter() = default;
+
+    // fromSource true: the alpha modes use each source pixel's alpha; false: the constant alpha.
+    void setAlpha(bool fromSource, uint8_t alpha);
+    // Only SCALE_BILINEAR and SCALE_NEAREST are stored; any other value is ignored.
+    void setScaleMode(int mode);
+    bool getFromSource() const { return fromSource != 0; }
+    uint8_t getAlpha() const { return alpha; }
+    int getScaleMode() const { return scaleMode; }
+
+    // Copies every pixel when both images have the same size; otherwise does nothing.
+    void copy(const Image& src, Image& dst);
+    // keepAlpha: zero the colour bytes only. The rectangle is cut to the image.
+    void clear(Image& image, const Rect& rect, bool keepAlpha);
+    // Draws srcRect of src with its top-left corner at (x, y) of dst, clipped to dst.
+    void blit(const Image& src, const Rect& srcRect, Image& dst, int x, int y, int mode);
+    // As blit, clipped to clipRect of dst; mode must be 0..6 (BLIT_NOCLIP is not accepted here).
+    void blitClipped(const Image& src, const Rect& srcRect, Image& dst, const Rect& clipRect, int x, int y,
+                     int mode);
+    // Draws srcRect of src scaled to dstRect's size at dstRect's position, clipped to dst.
+    // Throws Helper::Exception when the scaled copy can not be allocated.
+    void stretchBlit(const Image& src, const Rect& srcRect, Image& dst, const Rect& dstRect, int mode);
+
+    // Row routines. Pixel arguments address the first pixel of the block, sizes are in pixels,
+    // pitches in bytes. A block narrower or lower than 1 pixel is left untouched.
+    virtual void scaleNearest(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch, uint32_t* dstPixels,
+                              const Rect& dstRect, int dstPitch);
+    virtual void scaleBilinear(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch, uint32_t* dstPixels,
+                               const Rect& dstRect, int dstPitch);
+    virtual void clearColor(uint32_t* pixels, int width, int height, int pitch);
+    virtual void clearAll(uint32_t* pixels, int width, int height, int pitch);
+    virtual void copyPixels(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch,
+                            int dstPitch);
+    virtual void copyKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height, int srcPitch,
+                           int dstPitch);
+    virtual void addPixels(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch,
+                           int dstPitch);
+    virtual void addKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height, int srcPitch,
+                          int dstPitch);
+    virtual void blendSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch,
+                                  int dstPitch);
+    virtual void blendSourceAlphaKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height,
+                                       int srcPitch, int dstPitch);
+    virtual void addSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch,
+                                int dstPitch);
+    virtual void blendConstant(const uint32_t* src, uint32_t* dst, uint8_t alpha, int width, int height,
+                               int srcPitch, int dstPitch);
+    virtual void blendConstantKeyed(const uint32_t* src, uint32_t* dst, uint8_t alpha, uint32_t key, int width,
+                                    int height, int srcPitch, int dstPitch);
+    virtual void addConstant(const uint32_t* src, uint32_t* dst, uint8_t alpha, int width, int height,
+                             int srcPitch, int dstPitch);
+
+private:
+    // Runs the row routine of mode (0..6, without flags) over a clipped block.
+    void draw(int mode, const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch);
+
+    int32_t scaleMode = SCALE_BILINEAR;
+    int32_t fromSource = 1;
+    uint8_t alpha = 255;
+};
+
+} // namespace Helper

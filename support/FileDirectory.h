@@ -1,0 +1,20 @@
+#pragma once
+
+#include "support/File.h"
+
+namespace Helper {
+
+class ArchiveDirectory;
+
+// A file listed by an ArchiveDirectory.
+class FileDirectory : public File {
+public:
+    FileDirectory(int32_t size, bool readable, bool writable, const std::string& name, ArchiveDirectory* archive);
+    FileDirectory(const FileDirectory&) = default;
+    FileDirectory& operator=(const FileDirectory&) = default;
+
+    Blob get() const override;
+    void remove() override;
+};
+
+} // namespace Helper

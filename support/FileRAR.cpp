@@ -1,0 +1,32 @@
+#include "support/FileRAR.h"
+
+#include "support/ArchiveRAR.h"
+#include "support/Exception.h"
+
+namespace Helper {
+
+FileRAR::FileRAR(int32_t size, const std::string& name, ArchiveRAR* archive) : File(size, true, false, name, archive) {}
+
+Blob FileRAR::get() const
+{
+    const ArchiveRAR* rar = static_cast<const ArchiveRAR*>(archive);
+    const char* archivePath = rar->getPath().c_str();
+    if (!readable)
+        throw Exception("ArchiveRAR::FileRAR::get; Cant read '%s' from '%s' due to read access", name.c_str(),
+                        archivePath);
+    Blob blob;
+    if (!ArchiveRAR::extract(blob, name, rar->getPath(), rar->getPassword()))
+        throw Exception("ArchiveRAR::FileRAR::get; Cant read '%s' from '%s'", name.c_str(), archivePath);
+    if (blob.getSize() != size)
+        throw Exception("ArchiveRAR::FileRAR::get; Cant read '%s' from '%s' due to changed filesize", name.c_str(),
+                        archivePath);
+    return blob;
+}
+
+void FileRAR::remove()
+{
+    throw Exception("ArchiveRAR::FileRAR::remove; Could not remove '%s' from '%s' (no write access to rar-file)",
+                    name.c_str(), static_cast<ArchiveRAR*>(archive)->getPath().c_str());
+}
+
+} // namespace Helper

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/Blob.h"
+#include "support/XmlTag.h"
+
+namespace Helper {
+
+// An element of a parsed document: the object a caller creates is the root, every child is
+// another XmlParser owned by its parent.
+//
+//     XmlParser parser;
+//     parser.parseXml(blob);
+//     XmlParser::IteratorConst it = parser.begin("effect");
+//     while (++it)
+//         use(it->findAttribute("name"));
+class XmlParser {
+public:
+    class IteratorConst;
+
+    // Elements nested deeper than this make the parse fail like any other syntax error, so
+    // hostile input can not exhaust the stack.
+    static constexpr int32_t MAX_DEPTH = 1000;
+
+    XmlParser();
+    ~XmlParser();
+    XmlParser(const XmlParser&) = delete;
+    XmlParser& operator=(const XmlParser&) = delete;
+
+    // Parses the whole Blob into this (empty) root. Every syntax error is reported as
+    // "Helper::XmlParser::parseXml; Error when parsing xml-file!".
+    void parseXml(const Blob& blob);
+    // Empties the root so that parseXml may be called again.
+    void clear();
+
+    const std::string& getName() const { return tag.getName(); }
+    const XmlTag& getTag() const { return tag; }
+    // Value of the attribute of exactly this name; empty when there is none.
+    std::string findAttribute(const std::string& name) const { return tag.findAttribute(name); }
+    // Iterator over the children named name ("" = all), standing before the first.
+    IteratorConst begin(const std::string& name = "") const;
+
+    int32_t getChildCount() const { return static_cast<int32_t>(children.size()); }
+    const XmlParser& getChild(int32_t index) const { return *children.at(static_cast<size_t>(index)); }
+
+private:
+    // Reads the content of this element from offset up to and including its end tag;
+    // returns the offset after it.
+    int32_t parseContent(const Blob& blob, int32_t offset, int32_t depth);
+
+    XmlTag tag;
+    std::vector<XmlParser*> children;
+};
+
+} // namespace Helper
+
+#include "support/IteratorConst.h"

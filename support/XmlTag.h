@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/Blob.h"
+
+namespace Helper {
+
+// One tag of the XML subset the timeline is written in: a name, attributes and whether it
+// carried a '/' (end tag or self-closing tag). Reads bytes only, never outside the Blob.
+class XmlTag {
+public:
+    using Attribute = std::pair<std::string, std::string>; // name, value
+
+    // Parses one tag starting at offset (leading whitespace allowed); returns the number of
+    // bytes consumed through the closing '>'.
+    int32_t parse(const Blob& blob, int32_t offset);
+    // Reads the tag name at offset into the name; returns its length.
+    int32_t parseTagName(const Blob& blob, int32_t offset);
+    // Reads one attribute at offset and adds it; returns the bytes consumed.
+    int32_t parseAttribute(const Blob& blob, int32_t offset);
+    // Replaces the value of an attribute of the same name, else appends.
+    void addAttribute(const std::string& name, const std::string& value);
+    // Returns the number of whitespace bytes at offset; throws when the data ends first.
+    static int32_t parseWhiteSpace(const Blob& blob, int32_t offset);
+
+    bool isClosed() const { return closed; }
+    const std::string& getName() const { return name; }
+    const std::vector<Attribute>& getAttributes() const { return attributes; }
+    // Value of the attribute of exactly this name; empty when there is none.
+    std::string findAttribute(const std::string& attributeName) const;
+    // Empties the tag (name, attributes, closed flag).
+    void clear();
+
+private:
+    bool closed = false;
+    std::string name;
+    std::vector<Attribute> attributes;
+};
+
+} // namespace Helper

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/ArchiveRAR.h"
+#include "support/Exception.h"
+#include "support/FileException.h"
+
+using Helper::ArchiveRAR;
+using Helper::Blob;
+
+namespace {
+
+const std::string RAR_DIR = QUILL_FIXTURES_DIR "/rar/";
+
+// SHA-256 (FIPS 180-4), to compare extracted bytes with the recorded hashes.
+std::string sha256(const uint8_t* data, size_t size)
+{
+    static const uint32_t k[64] = {
+        0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+        0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+        0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+        0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+        0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+        0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+        0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+        0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
+    uint32_t h[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+    auto rotr = [](uint32_t x, int n) { return (x >> n) | (x << (32 - n)); };
+
+    std::vector<uint8_t> message(data, data + size);
+    message.push_back(0x80);
+    while (message.size() % 64 != 56)
+        message.push_back(0);
+    const uint64_t bits = static_cast<uint64_t>(size) * 8;
+    for (int i = 7; i >= 0; --i)
+        message.push_back(static_cast<uint8_t>(bits >> (i * 8)));
+
+    for (size_t chunk = 0; chunk < message.size(); chunk += 64) {
+        uint32_t w[64];
+        for (int i = 0; i < 16; ++i)
+            w[i] = uint32_t(message[chunk + 4 * i]) << 24 | uint32_t(message[chunk + 4 * i + 1]) << 16 |
+                   uint32_t(message[chunk + 4 * i + 2]) << 8 | uint32_t(message[chunk + 4 * i + 3]);
+        for (int i = 16; i < 64; ++i) {
+            const uint32_t s0 = rotr(w[i - 15], 7) ^ rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
+            const uint32_t s1 = rotr(w[i - 2], 17) ^ rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
+            w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+        }
+        uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], hh = h[7];
+        for (int i = 0; i < 64; ++i) {
+            const uint32_t t1 = hh + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + k[i] + w[i];
+            const uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
+            hh = g;
+            g = f;
+            f = e;
+            e = d + t1;
+            d = c;
+            c = b;
+            b = a;
+            a = t1 + t2;
+        }
+        h[0] += a, h[1] += b, h[2] += c, h[3] += d, h[4] += e, h[5] += f, h[6] += g, h[7] += hh;
+    }
+    std::string hex;
+    char buffer[9];
+    for (uint32_t v : h) {
+        std::snprintf(buffer, sizeof buffer, "%08x", v);
+        hex += buffer;
+    }
+    return hex;
+}
+
+std::string sha256(const std::string& s) { return sha256(reinterpret_cast<const uint8_t*>(s.data()), s.size()); }
+
+template <typename F>
+std::string messageOf(F&& call)
+{
+    try {
+        call();
+    } catch (const Helper::FileException& e) {
+        return std::string("FileException: ") + e.what(); // this archive throws only Helper::Exception
+    } catch (const Helper::Exception& e) {
+        return e.what();
+    }
+    return "(nothing thrown)";
+}
+
+struct Expected {
+    std::string name;
+    int32_t size;
+    std::string sha256;
+};
+
+struct FixtureCase {
+    std::string file;
+    std::vector<Expected> entries; // in name order
+};
+
+const std::string TEST_TXT = "5a5f16e01faf8adf92eb4499a2d3e93010c4b41dbb7f698f4a8466d9f58e6dd2";
+const std::string HTML = "ee16390e87152d7dec632ae2b37566da6135966e46b5166e6f40a1c827fa61ad";
+const std::string STEST = "2eaebb4c18cdef7f20089f8a2fa3475bc59c2a193f66e2f1513609a4bef13e22";
+const std::string WIN_TXT = "2d45c5f87d1b6cef59a1d67a0ddeea9c75a7df81e5b64d30ecff39199b411bd9";
+
+// Listing and extracted bytes of the readable archives. Symbolic links are entries whose
+// data is the link target. RAR 2.0 compression, old-style comments and solid archives included.
+const FixtureCase READABLE[] = {
+    {"rar2-unix-owner.rar", {{"file.txt", 4, "b5bb9d8014a0f9b1d61e21e796d78dccdf1352f23cd32812f4850b878ae4944c"}}},
+    {"rar202-comment-nopsw.rar",
+     {{"FILE1.TXT", 7, "2b69a7f7ba9698a49a49a33d4857610b4408109ff096e5d5ec2a1394cf33314a"},
+      {"FILE2.TXT", 7, "24040d7b811b76bf0b32993100e66d4d2dadd90ca3e5d250c17a0f20491a3531"}}},
+    {"rar3-solid.rar", {{"stest1.txt", 2048, STEST}, {"stest2.txt", 2048, STEST}}},
+    {"test_read_format_rar.rar",
+     {{"test.txt", 20, TEST_TXT}, {"testdir/test.txt", 20, TEST_TXT}, {"testlink", 8, sha256("test.txt")}}},
+    {"test_read_format_rar_compress_best.rar",
+     {{"LibarchiveAddingTest.html", 20111, HTML},
+      {"testdir/LibarchiveAddingTest.html", 20111, HTML},
+      {"testdir/test.txt", 20, TEST_TXT},
+      {"testlink", 25, sha256("LibarchiveAddingTest.html")}}},
+    {"test_read_format_rar_compress_normal.rar",
+     {{"LibarchiveAddingTest.html", 20111, HTML},
+      {"testdir/LibarchiveAddingTest.html", 20111, HTML},
+      {"testdir/test.txt", 20, TEST_TXT},
+      {"testlink", 25, sha256("LibarchiveAddingTest.html")}}},
+    {"test_read_format_rar_filter.rar",
+     {{"bsdcat.exe", 204288, "a961532b3a196e0b2c0126ad6f35d511c9fdfeadacbe78a1b15dc221251ad9a2"}}},
+    {"test_read_format_rar_multi_lzss_blocks.rar",
+     {{"multi_lzss_blocks_test.txt", 20131111, "49a84a381599f749f93beaf486f3d661883d45659d9f46bfde9d34f72644f208"}}},
+    {"test_read_format_rar_subblock.rar", {{"test.txt", 20, TEST_TXT}}},
+    {"test_read_format_rar_windows.rar",
+     {{"test.txt", 16, WIN_TXT},
+      {"testdir/test.txt", 16, WIN_TXT},
+      {"testshortcut.lnk", 441, "08b633f146f22534956b11bbc92e85f3f975e2820ecb892f958db5ae7bd7cf1f"}}},
+};
+
+TEST(ArchiveRARTest, ReadableFixturesListAndExtractExactly)
+{
+    ASSERT_EQ(sha256(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    for (const FixtureCase& c : READABLE) {
+        SCOPED_TRACE(c.file);
+        ArchiveRAR archive(RAR_DIR + c.file, "");
+        ASSERT_EQ(archive.getFileCount(), static_cast<int>(c.entries.size()));
+        for (size_t i = 0; i < c.entries.size(); ++i) {
+            const Expected& e = c.entries[i];
+            const Helper::File& file = archive.getFile(static_cast<int>(i));
+            EXPECT_EQ(file.getName(), e.name);
+            EXPECT_EQ(file.getSize(), e.size) << e.name;
+            EXPECT_TRUE(file.isReadable());
+            EXPECT_FALSE(file.isWritable());
+            EXPECT_EQ(&archive.getFile(e.name), &file);
+            const Blob blob = file.get();
+            EXPECT_EQ(blob.getPosition(), 0);
+            ASSERT_EQ(blob.getSize(), e.size) << e.name;
+            EXPECT_EQ(sha256(blob.getBytes(), static_cast<size_t>(blob.getSize())), e.sha256) << e.name;
+        }
+    }
+}
+
+TEST(ArchiveRARTest, UnicodeNamesAreListedAsUtf8)
+{
+    const std::string path = RAR_DIR + "test_read_format_rar_unicode.rar";
+    ArchiveRAR archive(path, "");
+    // Directory entries are left out; the three names stored in RAR's Unicode form come out
+    // exact. (The fourth is stored as plain bytes, which the library reads as an OEM code page.)
+    EXPECT_EQ(archive.getFileCount(), 4);
+    const std::string emptyFile = "表だよ/新しいフォルダ/新規テキスト ドキュメント.txt";
+    const std::string longName = "表だよ/漢字長いファイル名long-filename-in-漢字.txt";
+    ASSERT_TRUE(archive.exists(emptyFile));
+    ASSERT_TRUE(archive.exists(longName));
+    ASSERT_TRUE(archive.exists("表だよ/ファイル"));
+    EXPECT_FALSE(archive.exists("表だよ"));
+    EXPECT_EQ(archive.getFile(emptyFile).get().getSize(), 0);
+    const Blob blob = archive.getFile(longName).get();
+    EXPECT_EQ(sha256(blob.getBytes(), 5), "7faabe854be71defacd1fd3b0403f2c54f446dd60a46db60b7d823cf988a6deb");
+    EXPECT_EQ(archive.getFile("表だよ/ファイル").getSize(), 54);
+}
+
+TEST(ArchiveRARTest, ListedEntriesThatCanNotBeExtractedThrow)
+{
+    const struct {
+        std::string file;
+        std::string name;
+        int32_t size;
+    } cases[] = {
+        {"test_read_format_rar_encryption_data.rar", "bar.txt", 16},
+        {"test_read_format_rar_encryption_data.rar", "foo.txt", 16},
+        {"test_rar_multivolume_single_file.part1.rar", "LibarchiveAddingTest.html", 20111},
+        {"test_read_format_rar_invalid1.rar", "test", 3},
+    };
+    for (const auto& c : cases) {
+        const std::string path = RAR_DIR + c.file;
+        ArchiveRAR archive(path, "");
+        ASSERT_TRUE(archive.exists(c.name)) << c.file;
+        EXPECT_EQ(archive.getFile(c.name).getSize(), c.size);
+        const std::string expected = "ArchiveRAR::FileRAR::get; Cant read '" + c.name + "' from '" + path + "'";
+        EXPECT_EQ(messageOf([&] { archive.getFile(c.name).get(); }), expected);
+        // A failed extraction changes nothing; the next try fails the same way.
+        EXPECT_EQ(messageOf([&] { archive[c.name].get(); }), expected);
+    }
+}
+
+TEST(ArchiveRARTest, UnreadableArchivesAreNotFound)
+{
+    for (const std::string& path :
+         {RAR_DIR + "test_read_format_rar5_compressed.rar", RAR_DIR + "missing.rar",
+          std::string(QUILL_FIXTURES_DIR "/png/basn2c08.png"), RAR_DIR, std::string("")}) {
+        EXPECT_EQ(messageOf([&] { ArchiveRAR archive(path, ""); }),
+                  "ArchiveRAR::ArchiveRAR; '" + path + "' was not found");
+    }
+}
+
+TEST(ArchiveRARTest, LookupsAreExactAndBoundsChecked)
+{
+    const std::string path = RAR_DIR + "test_read_format_rar_subblock.rar";
+    ArchiveRAR archive(path, "");
+    ASSERT_EQ(archive.getFileCount(), 1);
+    EXPECT_TRUE(archive.exists("test.txt"));
+    for (const std::string name : {"TEST.TXT", "test.txt ", "/test.txt", "\\test.txt"})
+        EXPECT_EQ(messageOf([&] { archive.getFile(name); }),
+                  "ArchiveRAR::getFile; '" + name + "' does not exist in '" + path + "'");
+    for (int index : {1, -1})
+        EXPECT_EQ(messageOf([&] { archive.getFile(index); }),
+                  "ArchiveRAR::getFile(index); Index out of bound (" + std::to_string(index) + ", 0-1)");
+
+    const ArchiveRAR& constArchive = archive;
+    EXPECT_EQ(&constArchive[0], &archive["test.txt"]);
+    EXPECT_EQ(&constArchive["test.txt"], &archive[0]);
+
+    // Mixed case differs from the listing even though a case-blind library would match it.
+    ArchiveRAR windows(RAR_DIR + "test_read_format_rar_windows.rar", "");
+    EXPECT_FALSE(windows.exists("TestDir/Test.txt"));
+    EXPECT_EQ(messageOf([&] { windows.getFile("TestDir/Test.txt"); }),
+              "ArchiveRAR::getFile; 'TestDir/Test.txt' does not exist in '" + RAR_DIR +
+                  "test_read_format_rar_windows.rar'");
+}
+
+TEST(ArchiveRARTest, ReadOnlyOperationsThrow)
+{
+    const std::string path = RAR_DIR + "test_read_format_rar.rar";
+    ArchiveRAR archive(path, "");
+    EXPECT_EQ(messageOf([&] { archive.createFile("new.txt", Blob("x", 1)); }),
+              "ArchiveRAR::FileRAR::save(Blob); Could not create 'new.txt' in '" + path +
+                  "' (can't create to rar-files)");
+    EXPECT_EQ(messageOf([&] { archive.getFile("test.txt").remove(); }),
+              "ArchiveRAR::FileRAR::remove; Could not remove 'test.txt' from '" + path +
+                  "' (no write access to rar-file)");
+    EXPECT_EQ(archive.getFileCount(), 3);
+    EXPECT_FALSE(archive.exists("new.txt"));
+}
+
+TEST(ArchiveRARTest, ExtractTreatsBothSeparatorsAlike)
+{
+    const std::string path = RAR_DIR + "test_read_format_rar_windows.rar";
+    for (const std::string name : {"testdir/test.txt", "testdir\\test.txt"}) {
+        Blob blob;
+        ASSERT_TRUE(ArchiveRAR::extract(blob, name, path, "")) << name;
+        EXPECT_EQ(sha256(blob.getBytes(), static_cast<size_t>(blob.getSize())), WIN_TXT);
+    }
+    Blob blob;
+    EXPECT_FALSE(ArchiveRAR::extract(blob, "testdir", path, "")); // a directory has no data
+    EXPECT_FALSE(ArchiveRAR::extract(blob, "nothing", path, ""));
+    EXPECT_FALSE(ArchiveRAR::extract(blob, "test.txt", RAR_DIR + "missing.rar", ""));
+    EXPECT_EQ(blob.getSize(), 0);
+}
+
+} // namespace

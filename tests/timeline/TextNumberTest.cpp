@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "timeline/TextNumber.h"
+
+TEST(TextNumber, ToDoubleReadsLikeAtof)
+{
+    struct Case {
+        std::string text;
+        double value;
+    };
+    const Case cases[] = {
+        {"1.5abc", 1.5}, {" 2", 2.0}, {"", 0.0}, {"abc", 0.0}, {"\t\n+4.25", 4.25}, {"-3e2", -300.0},
+        {".5", 0.5}, {"1e", 1.0}, {"7.", 7.0}, {"- 1", 0.0}, {"1,5", 1.0}, {"0x10", 16.0}, {"120 ", 120.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextNumber::toDouble(c.text), c.value) << c.text;
+    EXPECT_TRUE(std::isnan(TextNumber::toDouble("nan")));
+    EXPECT_TRUE(std::isinf(TextNumber::toDouble("1e999")));
+}
+
+TEST(TextNumber, ToIntReadsLikeAtoi)
+{
+    struct Case {
+        std::string text;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"1.5abc", 1}, {" 2", 2}, {"", 0}, {"abc", 0}, {"-17x", -17}, {"+8", 8}, {"16711680", 16711680},
+        {"0x10", 0}, {"010", 10}, {"- 3", 0}, {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN},
+        {"99999999999", INT32_MAX}, {"-99999999999", INT32_MIN},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextNumber::toInt(c.text), c.value) << c.text;
+}
+
+TEST(TextNumber, IgnoresTheProcessLocale)
+{
+    // Compile a decimal-comma locale of our own so that the test runs on any machine with
+    // the locale sources (Debian's "locales" package), not only where one is installed.
+    std::string dir = ::testing::TempDir() + "quill-locale";
+    std::string command = "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "localedef failed";
+    setenv("LOCPATH", dir.c_str(), 1);
+    const char* chosen = std::setlocale(LC_ALL, "de_DE.UTF-8");
+    unsetenv("LOCPATH");
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    const double value = TextNumber::toDouble("1.5");
+    const double comma = TextNumber::toDouble("1,5");
+    std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(value, 1.5) << chosen;
+    EXPECT_EQ(comma, 1.0) << chosen;
+}

@@ -1,0 +1,35 @@
+#include "timeline/EffectEntry.h"
+
+#include <cmath>
+
+#include "timeline/Effect.h"
+#include "timeline/TextNumber.h"
+
+EffectEntry::EffectEntry(const std::string& name, double start, double end) : name(name), start(start), end(end) {}
+
+EffectEntry::EffectEntry(const Helper::XmlParser& element)
+    : name(element.findAttribute("name")),
+      start(TextNumber::toDouble(element.findAttribute("start"))),
+      end(TextNumber::toDouble(element.findAttribute("end")))
+{
+    Helper::XmlParser::IteratorConst attribute = element.begin("attribute");
+    while (++attribute)
+        attributes.emplace_back(*attribute);
+    Helper::XmlParser::IteratorConst trigger = element.begin("trigger");
+    while (++trigger)
+        triggers.emplace_back(*trigger);
+}
+
+void EffectEntry::update(double t, double delta)
+{
+    const double localTime = t - start;
+    double progress = localTime / (end - start);
+    // Rounding can give exactly 1.0 just before the end; effects rely on progress < 1.
+    if (progress >= 1.0)
+        progress = std::nextafter(1.0, 0.0);
+    if (!effect)
+        return;
+    for (EffectTrigger& trigger : triggers)
+        trigger.fire(localTime, *effect);
+    effect->render(localTime, delta, progress);
+}

@@ -1,0 +1,34 @@
+#include "timeline/EffectTrigger.h"
+
+#include "timeline/Effect.h"
+#include "timeline/TextNumber.h"
+
+EffectTrigger::EffectTrigger(const std::string& name, const std::string& value, double start, int32_t repeat, double delay)
+    : name(name), value(value), start(start), repeat(repeat), delay(delay)
+{
+}
+
+EffectTrigger::EffectTrigger(const Helper::XmlParser& element)
+    : name(element.findAttribute("name")),
+      value(element.findAttribute("value")),
+      start(TextNumber::toDouble(element.findAttribute("start")))
+{
+    const std::string repeatText = element.findAttribute("repeat");
+    if (repeatText.empty()) {
+        repeat = 1;
+        delay = 0.0;
+    } else {
+        repeat = TextNumber::toInt(repeatText);
+        const std::string delayText = element.findAttribute("delay");
+        delay = TextNumber::toDouble(delayText.empty() ? "0.1" : delayText);
+    }
+}
+
+bool EffectTrigger::fire(double localTime, Effect& effect)
+{
+    if (count >= repeat || !(start + count * delay <= localTime))
+        return false;
+    ++count;
+    effect.setAttribute(name, value);
+    return true;
+}

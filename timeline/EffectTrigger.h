@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "support/XmlParser.h"
+
+class Effect;
+
+// A scheduled setAttribute call of a script entry: first at `start` seconds of entry-local
+// time, `repeat` times in all, `delay` seconds apart, at most once per frame.
+class EffectTrigger {
+public:
+    EffectTrigger(const std::string& name, const std::string& value, double start, int32_t repeat, double delay);
+    // Reads "name", "value", "start", "repeat" and "delay" from a "trigger" element.
+    explicit EffectTrigger(const Helper::XmlParser& element);
+
+    // Fires once if due at local time: counts the firing, then calls effect.setAttribute.
+    // Returns whether it fired.
+    bool fire(double localTime, Effect& effect);
+
+    int32_t getCount() const { return count; }
+    const std::string& getName() const { return name; }
+    const std::string& getValue() const { return value; }
+    double getStart() const { return start; }
+    int32_t getRepeat() const { return repeat; }
+    double getDelay() const { return delay; }
+
+private:
+    int32_t count = 0;
+    std::string name;
+    std::string value;
+    double start = 0.0;
+    int32_t repeat = 1;
+    double delay = 0.0;
+};

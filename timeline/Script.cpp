@@ -1,0 +1,58 @@
+#include "timeline/Script.h"
+
+#include "support/Archive.h"
+#include "support/Exception.h"
+#include "support/Log.h"
+#include "timeline/Effect.h"
+
+Script::Script(const Helper::XmlParser& parser)
+{
+    Helper::log("Script::Script(XmlParser&)", "Constructor");
+    load(parser);
+    time = 0.0;
+}
+
+void Script::parseFile(const Helper::Archive& archive, Helper::XmlParser& parser)
+{
+    parser.parseXml(archive.getFile(FILE_NAME).get());
+}
+
+Script::~Script() { Helper::log("Script::~Script()", "Destructor"); }
+
+void Script::load(const Helper::XmlParser& parser)
+{
+    entries.clear();
+    length = 0.0;
+    if (parser.getName() != "script")
+        throw Helper::Exception("Root-tag must be <script>");
+    Helper::XmlParser::IteratorConst element = parser.begin("effect");
+    while (++element) {
+        entries.push_back(std::make_unique<EffectEntry>(*element));
+        if (entries.back()->getEnd() > length)
+            length = entries.back()->getEnd();
+    }
+    Helper::log("Script::load()", "Loaded a total amount of %d effects.", static_cast<int>(entries.size()));
+}
+
+void Script::registerEffect(const std::string& name, Effect* effect)
+{
+    for (const std::unique_ptr<EffectEntry>& entry : entries) {
+        if (entry->getName() == name)
+            entry->setEffect(effect);
+    }
+}
+
+bool Script::update(double t)
+{
+    const double delta = t - time;
+    time = t;
+    if (t < 0.0)
+        return true;
+    if (t > length)
+        return false;
+    for (const std::unique_ptr<EffectEntry>& entry : entries) {
+        if (entry->isActive(t))
+            entry->update(t, delta);
+    }
+    return true;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/XmlParser.h"
+#include "timeline/EffectEntry.h"
+
+namespace Helper {
+class Archive;
+} // namespace Helper
+
+class Effect;
+
+// The timeline: which effects draw when, read from a parsed "script.kzml".
+//
+//     XmlParser parser;
+//     Script::parseFile(*context.archive, parser);
+//     Script script(parser);
+//     script.registerEffect("tunnel", &tunnel);
+//     while (script.update(music.getTimer())) ...
+class Script {
+public:
+    // Reads the entries; throws Helper::Exception "Root-tag must be <script>" on a wrong root.
+    explicit Script(const Helper::XmlParser& parser);
+    ~Script();
+    Script(const Script&) = delete;
+    Script& operator=(const Script&) = delete;
+
+    // The script's file name within the archive.
+    static constexpr const char* FILE_NAME = "script.kzml";
+    // Reads FILE_NAME from the archive and parses it into the (empty) parser; archive and
+    // parser errors propagate.
+    static void parseFile(const Helper::Archive& archive, Helper::XmlParser& parser);
+
+    // Replaces the entries by those of the parsed document (bindings are lost).
+    void load(const Helper::XmlParser& parser);
+    // Binds effect to every entry named exactly name; a later call replaces the binding.
+    void registerEffect(const std::string& name, Effect* effect);
+    // Draws the frame for time t; false once t is past the length (the presentation is over).
+    bool update(double t);
+
+    // The largest end of all entries, 0.0 when none is positive.
+    double getLength() const { return length; }
+    // The time of the last update, 0.0 before the first.
+    double getTime() const { return time; }
+    const std::vector<std::unique_ptr<EffectEntry>>& getEntries() const { return entries; }
+
+private:
+    double time = 0.0;
+    double length = 0.0;
+    std::vector<std::unique_ptr<EffectEntry>> entries;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The C library's atof and atoi, always in the "C" locale whatever the process locale is:
+// leading whitespace, an optional sign, then as much of a number as there is; trailing bytes
+// are ignored and text without a number gives 0.
+class TextNumber {
+public:
+    // atof: decimals, exponent, also hexadecimal, "inf" and "nan" as strtod reads them.
+    static double toDouble(const std::string& text);
+    // atoi: decimal digits up to the first non-digit. Out-of-range values saturate at the
+    // 32-bit limits (atoi itself leaves them undefined).
+    static int32_t toInt(const std::string& text);
+};
