@@ -18,6 +18,9 @@
 
 #include "display/DirectDrawDevice2D.h"
 #include "platform/SdlWindow.h"
+#include "support/Blob.h"
+#include "support/Image32.h"
+#include "support/PngWriter.h"
 
 // End to end on a real X server: Xvfb with a 16-bit or a 24-bit screen, the device over SDL's
 // X11 driver, and the screen read back with xwd.
@@ -172,6 +175,26 @@ bool dumpScreen(const std::string& display, const std::string& path, ScreenDump&
     return dump.data.size() >= dump.pixelsStart + static_cast<size_t>(dump.bytesPerLine) * dump.height;
 }
 
+// A screen pixel as 0xAARRGGBB with each channel widened to eight bits, to look at.
+uint32_t viewable(uint32_t pixel, const ScreenDump& dump)
+{
+    auto channel = [pixel](uint32_t mask) {
+        if (mask == 0)
+            return 0u;
+        int shift = __builtin_ctz(mask);
+        uint32_t bits = 32 - __builtin_clz(mask >> shift);
+        uint32_t value = (pixel & mask) >> shift;
+        return bits >= 8 ? value >> (bits - 8) : (value << (8 - bits)) | (value >> (2 * bits - 8 > 0 ? 2 * bits - 8 : 0));
+    };
+    return 0xFF000000u | channel(dump.redMask) << 16 | channel(dump.greenMask) << 8 | channel(dump.blueMask);
+}
+
+void writePicture(const Helper::Image32& image, const std::string& path)
+{
+    Helper::Blob png = Helper::writePng(image, false);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.getBytes()), png.getSize());
+}
+
 uint32_t framePixel(int x, int y)
 {
     uint32_t r = x & 0xFF;
@@ -227,16 +250,26 @@ void showAndReadBack(const std::string& screen, PixelFormatCode expectedFormat, 
     ASSERT_GE(dump.width, static_cast<uint32_t>(windowX + 512));
     ASSERT_GE(dump.height, static_cast<uint32_t>(windowY + 384));
     uint32_t mask = dump.redMask | dump.greenMask | dump.blueMask;
+    Helper::Image32 actualImage(512, 384);
+    Helper::Image32 expectedImage(512, 384);
     int wrong = 0;
     for (int y = 0; y < 384; ++y) {
         for (int x = 0; x < 512; ++x) {
             uint32_t want = expected(framePixel(x, y));
             uint32_t got = dump.pixel(windowX + x, windowY + y) & mask;
+            actualImage.getPixels()[y * 512 + x] = viewable(got, dump);
+            expectedImage.getPixels()[y * 512 + x] = viewable(want, dump);
             if (got != want && ++wrong <= 5)
                 ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << std::hex << got << " instead of " << want;
         }
     }
     EXPECT_EQ(wrong, 0);
+    if (wrong > 0) {
+        std::string base = std::string(QUILL_BINARY_DIR) + "/xvfb-" + screen;
+        writePicture(actualImage, base + "-actual.png");
+        writePicture(expectedImage, base + "-expected.png");
+        ADD_FAILURE() << "screen and expected frame written to " << base << "-{actual,expected}.png";
+    }
 }
 
 uint32_t as565(uint32_t argb)
