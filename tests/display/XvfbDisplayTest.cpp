@@ -138,9 +138,17 @@ struct ScreenDump {
     }
 };
 
-bool dumpScreen(const std::string& display, const std::string& path, ScreenDump& dump)
+// The root window, or one window alone when its id is given: xwd then writes that window's
+// own pixels, where a root dump would re-encode windows whose visual differs from the root's.
+bool dumpScreen(const std::string& display, unsigned long window, const std::string& path, ScreenDump& dump)
 {
-    std::vector<std::string> args = {"xwd", "-root", "-silent", "-display", display, "-out", path};
+    std::vector<std::string> args = {"xwd", "-silent", "-display", display, "-out", path};
+    if (window) {
+        args.push_back("-id");
+        args.push_back(std::to_string(window));
+    } else {
+        args.push_back("-root");
+    }
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
@@ -175,8 +183,34 @@ bool dumpScreen(const std::string& display, const std::string& path, ScreenDump&
     return dump.data.size() >= dump.pixelsStart + static_cast<size_t>(dump.bytesPerLine) * dump.height;
 }
 
-// A screen pixel as 0xAARRGGBB with each channel widened to eight bits, to look at.
-uint32_t viewable(uint32_t pixel, const ScreenDump& dump)
+struct Masks {
+    uint32_t redMask;
+    uint32_t greenMask;
+    uint32_t blueMask;
+};
+
+// A pixel in the layout of `to`, from one in the layout of `from`: each channel keeps its top
+// bits. A screen that shows 5-bit channels through 8-bit ones gives the 5-bit values back
+// however it widened them.
+uint32_t narrowed(uint32_t pixel, const Masks& from, const Masks& to)
+{
+    auto channel = [pixel](uint32_t fromMask, uint32_t toMask) {
+        if (fromMask == 0 || toMask == 0)
+            return 0u;
+        int fromShift = __builtin_ctz(fromMask);
+        int fromBits = 32 - __builtin_clz(fromMask >> fromShift);
+        int toShift = __builtin_ctz(toMask);
+        int toBits = 32 - __builtin_clz(toMask >> toShift);
+        uint32_t value = (pixel & fromMask) >> fromShift;
+        value = fromBits >= toBits ? value >> (fromBits - toBits) : value << (toBits - fromBits);
+        return value << toShift;
+    };
+    return channel(from.redMask, to.redMask) | channel(from.greenMask, to.greenMask) |
+           channel(from.blueMask, to.blueMask);
+}
+
+// A pixel as 0xFFRRGGBB with each channel widened to eight bits by repeating its top bits.
+uint32_t viewable(uint32_t pixel, const Masks& layout)
 {
     auto channel = [pixel](uint32_t mask) {
         if (mask == 0)
@@ -186,7 +220,7 @@ uint32_t viewable(uint32_t pixel, const ScreenDump& dump)
         uint32_t value = (pixel & mask) >> shift;
         return bits >= 8 ? value >> (bits - 8) : (value << (8 - bits)) | (value >> (2 * bits - 8 > 0 ? 2 * bits - 8 : 0));
     };
-    return 0xFF000000u | channel(dump.redMask) << 16 | channel(dump.greenMask) << 8 | channel(dump.blueMask);
+    return 0xFF000000u | channel(layout.redMask) << 16 | channel(layout.greenMask) << 8 | channel(layout.blueMask);
 }
 
 void writePicture(const Helper::Image32& image, const std::string& path)
@@ -204,8 +238,13 @@ uint32_t framePixel(int x, int y)
 }
 
 // Draws the pattern through the device, shows it, and compares the screen under the window.
-void showAndReadBack(const std::string& screen, PixelFormatCode expectedFormat, uint32_t (*expected)(uint32_t))
+// expected gives the pixel the frame's word becomes, laid out by masks; the screen's pixels are
+// brought to that layout and compared exactly.
+void showAndReadBack(const std::string& screen, PixelFormatCode expectedFormat, uint32_t (*expected)(uint32_t),
+                     Masks masks)
 {
+    const int width = 512;
+    const int height = 384;
     XvfbServer server(screen);
     ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
     ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "SDL video is still initialised from an earlier test";
@@ -219,17 +258,17 @@ void showAndReadBack(const std::string& screen, PixelFormatCode expectedFormat, 
     PixelFormat format;
     {
         DirectDrawDevice2D device;
-        device.setConfigValue("width", "512");
-        device.setConfigValue("height", "384");
+        device.setConfigValue("width", std::to_string(width));
+        device.setConfigValue("height", std::to_string(height));
         device.setConfigValue("title", "Quillmarsh");
         device.open();
         device.getPixelFormat(format);
         for (int frame = 0; frame < 6; ++frame) {
             Helper::Image* image = device.getImage();
             uint8_t* rows = reinterpret_cast<uint8_t*>(image->getPixels());
-            for (int y = 0; y < 384; ++y) {
+            for (int y = 0; y < height; ++y) {
                 uint32_t* row = reinterpret_cast<uint32_t*>(rows + static_cast<ptrdiff_t>(y) * image->getPitch());
-                for (int x = 0; x < 512; ++x)
+                for (int x = 0; x < width; ++x)
                     row[x] = framePixel(x, y);
             }
             device.present(true);
@@ -238,7 +277,9 @@ void showAndReadBack(const std::string& screen, PixelFormatCode expectedFormat, 
         auto* window = dynamic_cast<SdlWindow*>(device.getWindow().getHandle());
         ASSERT_NE(window, nullptr);
         SDL_GetWindowPosition(window->getSdlWindow(), &windowX, &windowY);
-        ASSERT_TRUE(dumpScreen(server.display, std::string(QUILL_BINARY_DIR) + "/xvfb-" + screen + ".xwd", dump));
+        ASSERT_NE(window->getX11Window(), 0u);
+        ASSERT_TRUE(dumpScreen(server.display, window->getX11Window(),
+                               std::string(QUILL_BINARY_DIR) + "/xvfb-" + screen + ".xwd", dump));
     }
 
     if (oldDriver.empty())
@@ -247,18 +288,22 @@ void showAndReadBack(const std::string& screen, PixelFormatCode expectedFormat, 
         setenv("SDL_VIDEODRIVER", oldDriver.c_str(), 1);
 
     EXPECT_EQ(format.format, expectedFormat);
-    ASSERT_GE(dump.width, static_cast<uint32_t>(windowX + 512));
-    ASSERT_GE(dump.height, static_cast<uint32_t>(windowY + 384));
+    // Centred on 640 x 480, the rule keeps the window's corner at (64, 64).
+    EXPECT_EQ(windowX, 64);
+    EXPECT_EQ(windowY, 64);
+    ASSERT_EQ(dump.width, static_cast<uint32_t>(width));
+    ASSERT_EQ(dump.height, static_cast<uint32_t>(height));
     uint32_t mask = dump.redMask | dump.greenMask | dump.blueMask;
-    Helper::Image32 actualImage(512, 384);
-    Helper::Image32 expectedImage(512, 384);
+    Masks screenMasks{dump.redMask, dump.greenMask, dump.blueMask};
+    Helper::Image32 actualImage(width, height);
+    Helper::Image32 expectedImage(width, height);
     int wrong = 0;
-    for (int y = 0; y < 384; ++y) {
-        for (int x = 0; x < 512; ++x) {
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             uint32_t want = expected(framePixel(x, y));
-            uint32_t got = dump.pixel(windowX + x, windowY + y) & mask;
-            actualImage.getPixels()[y * 512 + x] = viewable(got, dump);
-            expectedImage.getPixels()[y * 512 + x] = viewable(want, dump);
+            uint32_t got = narrowed(dump.pixel(x, y) & mask, screenMasks, masks);
+            actualImage.getPixels()[y * width + x] = viewable(got, masks);
+            expectedImage.getPixels()[y * width + x] = viewable(want, masks);
             if (got != want && ++wrong <= 5)
                 ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << std::hex << got << " instead of " << want;
         }
@@ -279,19 +324,37 @@ uint32_t as565(uint32_t argb)
     return out[0] | out[1] << 8;
 }
 
+uint32_t as555(uint32_t argb)
+{
+    uint8_t out[2];
+    DirectDrawDevice2D::convertToRGB555(&argb, 1, 1, out, 2);
+    return out[0] | out[1] << 8;
+}
+
 uint32_t as888(uint32_t argb)
 {
     return argb & 0xFFFFFF;
 }
 
+const Masks masks565{0xF800, 0x07E0, 0x001F};
+const Masks masks555{0x7C00, 0x03E0, 0x001F};
+const Masks masks888{0xFF0000, 0xFF00, 0xFF};
+
 } // namespace
 
 TEST(XvfbDisplay, SixteenBitScreenShowsTheFrameThrough565)
 {
-    showAndReadBack("640x480x16", FORMAT_RGB565, as565);
+    showAndReadBack("640x480x16", FORMAT_RGB565, as565, masks565);
+}
+
+TEST(XvfbDisplay, FifteenBitScreenShowsTheFrameThrough555)
+{
+    // SDL puts its window in a 32-bit visual on a 15-bit screen: the 5-5-5 words arrive
+    // widened to eight bits a channel.
+    showAndReadBack("640x480x15", FORMAT_RGB555, as555, masks555);
 }
 
 TEST(XvfbDisplay, TwentyFourBitScreenShowsTheFrameDrawnStraightIntoTheSurface)
 {
-    showAndReadBack("640x480x24", FORMAT_ARGB8888, as888);
+    showAndReadBack("640x480x24", FORMAT_ARGB8888, as888, masks888);
 }
