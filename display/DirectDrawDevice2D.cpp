@@ -208,45 +208,61 @@ void DirectDrawDevice2D::convert()
         convertToRGB888(source, sourceWidth, sourceHeight, destination, pitch);
 }
 
+namespace {
+
+// Row loops over a frame row and a surface row that never overlap, which lets them run on
+// vectors. Alpha is dropped; the low bits are cut, not rounded.
+void rowToRGB565(const uint32_t* __restrict in, uint8_t* __restrict out, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        uint32_t p = in[x];
+        storeLittleEndian16(out + 2 * x, ((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
+    }
+}
+
+void rowToRGB555(const uint32_t* __restrict in, uint8_t* __restrict out, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        uint32_t p = in[x];
+        storeLittleEndian16(out + 2 * x, ((p >> 9) & 0x7C00) | ((p >> 6) & 0x03E0) | ((p >> 3) & 0x001F));
+    }
+}
+
+void rowToRGB888(const uint32_t* __restrict in, uint8_t* __restrict out, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        uint32_t p = in[x];
+        out[3 * x] = static_cast<uint8_t>(p);
+        out[3 * x + 1] = static_cast<uint8_t>(p >> 8);
+        out[3 * x + 2] = static_cast<uint8_t>(p >> 16);
+    }
+}
+
+template <void (*row)(const uint32_t* __restrict, uint8_t* __restrict, int)>
+void convertRows(const uint32_t* source, int width, int height, uint8_t* destination, int pitch)
+{
+    for (int y = 0; y < height; ++y)
+        row(source + static_cast<ptrdiff_t>(y) * width, destination + static_cast<ptrdiff_t>(y) * pitch, width);
+}
+
+} // namespace
+
 void DirectDrawDevice2D::convertToRGB565(const uint32_t* source, int width, int height, uint8_t* destination,
                                          int pitch)
 {
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = destination + static_cast<ptrdiff_t>(y) * pitch;
-        for (int x = 0; x < width; ++x) {
-            uint32_t p = *source++;
-            storeLittleEndian16(row, ((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
-            row += 2;
-        }
-    }
+    convertRows<rowToRGB565>(source, width, height, destination, pitch);
 }
 
 void DirectDrawDevice2D::convertToRGB555(const uint32_t* source, int width, int height, uint8_t* destination,
                                          int pitch)
 {
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = destination + static_cast<ptrdiff_t>(y) * pitch;
-        for (int x = 0; x < width; ++x) {
-            uint32_t p = *source++;
-            storeLittleEndian16(row, ((p >> 9) & 0x7C00) | ((p >> 6) & 0x03E0) | ((p >> 3) & 0x001F));
-            row += 2;
-        }
-    }
+    convertRows<rowToRGB555>(source, width, height, destination, pitch);
 }
 
 void DirectDrawDevice2D::convertToRGB888(const uint32_t* source, int width, int height, uint8_t* destination,
                                          int pitch)
 {
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = destination + static_cast<ptrdiff_t>(y) * pitch;
-        for (int x = 0; x < width; ++x) {
-            uint32_t p = *source++;
-            row[0] = static_cast<uint8_t>(p);
-            row[1] = static_cast<uint8_t>(p >> 8);
-            row[2] = static_cast<uint8_t>(p >> 16);
-            row += 3;
-        }
-    }
+    convertRows<rowToRGB888>(source, width, height, destination, pitch);
 }
 
 Point DirectDrawDevice2D::getCursorPosition()
