@@ -14,13 +14,26 @@
 #include <utility>
 #include <vector>
 
+#include "effects/Amiga1Effect.h"
+#include "effects/BackgroundEffect.h"
+#include "effects/BlasterEffect.h"
+#include "effects/CreditsEffect.h"
+#include "effects/CredzEffect.h"
 #include "effects/EndScrollEffect.h"
+#include "effects/FlaresEffect.h"
+#include "effects/GridEffect.h"
+#include "effects/InvertEffect.h"
+#include "effects/MeditateEffect.h"
 #include "effects/MunScrollEffect.h"
 #include "effects/PixelRoutines.h"
+#include "effects/ScratchEffect.h"
 #include "effects/StarsEffect.h"
+#include "effects/TheEndEffect.h"
+#include "effects/ThxEffect.h"
 #include "effects/TunnelEffect.h"
 #include "effects/VuMeterEffect.h"
 #include "effects/WaterEffect.h"
+#include "effects/XorEffect.h"
 #include "support/ArchiveDirectory.h"
 #include "support/Blob.h"
 #include "support/BlitterMMX.h"
@@ -167,6 +180,44 @@ void registerAll()
                                     {{"text", "a line of the length the closing text has, scrolling by once"}});
     registerEffect<VuMeterEffect>("vumeter", [](Stage& s) { s.add("vu-meter/staplar.png", 512, 64, true); }, {},
                                   {{"setVU", ""}}, 25);
+
+    registerEffect<FlaresEffect>("flares", noPictures);
+    registerEffect<CreditsEffect>("credits idle", [](Stage& s) { s.add("credits/man64x64.tga", 64, 64); });
+    // Zooming: restarted every two seconds so the zoom stays in the range a script shows.
+    registerEffect<CreditsEffect>("credits zoom", [](Stage& s) { s.add("credits/man64x64.tga", 64, 64); }, {},
+                                  {{"zoom", ""}}, 100);
+    registerEffect<ScratchEffect>("scratch", [](Stage& s) {
+        for (int n = 1; n <= 4; ++n) {
+            s.add("scratch/left" + std::to_string(n) + ".png", 320, 256, true);
+            s.add("scratch/right" + std::to_string(n) + ".png", 256, 256, true);
+        }
+    });
+    auto credz = [](Stage& s) {
+        for (const char* name : {"code", "pixel", "photo", "addcode", "music"})
+            s.add("credz/" + std::string(name) + ".png", 512, 256);
+        s.add("credz/plorn.png", 276, 79, true);
+    };
+    registerEffect<CredzEffect>("credz fade", credz, {{"mode", "1"}}, {{"mode", "1"}}, 50);
+    registerEffect<CredzEffect>("credz slide", credz, {{"mode", "2"}}, {{"mode", "2"}}, 300);
+    registerEffect<CredzEffect>("credz zoom", credz, {{"mode", "3"}}, {{"mode", "3"}}, 100);
+    auto thx = [](Stage& s) {
+        s.add("thx/thx.png", 512, 256);
+        s.add("thx/thx_listen.png", 512, 40);
+    };
+    registerEffect<ThxEffect>("thx", thx, {{"start", "thx"}, {"start", "listen"}});
+    // "mode" keeps the wobble on for every frame.
+    registerEffect<Amiga1Effect>("amiga1 wobble", [](Stage& s) { s.add("amiga1/amiga1.png", 512, 147); },
+                                 {{"mode", ""}});
+    registerEffect<BlasterEffect>("blaster", [](Stage& s) { s.add("blaster/blaster.png", 256, 256, true); });
+    registerEffect<BackgroundEffect>("background clear", noPictures);
+    registerEffect<BackgroundEffect>("background fill", noPictures, {{"color", "star"}});
+    registerEffect<GridEffect>("grid", noPictures);
+    registerEffect<InvertEffect>("invert", noPictures, {{"mode", "invert"}});
+    registerEffect<XorEffect>("xor", noPictures);
+    registerEffect<MeditateEffect>("meditate", [](Stage& s) { s.add("meditate/meditate.png", 180, 210, true); });
+    registerEffect<TheEndEffect>("the end fade", [](Stage& s) { s.add("theend/theend.png", 512, 256, true); });
+    registerEffect<TheEndEffect>("the end stopped", [](Stage& s) { s.add("theend/theend.png", 512, 256, true); },
+                                 {{"stop", ""}});
 }
 
 } // namespace

@@ -1,0 +1,87 @@
+#include "effects/Amiga1Effect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "support/Archive.h"
+#include "support/Exception.h"
+#include "support/Log.h"
+
+namespace {
+
+const char* const PICTURE_FILE = "amiga1/amiga1.png";
+const int FRAME_WIDTH = 512;
+const int FRAME_HEIGHT = 256;
+const int WAVE_MASK = Amiga1Effect::WAVE_SIZE - 1;
+// Largest magnitude of a sum of two wave values: 44 + 58.
+const int SHIFT_RANGE = 102;
+
+} // namespace
+
+Amiga1Effect::Amiga1Effect(DemoContext& context) : context(&context)
+{
+    Helper::log("Amiga1Effect::Amiga1Effect()", "Loading pictures");
+    context.archive->loadImage(picture, PICTURE_FILE);
+    // Rows are read 512 pixels apart and the band is 147 rows high: any other size would be
+    // read out of bounds or drawn outside the frame.
+    if (picture.getWidth() != PICTURE_WIDTH || picture.getHeight() != PICTURE_HEIGHT)
+        throw Helper::Exception("Amiga1Effect::Amiga1Effect; '%s' is %dx%d, %dx%d is required", PICTURE_FILE,
+                                picture.getWidth(), picture.getHeight(), PICTURE_WIDTH, PICTURE_HEIGHT);
+    // pi / 256, / 512 and / 1024 in single precision: 4, 2 and 1 periods over the table.
+    const double stepA = static_cast<float>(3.141592 / 256);
+    const double stepB = static_cast<float>(3.141592 / 512);
+    const double stepC = static_cast<float>(3.141592 / 1024);
+    for (int k = 0; k < WAVE_SIZE; ++k) {
+        waveA[k] = static_cast<int32_t>(std::sin(k * stepA) * 40);
+        waveB[k] = static_cast<int32_t>(std::cos(k * stepB) * 44);
+        waveC[k] = static_cast<int32_t>(std::cos(k * stepC) * 58);
+    }
+}
+
+Amiga1Effect::~Amiga1Effect() = default;
+
+void Amiga1Effect::setAttribute(const std::string& name, const std::string&)
+{
+    if (name == "mode") {
+        outro = 1;
+        outroClock.arm();
+    }
+}
+
+void Amiga1Effect::render(double time, double, double progress)
+{
+    const int top = 128 - (picture.getHeight() >> 1);
+    const int32_t a = static_cast<int32_t>(time * 650);
+    const int32_t b = static_cast<int32_t>(time * 350);
+    const int32_t c = static_cast<int32_t>(time * 500);
+    outroClock.latch(progress);
+    double d = outro == 0 ? 1 - progress * 6 : outroClock.elapsed(progress) * 12;
+
+    Helper::Image32& frame = *context->frame;
+    const uint32_t* source = picture.getPixels();
+    uint8_t* frameBytes = reinterpret_cast<uint8_t*>(frame.getPixels());
+    if (d <= 0) {
+        for (int r = 0; r < PICTURE_HEIGHT; ++r)
+            std::memcpy(frameBytes + (top + r) * frame.getPitch(), source + r * PICTURE_WIDTH, PICTURE_WIDTH * 4);
+        return;
+    }
+    // trunc(d x sum) depends only on the sum of two table values (within -102..102), so it is
+    // looked up from a table made once per frame instead of multiplied per pixel.
+    int32_t shifted[SHIFT_RANGE * 2 + 1];
+    for (int sum = -SHIFT_RANGE; sum <= SHIFT_RANGE; ++sum)
+        shifted[sum + SHIFT_RANGE] = static_cast<int32_t>(d * sum);
+    const int32_t* shift = shifted + SHIFT_RANGE;
+    for (int i = 0; i < FRAME_HEIGHT; ++i) {
+        uint32_t* pixel = reinterpret_cast<uint32_t*>(frameBytes + i * frame.getPitch());
+        const int32_t rowWave = waveC[(b + 3 * i) & WAVE_MASK];
+        for (int j = 0; j < FRAME_WIDTH; ++j) {
+            int32_t shiftX = shift[waveA[(c + 4 * i - 4 * j) & WAVE_MASK] + waveB[(b + 6 * j) & WAVE_MASK]];
+            int32_t shiftY = shift[waveB[(a + 3 * i + 3 * j) & WAVE_MASK] + rowWave];
+            int32_t column = (shiftX + j) & (PICTURE_WIDTH - 1);
+            // The band's first and last rows stretch over the frame rows beyond it.
+            int32_t row = std::clamp(shiftY + i - top, 0, PICTURE_HEIGHT - 1);
+            pixel[j] = source[row * PICTURE_WIDTH + column];
+        }
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "effects/TriggerClock.h"
+#include "support/Image32.h"
+#include "timeline/DemoContext.h"
+#include "timeline/Effect.h"
+
+// A 512 x 147 band centred on the frame, smeared by a liquid wobble that fades out over the
+// first sixth of the entry and, after "mode", grows again without limit.
+class Amiga1Effect : public Effect {
+public:
+    static constexpr const char* NAME = "amiga1";
+    static constexpr int PICTURE_WIDTH = 512;
+    static constexpr int PICTURE_HEIGHT = 147;
+    static constexpr int WAVE_SIZE = 2048;
+
+    explicit Amiga1Effect(DemoContext& context);
+    ~Amiga1Effect() override;
+
+    void setAttribute(const std::string& name, const std::string& value) override;
+    void render(double time, double delta, double progress) override;
+
+    const int32_t* getWaveA() const { return waveA; }
+    const int32_t* getWaveB() const { return waveB; }
+    const int32_t* getWaveC() const { return waveC; }
+
+private:
+    DemoContext* context;
+    Helper::Image32 picture;
+    // Holds a progress value, not a time.
+    TriggerClock<double> outroClock;
+    uint32_t outro = 0;
+    int32_t waveA[WAVE_SIZE];
+    int32_t waveB[WAVE_SIZE];
+    int32_t waveC[WAVE_SIZE];
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "effects/TriggerClock.h"
+#include "support/Image32.h"
+#include "support/Rect.h"
+#include "timeline/DemoContext.h"
+#include "timeline/Effect.h"
+
+// Trigger-driven slideshow of credit pictures: "picadd" moves to the next picture, "mode"
+// fades it in (0) or out (1), slides the last picture in (2) or zooms it away (3).
+class CredzEffect : public Effect {
+public:
+    static constexpr const char* NAME = "credz";
+    static constexpr int PICTURE_COUNT = 6;
+
+    explicit CredzEffect(DemoContext& context);
+    ~CredzEffect() override;
+
+    void setAttribute(const std::string& name, const std::string& value) override;
+    void render(double time, double delta, double progress) override;
+
+    // Fade level of modes 0 and 1, `elapsed` seconds after the trigger.
+    static uint32_t fadeLevel(int mode, double elapsed);
+    // Left edge of the sliding picture in mode 2.
+    static int32_t slidePosition(double elapsed);
+    // Frame rectangle the last picture is stretched into in mode 3.
+    static Helper::Rect zoomRectangle(double elapsed);
+
+private:
+    DemoContext* context;
+    Helper::Image32 pictures[PICTURE_COUNT];
+    int32_t currentPicture = 0;
+    int32_t mode = 0;
+    TriggerClock<double> clock;
+};

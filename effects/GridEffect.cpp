@@ -1,0 +1,19 @@
+#include "effects/GridEffect.h"
+
+#include "effects/EffectMath.h"
+#include "support/Image32.h"
+
+GridEffect::GridEffect(DemoContext& context) : context(&context) {}
+
+void GridEffect::setAttribute(const std::string& name, const std::string& value)
+{
+    if (name == "color")
+        colour = parseInteger(value);
+}
+
+void GridEffect::render(double, double, double progress)
+{
+    Helper::Image32& frame = *context->frame;
+    uint8_t* row = reinterpret_cast<uint8_t*>(frame.getPixels()) + 10 * frame.getPitch();
+    reinterpret_cast<uint32_t*>(row)[static_cast<int>(511 * progress)] = static_cast<uint32_t>(colour);
+}

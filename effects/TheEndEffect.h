@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "support/Image32.h"
+#include "timeline/DemoContext.h"
+#include "timeline/Effect.h"
+
+// Fades the closing picture in over its entry; "stop" ends the fade at full strength for good.
+class TheEndEffect : public Effect {
+public:
+    static constexpr const char* NAME = "the end";
+
+    explicit TheEndEffect(DemoContext& context);
+    ~TheEndEffect() override;
+
+    void setAttribute(const std::string& name, const std::string& value) override;
+    void render(double time, double delta, double progress) override;
+
+private:
+    DemoContext* context;
+    Helper::Image32 picture;
+    uint8_t stopped = 0;
+};

@@ -1,0 +1,55 @@
+#include "effects/ThxEffect.h"
+
+#include <algorithm>
+
+#include "effects/PixelRoutines.h"
+#include "support/Archive.h"
+#include "support/BlitterMMX.h"
+#include "support/Log.h"
+
+ThxEffect::ThxEffect(DemoContext& context) : context(&context)
+{
+    Helper::log("ThxEffect::ThxEffect()", "Loading pictures");
+    context.archive->loadImage(card, "thx/thx.png");
+    context.archive->loadImage(strip, "thx/thx_listen.png");
+}
+
+ThxEffect::~ThxEffect() = default;
+
+void ThxEffect::setAttribute(const std::string& name, const std::string& value)
+{
+    if (name != "start")
+        return;
+    if (value == "thx")
+        cardClock.arm();
+    else if (value == "listen")
+        listenClock.arm();
+}
+
+uint32_t ThxEffect::fadeLevel(double elapsed)
+{
+    double level = elapsed * 0.25 * 255.0;
+    // Past the end of the fade, and before its start (a seek back), the card is at full strength.
+    if (!(level > -1.0 && level < 256.0))
+        return 255;
+    return static_cast<uint32_t>(static_cast<int32_t>(level));
+}
+
+void ThxEffect::render(double time, double, double)
+{
+    if (cardClock.isIdle())
+        return;
+    cardClock.latch(time);
+    uint32_t inverse = 255 - fadeLevel(cardClock.elapsed(time));
+    uint32_t amount = inverse | (inverse << 8) | (inverse << 16);
+    Helper::Image32& frame = *context->frame;
+    // A card smaller than the frame replaces only the part of the frame it covers.
+    Helper::Rect area{0, 0, std::min(frame.getWidth(), card.getWidth()), std::min(frame.getHeight(), card.getHeight())};
+    if (area.width > 0 && area.height > 0)
+        context->pixelRoutines->fade(frame, area, card, Point{0, 0}, 0, amount, 0x00FFFFFF);
+    if (!listenClock.isIdle()) {
+        int h = strip.getHeight();
+        Helper::Rect target{0, frame.getHeight() - h, frame.getWidth(), h};
+        context->blitter->stretchBlit(strip, *strip.getRect(), frame, target, Helper::BLIT_COPY);
+    }
+}

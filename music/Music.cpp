@@ -1,0 +1,114 @@
+#include "music/Music.h"
+
+#include <exception>
+
+#include "platform/SoundSystemSdl.h"
+#include "support/Exception.h"
+#include "support/Log.h"
+
+using Helper::Exception;
+using Helper::log;
+
+namespace {
+
+constexpr int MIX_RATE = 44100;
+
+} // namespace
+
+Music::Music()
+    : ownedSound(std::make_unique<SoundSystemSdl>())
+    , sound(ownedSound.get())
+{
+    initialise();
+}
+
+Music::Music(SoundSystem& sound)
+    : sound(&sound)
+{
+    initialise();
+}
+
+void Music::initialise()
+{
+    log("Music::Music()", "Initialising the sound layer at %d Hz", MIX_RATE);
+    if (!sound->init(MIX_RATE))
+        throw Exception("Music::Music; Could not intialize fmod");
+}
+
+Music::~Music() noexcept(false)
+{
+    log("Music::~Music()", "Shutting down");
+    // The layer is shut down whatever the close does, so nothing outlives this object.
+    std::exception_ptr failure;
+    if (stream != SoundSystem::NO_STREAM) {
+        try {
+            unload();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    sound->shutdown();
+    // Throwing while another exception unwinds would terminate the program.
+    if (failure && std::uncaught_exceptions() == 0)
+        std::rethrow_exception(failure);
+}
+
+void Music::load(const std::string& name)
+{
+    log("Music::load()", "Loading %s", name.c_str());
+    SoundSystem::Stream opened = sound->openStream(name.c_str());
+    if (opened == SoundSystem::NO_STREAM)
+        throw Exception("Could not load the song %s", name.c_str());
+    // A second song replaces the first rather than leaving it open (and audible) unreachable.
+    if (stream != SoundSystem::NO_STREAM && !sound->close(stream))
+        log("Music::load()", "Could not close the previous song");
+    stream = opened;
+}
+
+void Music::play()
+{
+    if (stream == SoundSystem::NO_STREAM)
+        throw Exception("Music::play; No song loaded");
+    sound->play(stream);
+    paused = false;
+}
+
+void Music::pause()
+{
+    if (stream == SoundSystem::NO_STREAM)
+        throw Exception("Music::pause; No song loaded");
+    if (paused)
+        throw Exception("Music::pause; Already paused");
+    sound->stop(stream);
+    paused = true;
+}
+
+void Music::setTimer(float seconds)
+{
+    if (stream == SoundSystem::NO_STREAM)
+        throw Exception("Music::setTimer; No song loaded");
+    double milliseconds = static_cast<double>(seconds) * 1000.0;
+    // Outside the 32-bit range (and for NaN) there is no position to ask for: the conversion
+    // itself would be undefined, so it is refused like any position the layer refuses.
+    bool representable = milliseconds > -2147483649.0 && milliseconds < 2147483648.0;
+    if (!representable || !sound->setTime(stream, static_cast<int>(milliseconds)))
+        throw Exception("Music::setTimer; Could not set time to %2.2f", static_cast<double>(seconds));
+}
+
+double Music::getTimer()
+{
+    if (stream == SoundSystem::NO_STREAM)
+        throw Exception("Music::getTimer; No song loaded");
+    return sound->getTime(stream) * 0.001;
+}
+
+void Music::unload()
+{
+    if (stream == SoundSystem::NO_STREAM)
+        throw Exception("Music::unload; No song loaded");
+    bool closed = sound->close(stream);
+    stream = SoundSystem::NO_STREAM;
+    if (!closed)
+        throw Exception("Music::unload; Could not unload song");
+    paused = false;
+}

@@ -1,0 +1,211 @@
+#include "platform/SoundDecoder.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cstdio>
+#include <mpg123.h>
+#include <mutex>
+
+#include "support/Log.h"
+
+using Helper::log;
+
+namespace {
+
+constexpr int OUTPUT_CHANNELS = 2;
+constexpr int OUTPUT_FRAME_BYTES = OUTPUT_CHANNELS * 2;
+// Bytes decoded at a time when the output needs converting: SDL's converter loses less of
+// the tail on flush when it is fed in small pieces.
+constexpr size_t DECODE_CHUNK = 4608;
+
+} // namespace
+
+SoundDecoder::~SoundDecoder()
+{
+    close();
+}
+
+bool SoundDecoder::open(const char* fileName, int rate)
+{
+    close();
+    static std::once_flag libraryReady;
+    std::call_once(libraryReady, [] { mpg123_init(); });
+
+    int error = MPG123_OK;
+    handle = mpg123_new(nullptr, &error);
+    if (!handle)
+        return false;
+    // Gapless decoding drops the encoder's delay and padding, so positions count from the
+    // first real sample; seeking stays sample-accurate because FUZZY is left off.
+    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0);
+    // Native rate and channel count, always as signed 16-bit.
+    mpg123_format_none(handle);
+    const long* rates = nullptr;
+    size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    for (size_t i = 0; i < rateCount; ++i)
+        mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+
+    long fileRate = 0;
+    int channels = 0;
+    int encoding = 0;
+    if (mpg123_open(handle, fileName) != MPG123_OK
+        || mpg123_getformat2(handle, &fileRate, &channels, &encoding, 1) != MPG123_OK
+        || mpg123_scan(handle) != MPG123_OK) {
+        log("SoundDecoder::open()", "Could not open %s", fileName);
+        close();
+        return false;
+    }
+    off_t length = mpg123_length(handle);
+    outputRate = rate;
+    if (length < 0 || !configure(fileRate, channels)) {
+        close();
+        return false;
+    }
+    lengthSamples = length;
+    lengthMilliseconds = lengthSamples * 1000 / sourceRate;
+    outputLength = lengthSamples * outputRate / sourceRate;
+    outputFrame = 0;
+    finished = false;
+    log("SoundDecoder::open()", "%s: %ld Hz, %d channels, %lld ms", fileName, fileRate, channels,
+        static_cast<long long>(lengthMilliseconds));
+    return true;
+}
+
+void SoundDecoder::close()
+{
+    if (converter) {
+        SDL_FreeAudioStream(converter);
+        converter = nullptr;
+    }
+    if (handle) {
+        mpg123_close(handle);
+        mpg123_delete(handle);
+        handle = nullptr;
+    }
+    sourceRate = 0;
+    sourceChannels = 0;
+    lengthSamples = 0;
+    lengthMilliseconds = 0;
+    outputLength = 0;
+    outputFrame = 0;
+    finished = true;
+}
+
+bool SoundDecoder::configure(long rate, int channels)
+{
+    if (rate <= 0 || (channels != 1 && channels != 2))
+        return false;
+    if (rate == sourceRate && channels == sourceChannels)
+        return true;
+    if (converter) {
+        SDL_FreeAudioStream(converter);
+        converter = nullptr;
+    }
+    sourceRate = static_cast<int>(rate);
+    sourceChannels = channels;
+    if (outputRate == 0 || (sourceRate == outputRate && sourceChannels == OUTPUT_CHANNELS))
+        return true;
+    converter = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(sourceChannels), sourceRate,
+                                   AUDIO_S16SYS, OUTPUT_CHANNELS, outputRate);
+    if (!converter) {
+        log("SoundDecoder::configure()", "No converter from %d Hz: %s", sourceRate, SDL_GetError());
+        return false;
+    }
+    decoded.resize(DECODE_CHUNK);
+    return true;
+}
+
+bool SoundDecoder::seek(int64_t milliseconds)
+{
+    if (!handle)
+        return false;
+    milliseconds = std::clamp<int64_t>(milliseconds, 0, lengthMilliseconds);
+    if (converter)
+        SDL_AudioStreamClear(converter);
+    int64_t sample = milliseconds * sourceRate / 1000;
+    outputFrame = sample * outputRate / sourceRate;
+    if (sample >= lengthSamples) {
+        finished = true;
+        return true;
+    }
+    finished = mpg123_seek(handle, static_cast<off_t>(sample), SEEK_SET) < 0;
+    return !finished;
+}
+
+int SoundDecoder::read(int16_t* out, int frames)
+{
+    if (!handle || frames <= 0)
+        return 0;
+    int written = converter ? readConverted(out, frames) : readDirect(out, frames);
+    // SDL's converter can keep back the last few milliseconds on flush: the missing tail is
+    // made up with silence, so the sound ends exactly at the length.
+    if (finished && written < frames && outputFrame + written < outputLength) {
+        int pad = static_cast<int>(std::min<int64_t>(frames - written, outputLength - outputFrame - written));
+        std::fill(out + written * OUTPUT_CHANNELS, out + (written + pad) * OUTPUT_CHANNELS, int16_t{0});
+        written += pad;
+    }
+    outputFrame += written;
+    return written;
+}
+
+int SoundDecoder::readDirect(int16_t* out, int frames)
+{
+    int written = 0;
+    while (written < frames && !finished && !converter) {
+        size_t done = 0;
+        int status = mpg123_read(handle, reinterpret_cast<unsigned char*>(out + written * OUTPUT_CHANNELS),
+                                 static_cast<size_t>(frames - written) * OUTPUT_FRAME_BYTES, &done);
+        written += static_cast<int>(done / OUTPUT_FRAME_BYTES);
+        handleStatus(status);
+    }
+    // A format change mid-file may have switched to converting.
+    if (written < frames && converter)
+        written += readConverted(out + written * OUTPUT_CHANNELS, frames - written);
+    return written;
+}
+
+int SoundDecoder::readConverted(int16_t* out, int frames)
+{
+    int written = 0;
+    while (written < frames && converter) {
+        int available = SDL_AudioStreamAvailable(converter) / OUTPUT_FRAME_BYTES;
+        if (available > 0) {
+            int wanted = std::min(available, frames - written) * OUTPUT_FRAME_BYTES;
+            int got = SDL_AudioStreamGet(converter, out + written * OUTPUT_CHANNELS, wanted);
+            if (got <= 0)
+                break;
+            written += got / OUTPUT_FRAME_BYTES;
+            continue;
+        }
+        if (finished)
+            break;
+        size_t done = 0;
+        int status = mpg123_read(handle, decoded.data(), decoded.size(), &done);
+        if (done > 0 && converter && SDL_AudioStreamPut(converter, decoded.data(), static_cast<int>(done)) != 0)
+            finished = true;
+        handleStatus(status);
+        if (finished && converter)
+            SDL_AudioStreamFlush(converter);
+    }
+    return written;
+}
+
+void SoundDecoder::handleStatus(int status)
+{
+    if (status == MPG123_OK)
+        return;
+    if (status == MPG123_NEW_FORMAT) {
+        long rate = 0;
+        int channels = 0;
+        int encoding = 0;
+        // A rare mid-file format change: what the old converter still held is dropped.
+        if (mpg123_getformat2(handle, &rate, &channels, &encoding, 1) != MPG123_OK || !configure(rate, channels))
+            finished = true;
+        return;
+    }
+    if (status != MPG123_DONE)
+        log("SoundDecoder::read()", "Decoding stopped: %s", mpg123_plain_strerror(status));
+    // The end, or an error the decoder could not resynchronise past: the stream ends here.
+    finished = true;
+}

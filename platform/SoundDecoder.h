@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct mpg123_handle_struct;
+struct _SDL_AudioStream;
+
+// Decodes an MP3 file to interleaved signed 16-bit stereo at a chosen output rate, with
+// sample-accurate seeking; the encoder's delay and padding are removed so position 0 is the
+// first sample the encoder was given.
+class SoundDecoder {
+public:
+    SoundDecoder() = default;
+    ~SoundDecoder();
+
+    SoundDecoder(const SoundDecoder&) = delete;
+    SoundDecoder& operator=(const SoundDecoder&) = delete;
+
+    // False when the file can not be opened or holds no MP3 audio.
+    bool open(const char* fileName, int outputRate);
+    void close();
+
+    int64_t getLengthMilliseconds() const { return lengthMilliseconds; }
+    int getSourceRate() const { return sourceRate; }
+    int getSourceChannels() const { return sourceChannels; }
+
+    // Positions the next read at a time, clamped to [0, length].
+    bool seek(int64_t milliseconds);
+    // Decodes up to `frames` stereo frames into `out`; fewer only at the end of the file.
+    int read(int16_t* out, int frames);
+
+private:
+    bool configure(long rate, int channels);
+    int readDirect(int16_t* out, int frames);
+    int readConverted(int16_t* out, int frames);
+    void handleStatus(int status);
+
+    mpg123_handle_struct* handle = nullptr;
+    _SDL_AudioStream* converter = nullptr;
+    int outputRate = 0;
+    int sourceRate = 0;
+    int sourceChannels = 0;
+    int64_t lengthSamples = 0;
+    int64_t lengthMilliseconds = 0;
+    // In output frames: the length, and the position of the next frame read.
+    int64_t outputLength = 0;
+    int64_t outputFrame = 0;
+    bool finished = false;
+    std::vector<unsigned char> decoded;
+};

@@ -1,0 +1,214 @@
+// The music player over the real SDL / libmpg123 layer, run under SDL's dummy audio driver.
+
+#include "music/Music.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "support/Exception.h"
+#include "tests/platform/SoundToneFile.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using SoundToneFile::TempDir;
+using SoundToneFile::Tone;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void sleepFor(double seconds)
+{
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// Samples the timer every millisecond for a while: it must never go back, never move more
+// than 5 ms beyond the wall clock between two samples, and stay within 20 ms of
+// expectedAtStart + wall time. Where new sound has to be decoded and reach the output first,
+// it may hold at expectedAtStart for up to `lag` longer, and is then measured from the
+// moment it moved. The test's own sleeps may overrun on a busy machine; the timer may then
+// move as far as the wall clock did.
+void expectSteady(Music& music, Clock::time_point start, double expectedAtStart, double seconds, double lag = 0.0)
+{
+    double previous = music.getTimer();
+    double previousWall = secondsSince(start);
+    bool moved = previous > expectedAtStart;
+    double movedAt = 0.0;
+    int samples = 0;
+    while (previousWall < seconds) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        double timer = music.getTimer();
+        double wall = secondsSince(start);
+        ASSERT_GE(timer, previous) << "at " << wall << " s";
+        ASSERT_LE((timer - previous) - (wall - previousWall), 0.005) << "at " << wall << " s";
+        ASSERT_LE(timer, expectedAtStart + wall + 0.020) << "at " << wall << " s";
+        if (!moved && timer > expectedAtStart) {
+            moved = true;
+            movedAt = previousWall;
+        }
+        if (moved) {
+            ASSERT_NEAR(timer, expectedAtStart + wall - movedAt, 0.020) << "at " << wall << " s";
+        } else {
+            ASSERT_LE(wall, lag + 0.020) << "still at " << timer << " s";
+        }
+        if (lag == 0.0) {
+            ASSERT_NEAR(timer, expectedAtStart + wall, 0.020) << "at " << wall << " s";
+        }
+        previous = timer;
+        previousWall = wall;
+        ++samples;
+    }
+    EXPECT_TRUE(moved);
+    EXPECT_GT(samples, 100);
+}
+
+class MusicSdlTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        directory = new TempDir();
+        Tone tone;
+        tone.seconds = 4.0;
+        song = directory->makeMp3("song.mp3", tone);
+        Tone low;
+        low.rate = 22050;
+        low.channels = 1;
+        low.seconds = 1.5;
+        lowSong = directory->makeMp3("low.mp3", low);
+    }
+    static void TearDownTestSuite()
+    {
+        delete directory;
+        directory = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_FALSE(song.empty());
+        ASSERT_FALSE(lowSong.empty());
+    }
+
+    static TempDir* directory;
+    static std::string song;
+    static std::string lowSong;
+};
+
+TempDir* MusicSdlTest::directory = nullptr;
+std::string MusicSdlTest::song;
+std::string MusicSdlTest::lowSong;
+
+TEST_F(MusicSdlTest, TimerFollowsTheSoundSteadily)
+{
+    Music music;
+    music.load(song);
+    EXPECT_EQ(music.getTimer(), 0.0);
+    Clock::time_point start = Clock::now();
+    music.play();
+    expectSteady(music, start, 0.0, 2.0);
+}
+
+TEST_F(MusicSdlTest, SetTimerMovesThePositionAtOnce)
+{
+    Music music;
+    music.load(song);
+    // Stopped.
+    music.setTimer(1.5f);
+    EXPECT_NEAR(music.getTimer(), 1.5, 0.002);
+    music.play();
+    sleepFor(0.3);
+    // Playing, forwards and backwards, as the arrow keys do.
+    for (float target : {1.5f, 0.25f, 3.0f}) {
+        SCOPED_TRACE(target);
+        Clock::time_point start = Clock::now();
+        music.setTimer(target);
+        EXPECT_NEAR(music.getTimer(), target, 0.002);
+        expectSteady(music, start, target, 0.3, 0.050);
+    }
+}
+
+// Pause, two seeks back while paused, and resume, as the frame loop does it.
+TEST_F(MusicSdlTest, PauseSeekAndResume)
+{
+    Music music;
+    music.load(song);
+    music.setTimer(2.5f);
+    music.play();
+    sleepFor(0.3);
+    double pausedTime = music.getTimer();
+    EXPECT_NEAR(pausedTime, 2.8, 0.05);
+    music.pause();
+    double stopped = music.getTimer();
+    EXPECT_NEAR(stopped, pausedTime, 0.002);
+    sleepFor(0.2);
+    EXPECT_EQ(music.getTimer(), stopped);
+    pausedTime -= 1.0;
+    pausedTime -= 1.0;
+    music.setTimer(static_cast<float>(pausedTime));
+    Clock::time_point start = Clock::now();
+    music.play();
+    EXPECT_NEAR(music.getTimer(), pausedTime, 0.002);
+    expectSteady(music, start, pausedTime, 0.5, 0.050);
+    // Pausing again holds the position heard.
+    double heard = music.getTimer();
+    music.pause();
+    EXPECT_NEAR(music.getTimer(), heard, 0.002);
+    sleepFor(0.1);
+    EXPECT_NEAR(music.getTimer(), heard, 0.002);
+}
+
+TEST_F(MusicSdlTest, OtherRateAndChannelsPlayAtTheRightSpeed)
+{
+    Music music;
+    music.load(lowSong);
+    Clock::time_point start = Clock::now();
+    music.play();
+    expectSteady(music, start, 0.0, 1.0);
+    // The sound runs out at its length, not earlier and not later.
+    while (music.getTimer() < 1.5 && secondsSince(start) < 3.0)
+        sleepFor(0.001);
+    EXPECT_EQ(music.getTimer(), 1.5);
+    EXPECT_NEAR(secondsSince(start), 1.5, 0.03);
+    sleepFor(0.2);
+    EXPECT_EQ(music.getTimer(), 1.5);
+}
+
+TEST_F(MusicSdlTest, SeekPastTheEndStaysAtTheEnd)
+{
+    Music music;
+    music.load(song);
+    music.setTimer(60.0f);
+    EXPECT_EQ(music.getTimer(), 4.0);
+    music.play();
+    sleepFor(0.1);
+    EXPECT_EQ(music.getTimer(), 4.0);
+    music.setTimer(100.0f);
+    EXPECT_EQ(music.getTimer(), 4.0);
+    // And it plays again from an earlier point.
+    Clock::time_point start = Clock::now();
+    music.setTimer(3.5f);
+    sleepFor(0.2);
+    double timer = music.getTimer();
+    EXPECT_GT(timer, 3.6);
+    EXPECT_LE(timer, 3.5 + secondsSince(start) + 0.02);
+}
+
+TEST_F(MusicSdlTest, MissingAndBrokenSongs)
+{
+    Music music;
+    std::string missing = directory->path + "/missing.mp3";
+    try {
+        music.load(missing);
+        FAIL() << "no exception";
+    } catch (const Helper::Exception& error) {
+        EXPECT_EQ(std::string(error.what()), "Could not load the song " + missing);
+    }
+    EXPECT_THROW(music.getTimer(), Helper::Exception);
+    EXPECT_THROW(music.load(directory->path), Helper::Exception);
+}
+
+} // namespace

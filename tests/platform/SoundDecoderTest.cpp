@@ -1,0 +1,134 @@
+#include "platform/SoundDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "tests/platform/SoundToneFile.h"
+
+namespace {
+
+using SoundToneFile::TempDir;
+using SoundToneFile::Tone;
+
+constexpr int RATE = 44100;
+
+std::vector<int16_t> decodeAll(SoundDecoder& decoder)
+{
+    std::vector<int16_t> all;
+    int16_t buffer[1000 * 2];
+    int frames;
+    while ((frames = decoder.read(buffer, 1000)) > 0)
+        all.insert(all.end(), buffer, buffer + frames * 2);
+    return all;
+}
+
+// First frame whose left sample is loud: the tone's onset.
+int64_t onsetFrame(const std::vector<int16_t>& samples, int threshold)
+{
+    for (size_t i = 0; i < samples.size(); i += 2)
+        if (std::abs(samples[i]) >= threshold)
+            return static_cast<int64_t>(i / 2);
+    return -1;
+}
+
+class SoundDecoderTest : public ::testing::Test {
+protected:
+    TempDir dir;
+};
+
+TEST_F(SoundDecoderTest, RefusesMissingAndNonMp3Files)
+{
+    SoundDecoder decoder;
+    EXPECT_FALSE(decoder.open((dir.path + "/missing.mp3").c_str(), RATE));
+    std::string text = dir.path + "/text.mp3";
+    std::ofstream(text) << "This is not a song, only a few words of plain text.\n";
+    EXPECT_FALSE(decoder.open(text.c_str(), RATE));
+    std::string empty = dir.path + "/empty.mp3";
+    std::ofstream(empty).close();
+    EXPECT_FALSE(decoder.open(empty.c_str(), RATE));
+    int16_t buffer[64];
+    EXPECT_EQ(decoder.read(buffer, 32), 0);
+}
+
+// The onset of a tone after exactly one second of silence lands on frame 44100: the
+// encoder's delay is not counted, at the file's own rate and through rate conversion.
+TEST_F(SoundDecoderTest, PositionsCountFromTheFirstEncodedSample)
+{
+    struct Case {
+        int rate;
+        int channels;
+        int64_t tolerance;
+    };
+    for (Case c : {Case{44100, 2, 8}, Case{22050, 1, 24}, Case{48000, 2, 24}}) {
+        SCOPED_TRACE(c.rate);
+        Tone tone;
+        tone.rate = c.rate;
+        tone.channels = c.channels;
+        tone.seconds = 2.0;
+        tone.onset = 1.0;
+        std::string file = dir.makeMp3("onset" + std::to_string(c.rate) + ".mp3", tone);
+        ASSERT_FALSE(file.empty());
+        SoundDecoder decoder;
+        ASSERT_TRUE(decoder.open(file.c_str(), RATE));
+        EXPECT_EQ(decoder.getSourceRate(), c.rate);
+        EXPECT_EQ(decoder.getSourceChannels(), c.channels);
+        EXPECT_EQ(decoder.getLengthMilliseconds(), 2000);
+        std::vector<int16_t> all = decodeAll(decoder);
+        // Two seconds at the output rate, whatever the file's rate.
+        EXPECT_EQ(all.size(), 2u * RATE * 2);
+        EXPECT_NEAR(static_cast<double>(onsetFrame(all, 3000)), 44100.0, static_cast<double>(c.tolerance));
+        // After a seek to 0.5 s the onset is half a second of output away.
+        ASSERT_TRUE(decoder.seek(500));
+        std::vector<int16_t> rest = decodeAll(decoder);
+        EXPECT_EQ(rest.size(), static_cast<size_t>(1.5 * RATE) * 2);
+        EXPECT_NEAR(static_cast<double>(onsetFrame(rest, 3000)), 22050.0, static_cast<double>(c.tolerance));
+    }
+}
+
+TEST_F(SoundDecoderTest, SeeksToTheSample)
+{
+    Tone tone;
+    tone.seconds = 3.0;
+    std::string file = dir.makeMp3("tone.mp3", tone);
+    ASSERT_FALSE(file.empty());
+    SoundDecoder decoder;
+    ASSERT_TRUE(decoder.open(file.c_str(), RATE));
+    std::vector<int16_t> all = decodeAll(decoder);
+    ASSERT_EQ(all.size(), 3u * RATE * 2);
+    for (int milliseconds : {0, 1, 1234, 1500, 2999}) {
+        SCOPED_TRACE(milliseconds);
+        ASSERT_TRUE(decoder.seek(milliseconds));
+        int16_t buffer[441 * 2];
+        int frames = decoder.read(buffer, 441);
+        size_t first = static_cast<size_t>(milliseconds) * RATE / 1000 * 2;
+        int expected = static_cast<int>(std::min<size_t>(441, (all.size() - first) / 2));
+        ASSERT_EQ(frames, expected);
+        // One sample off would differ by hundreds on this tone.
+        int worst = 0;
+        for (int i = 0; i < frames * 2; ++i)
+            worst = std::max(worst, std::abs(buffer[i] - all[first + static_cast<size_t>(i)]));
+        EXPECT_LE(worst, 4);
+    }
+}
+
+TEST_F(SoundDecoderTest, SeekPastTheEndLeavesNothingToRead)
+{
+    Tone tone;
+    tone.seconds = 1.0;
+    std::string file = dir.makeMp3("short.mp3", tone);
+    ASSERT_FALSE(file.empty());
+    SoundDecoder decoder;
+    ASSERT_TRUE(decoder.open(file.c_str(), RATE));
+    int16_t buffer[64 * 2];
+    for (int64_t milliseconds : {int64_t{1000}, int64_t{5000}, int64_t{INT32_MAX}}) {
+        EXPECT_TRUE(decoder.seek(milliseconds));
+        EXPECT_EQ(decoder.read(buffer, 64), 0);
+    }
+    // And back again.
+    EXPECT_TRUE(decoder.seek(0));
+    EXPECT_EQ(decoder.read(buffer, 64), 64);
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#pragma once
+
+// Makes short MP3 files for sound tests: a sine tone, optionally after a stretch of silence,
+// written as WAV and encoded by the lame command (run directly, no shell).
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace SoundToneFile {
+
+struct Tone {
+    int rate = 44100;
+    int channels = 2;
+    double seconds = 3.0;
+    double frequency = 441.0;
+    // Silence before the tone starts.
+    double onset = 0.0;
+    int amplitude = 12000;
+};
+
+inline void putLe(std::vector<unsigned char>& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+
+inline bool writeWav(const std::string& path, const Tone& tone)
+{
+    int64_t frames = static_cast<int64_t>(std::llround(tone.seconds * tone.rate));
+    int64_t silent = static_cast<int64_t>(std::llround(tone.onset * tone.rate));
+    uint32_t dataBytes = static_cast<uint32_t>(frames * tone.channels * 2);
+    std::vector<unsigned char> out;
+    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    putLe(out, 36 + dataBytes, 4);
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    putLe(out, 16, 4);
+    putLe(out, 1, 2);
+    putLe(out, static_cast<uint32_t>(tone.channels), 2);
+    putLe(out, static_cast<uint32_t>(tone.rate), 4);
+    putLe(out, static_cast<uint32_t>(tone.rate * tone.channels * 2), 4);
+    putLe(out, static_cast<uint32_t>(tone.channels * 2), 2);
+    putLe(out, 16, 2);
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    putLe(out, dataBytes, 4);
+    for (int64_t i = 0; i < frames; ++i) {
+        double value = 0.0;
+        if (i >= silent)
+            value = tone.amplitude * std::sin(2.0 * M_PI * tone.frequency * static_cast<double>(i - silent) / tone.rate);
+        auto sample = static_cast<int16_t>(std::lround(value));
+        for (int c = 0; c < tone.channels; ++c)
+            putLe(out, static_cast<uint16_t>(sample), 2);
+    }
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    return std::fclose(file) == 0 && ok;
+}
+
+inline bool runLame(const std::string& wav, const std::string& mp3, int channels)
+{
+    std::vector<std::string> args = {"lame", "--quiet", "-b", "128", "-m", channels == 1 ? "m" : "s", wav, mp3};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "lame", nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A fresh directory under the system's temporary directory, removed with its files.
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quill-sound-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            path = pattern;
+    }
+    ~TempDir()
+    {
+        if (!path.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    // Encodes a tone into `name` in this directory; the full path, or "" on failure.
+    std::string makeMp3(const std::string& name, const Tone& tone) const
+    {
+        if (path.empty())
+            return "";
+        std::string wav = path + "/" + name + ".wav";
+        std::string mp3 = path + "/" + name;
+        if (!writeWav(wav, tone) || !runLame(wav, mp3, tone.channels))
+            return "";
+        return mp3;
+    }
+
+    std::string path;
+};
+
+} // namespace SoundToneFile
