@@ -141,6 +141,8 @@ void DirectDrawDevice2D::open()
         code = FORMAT_RGB888;
         break;
     default:
+        // No format of an earlier open may stay behind for present() to convert with.
+        pixelFormat = PixelFormat::fromCode(FORMAT_UNSUPPORTED);
         throw DeviceException("DirectDrawDevice2D::Unsupported bitformat[%d]!!", bitsPerPixel);
     }
     pixelFormat = PixelFormat::fromCode(code);

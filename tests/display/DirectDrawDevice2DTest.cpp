@@ -288,7 +288,11 @@ TEST(DirectDrawDevice2D, PixelFormatRecordsAreComplete)
 
 TEST(DirectDrawDevice2D, UnsupportedDisplayBitCountThrowsWithTheConfiguredBppAfterCountingAsOpen)
 {
-    FakeDevice fake(FakeDisplay::mode8(1024, 768));
+    // A first open on a 16-bit desktop, then the desktop goes to 8 bits.
+    FakeDevice fake(FakeDisplay::mode565(1024, 768));
+    fake.device->open();
+    fake.device->close();
+    fake.platform.display.desktop = FakeDisplay::mode8(1024, 768);
     fake.configure(320, 200, false, 17);
     EXPECT_EQ(fake.openError(), "DirectDrawDevice2D::Unsupported bitformat[17]!!");
     EXPECT_TRUE(fake.device->isOpened());
