@@ -121,6 +121,15 @@ TEST(SdlDevice, TwoDevicesOneAfterTheOther)
         launcher.open();
         drawFrame(launcher.getImage(), 0);
         launcher.present(true);
+        // Centred on the dummy driver's 1024 x 768 screen, without a frame.
+        auto* window = dynamic_cast<SdlWindow*>(launcher.getWindow().getHandle());
+        ASSERT_NE(window, nullptr);
+        int x = 0;
+        int y = 0;
+        SDL_GetWindowPosition(window->getSdlWindow(), &x, &y);
+        EXPECT_EQ(x, 262);
+        EXPECT_EQ(y, 284);
+        EXPECT_NE(SDL_GetWindowFlags(window->getSdlWindow()) & SDL_WINDOW_BORDERLESS, 0u);
     }
     DirectDrawDevice2D presentation;
     presentation.setConfigValue("width", "512");
