@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "display/Device2D.h"
+#include "display/DirectDraw.h"
+#include "display/DirectDrawImage.h"
+#include "display/Window.h"
+#include "support/Image32.h"
+
+class NativePlatform;
+
+// The display device: a window, the display surfaces, and a conversion image when the display
+// is not 32-bit. Configuration keys: "width", "height", "bpp", "fullscreen", "caption",
+// "title".
+class DirectDrawDevice2D : public Device2D {
+public:
+    // Over the SDL platform.
+    DirectDrawDevice2D();
+    // Over any platform (tests pass a FakePlatform).
+    explicit DirectDrawDevice2D(NativePlatform& platform);
+    ~DirectDrawDevice2D() override;
+
+    void reset();
+    void open() override;
+    void close() override;
+    void present(bool force) override;
+    int getWidth() override { return width; }
+    int getHeight() override { return height; }
+    int getBitsPerPixel() override { return bitsPerPixel; }
+    Point getCursorPosition() override;
+    void setCursorPosition(const Point& point) override;
+    void getPixelFormat(PixelFormat& out) override { out = pixelFormat; }
+    const std::vector<DisplayMode>& getDisplayModes() override;
+    Helper::Image* getImage() override;
+
+    bool isOpened() const { return isOpen; }
+    Window& getWindow() { return window; }
+    static int getOpenDeviceCount();
+
+    // Frame conversions into a surface; rows of the destination are pitch bytes apart and
+    // nothing past width pixels of a row is written.
+    static void convertToRGB565(const uint32_t* source, int width, int height, uint8_t* destination, int pitch);
+    static void convertToRGB555(const uint32_t* source, int width, int height, uint8_t* destination, int pitch);
+    static void convertToRGB888(const uint32_t* source, int width, int height, uint8_t* destination, int pitch);
+
+private:
+    void construct();
+    void convert();
+    int readInteger(const char* key);
+    void readFlag(const char* key, bool& flag);
+
+    NativePlatform& platform;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t bitsPerPixel = 0;
+    bool caption = true;
+    bool isOpen = false;
+    bool fullscreen = false;
+    std::string title;
+    PixelFormat pixelFormat;
+    Window window;
+    DirectDrawImage surface;
+    DirectDraw directDraw;
+    std::unique_ptr<Helper::Image32> conversionImage;
+
+    static int openDevices;
+};

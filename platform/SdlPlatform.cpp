@@ -1,0 +1,90 @@
+#include "platform/SdlPlatform.h"
+
+#include <cstdlib>
+
+#include "platform/SdlWindow.h"
+
+SdlPlatform& SdlPlatform::instance()
+{
+    static SdlPlatform platform;
+    return platform;
+}
+
+SdlPlatform::SdlPlatform() : display(*this)
+{
+    // Ctrl+C and SIGTERM keep their usual meaning instead of becoming a quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // X11 windows in the screen's TrueColor visual: the pixels written are the screen's own,
+    // with no colour map between them (SDL would otherwise prefer DirectColor for gamma).
+    setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
+}
+
+void SdlPlatform::registerWindowClass()
+{
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlPlatform::unregisterWindowClass()
+{
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::unique_ptr<NativeWindow> SdlPlatform::createWindow()
+{
+    return std::make_unique<SdlWindow>(*this);
+}
+
+void SdlPlatform::getScreenSize(int& width, int& height)
+{
+    width = 0;
+    height = 0;
+    SDL_DisplayMode mode;
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetCurrentDisplayMode(0, &mode) == 0) {
+        width = mode.w;
+        height = mode.h;
+    }
+}
+
+void SdlPlatform::attach(uint32_t windowId, SdlWindow* window)
+{
+    windows[windowId] = window;
+}
+
+void SdlPlatform::detach(uint32_t windowId)
+{
+    windows.erase(windowId);
+}
+
+void SdlPlatform::pumpEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        uint32_t windowId = 0;
+        switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            windowId = event.key.windowID;
+            break;
+        case SDL_TEXTINPUT:
+            windowId = event.text.windowID;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            windowId = event.button.windowID;
+            break;
+        case SDL_WINDOWEVENT:
+            windowId = event.window.windowID;
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            display.markSurfacesLost();
+            continue;
+        default:
+            // Mouse motion included: the cursor is polled, so input never lags behind it.
+            continue;
+        }
+        auto found = windows.find(windowId);
+        if (found != windows.end())
+            found->second->translate(event);
+    }
+}

@@ -1,0 +1,175 @@
+#include "platform/SdlWindow.h"
+
+#include <algorithm>
+
+#include <SDL_syswm.h>
+
+#include "platform/SdlKeys.h"
+#include "platform/SdlPlatform.h"
+#include "platform/VirtualKey.h"
+
+SdlWindow::SdlWindow(SdlPlatform& owner) : platform(owner) {}
+
+SdlWindow::~SdlWindow()
+{
+    destroy();
+}
+
+void SdlWindow::create(const std::string& title, int x, int y, int width, int height, bool caption, bool visible)
+{
+    destroy();
+    Uint32 flags = visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    if (!caption)
+        flags |= SDL_WINDOW_BORDERLESS;
+    // SDL refuses empty windows; a zero-sized client area gets one pixel.
+    window = SDL_CreateWindow(title.c_str(), x, y, std::max(width, 1), std::max(height, 1), flags);
+    if (!window)
+        return;
+    id = SDL_GetWindowID(window);
+    platform.attach(id, this);
+}
+
+unsigned long SdlWindow::getX11Window() const
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return 0;
+    return info.info.x11.window;
+}
+
+void SdlWindow::move(int x, int y, int width, int height)
+{
+    if (!window)
+        return;
+    SDL_SetWindowSize(window, std::max(width, 1), std::max(height, 1));
+    SDL_SetWindowPosition(window, x, y);
+}
+
+void SdlWindow::show()
+{
+    if (window)
+        SDL_ShowWindow(window);
+}
+
+void SdlWindow::destroy()
+{
+    if (!window)
+        return;
+    platform.detach(id);
+    SDL_DestroyWindow(window);
+    window = nullptr;
+    id = 0;
+    pending.clear();
+}
+
+bool SdlWindow::peekMessage(NativeMessage& out)
+{
+    // Always drained, so that SDL's own queue never fills up with motion while messages wait.
+    platform.pumpEvents();
+    if (pending.empty())
+        return false;
+    out = pending.front();
+    pending.pop_front();
+    return true;
+}
+
+void SdlWindow::getCursorPosition(int& x, int& y)
+{
+    int globalX = 0;
+    int globalY = 0;
+    int windowX = 0;
+    int windowY = 0;
+    SDL_GetGlobalMouseState(&globalX, &globalY);
+    if (window)
+        SDL_GetWindowPosition(window, &windowX, &windowY);
+    x = globalX - windowX;
+    y = globalY - windowY;
+}
+
+void SdlWindow::setCursorPosition(int x, int y)
+{
+    if (window)
+        SDL_WarpMouseInWindow(window, x, y);
+}
+
+void SdlWindow::hideCursor()
+{
+    SDL_ShowCursor(SDL_DISABLE);
+}
+
+void SdlWindow::push(uint32_t message, uint32_t wParam, int32_t lParam)
+{
+    pending.push_back(NativeMessage{message, wParam, lParam});
+}
+
+void SdlWindow::translate(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const SDL_Keysym& key = event.key.keysym;
+        int32_t code = virtualKeyFromSdl(key);
+        // Alt, F10 and keys pressed with the left Alt alone are system keys there: the window
+        // never sees them.
+        bool systemKey = code == VK_MENU || code == VK_F1 + 9 ||
+                         ((key.mod & KMOD_LALT) && !(key.mod & KMOD_CTRL));
+        if (code == 0 || systemKey)
+            break;
+        // Repeat count 1; bit 30 = the key was already down, bit 31 = it is being released.
+        if (event.type == SDL_KEYUP) {
+            push(WM_KEYUP, static_cast<uint32_t>(code), static_cast<int32_t>(0xC0000001u));
+            break;
+        }
+        lastKeyData = event.key.repeat ? 0x40000001 : 1;
+        push(WM_KEYDOWN, static_cast<uint32_t>(code), lastKeyData);
+        int32_t character = controlCharacterFromSdl(key);
+        if (character >= 0)
+            push(WM_CHAR, static_cast<uint32_t>(character), lastKeyData);
+        break;
+    }
+    case SDL_TEXTINPUT: {
+        SDL_Keymod mod = SDL_GetModState();
+        if ((mod & KMOD_LALT) && !(mod & KMOD_CTRL))
+            break;
+        for (int32_t character : ansiCharactersFromUtf8(event.text.text))
+            push(WM_CHAR, static_cast<uint32_t>(character), lastKeyData);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (event.button.button != SDL_BUTTON_LEFT)
+            break;
+        int32_t position = static_cast<int32_t>((static_cast<uint32_t>(event.button.y) << 16) |
+                                                (static_cast<uint32_t>(event.button.x) & 0xFFFF));
+        if (event.type == SDL_MOUSEBUTTONDOWN)
+            push(WM_LBUTTONDOWN, MK_LBUTTON, position);
+        else
+            push(WM_LBUTTONUP, 0, position);
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: {
+            // A window brought forward by a click is being clicked right now.
+            bool clicked = (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
+            push(WM_ACTIVATE, clicked ? WA_CLICKACTIVE : WA_ACTIVE, 0);
+            break;
+        }
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            push(WM_ACTIVATE, WA_INACTIVE, 0);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            push(WM_CLOSE, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            push(WM_PAINT, 0, 0);
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}
