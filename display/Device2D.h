@@ -7,7 +7,7 @@
 #include "display/DisplayMode.h"
 #include "display/MsgQueue.h"
 #include "display/PixelFormat.h"
-#include "effects/Point.h"
+#include "support/Point.h"
 #include "support/Image.h"
 
 // The display device interface: string configuration, open / close / present, the image to

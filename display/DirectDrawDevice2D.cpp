@@ -1,6 +1,8 @@
 #include "display/DirectDrawDevice2D.h"
 
+#include <bit>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 
 #include "platform/NativeDisplay.h"
@@ -12,6 +14,22 @@ using Helper::DeviceException;
 using Helper::log;
 
 int DirectDrawDevice2D::openDevices = 0;
+
+namespace {
+
+// One 16-bit little-endian word; a plain store where the host is little-endian.
+inline void storeLittleEndian16(uint8_t* destination, uint32_t value)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        uint16_t word = static_cast<uint16_t>(value);
+        std::memcpy(destination, &word, 2);
+    } else {
+        destination[0] = static_cast<uint8_t>(value);
+        destination[1] = static_cast<uint8_t>(value >> 8);
+    }
+}
+
+} // namespace
 
 DirectDrawDevice2D::DirectDrawDevice2D() : DirectDrawDevice2D(SdlPlatform::instance()) {}
 
@@ -123,6 +141,8 @@ void DirectDrawDevice2D::open()
         code = FORMAT_RGB888;
         break;
     default:
+        // No format of an earlier open may stay behind for present() to convert with.
+        pixelFormat = PixelFormat::fromCode(FORMAT_UNSUPPORTED);
         throw DeviceException("DirectDrawDevice2D::Unsupported bitformat[%d]!!", bitsPerPixel);
     }
     pixelFormat = PixelFormat::fromCode(code);
@@ -172,6 +192,9 @@ void DirectDrawDevice2D::present(bool force)
 
 void DirectDrawDevice2D::convert()
 {
+    // A device presented after close() has no frame to convert.
+    if (!conversionImage)
+        return;
     const uint32_t* source = conversionImage->getPixels();
     int sourceWidth = conversionImage->getWidth();
     int sourceHeight = conversionImage->getHeight();
@@ -187,49 +210,61 @@ void DirectDrawDevice2D::convert()
         convertToRGB888(source, sourceWidth, sourceHeight, destination, pitch);
 }
 
+namespace {
+
+// Row loops over a frame row and a surface row that never overlap, which lets them run on
+// vectors. Alpha is dropped; the low bits are cut, not rounded.
+void rowToRGB565(const uint32_t* __restrict in, uint8_t* __restrict out, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        uint32_t p = in[x];
+        storeLittleEndian16(out + 2 * x, ((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
+    }
+}
+
+void rowToRGB555(const uint32_t* __restrict in, uint8_t* __restrict out, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        uint32_t p = in[x];
+        storeLittleEndian16(out + 2 * x, ((p >> 9) & 0x7C00) | ((p >> 6) & 0x03E0) | ((p >> 3) & 0x001F));
+    }
+}
+
+void rowToRGB888(const uint32_t* __restrict in, uint8_t* __restrict out, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        uint32_t p = in[x];
+        out[3 * x] = static_cast<uint8_t>(p);
+        out[3 * x + 1] = static_cast<uint8_t>(p >> 8);
+        out[3 * x + 2] = static_cast<uint8_t>(p >> 16);
+    }
+}
+
+template <void (*row)(const uint32_t* __restrict, uint8_t* __restrict, int)>
+void convertRows(const uint32_t* source, int width, int height, uint8_t* destination, int pitch)
+{
+    for (int y = 0; y < height; ++y)
+        row(source + static_cast<ptrdiff_t>(y) * width, destination + static_cast<ptrdiff_t>(y) * pitch, width);
+}
+
+} // namespace
+
 void DirectDrawDevice2D::convertToRGB565(const uint32_t* source, int width, int height, uint8_t* destination,
                                          int pitch)
 {
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = destination + static_cast<ptrdiff_t>(y) * pitch;
-        for (int x = 0; x < width; ++x) {
-            uint32_t p = *source++;
-            uint32_t value = ((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F);
-            row[0] = static_cast<uint8_t>(value);
-            row[1] = static_cast<uint8_t>(value >> 8);
-            row += 2;
-        }
-    }
+    convertRows<rowToRGB565>(source, width, height, destination, pitch);
 }
 
 void DirectDrawDevice2D::convertToRGB555(const uint32_t* source, int width, int height, uint8_t* destination,
                                          int pitch)
 {
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = destination + static_cast<ptrdiff_t>(y) * pitch;
-        for (int x = 0; x < width; ++x) {
-            uint32_t p = *source++;
-            uint32_t value = ((p >> 9) & 0x7C00) | ((p >> 6) & 0x03E0) | ((p >> 3) & 0x001F);
-            row[0] = static_cast<uint8_t>(value);
-            row[1] = static_cast<uint8_t>(value >> 8);
-            row += 2;
-        }
-    }
+    convertRows<rowToRGB555>(source, width, height, destination, pitch);
 }
 
 void DirectDrawDevice2D::convertToRGB888(const uint32_t* source, int width, int height, uint8_t* destination,
                                          int pitch)
 {
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = destination + static_cast<ptrdiff_t>(y) * pitch;
-        for (int x = 0; x < width; ++x) {
-            uint32_t p = *source++;
-            row[0] = static_cast<uint8_t>(p);
-            row[1] = static_cast<uint8_t>(p >> 8);
-            row[2] = static_cast<uint8_t>(p >> 16);
-            row += 3;
-        }
-    }
+    convertRows<rowToRGB888>(source, width, height, destination, pitch);
 }
 
 Point DirectDrawDevice2D::getCursorPosition()

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "effects/Point.h"
+#include "support/Point.h"
 #include "platform/NativeMessage.h"
 #include "support/Rect.h"
 

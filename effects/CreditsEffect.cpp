@@ -71,15 +71,16 @@ void CreditsEffect::render(double time, double, double)
 
     const uint32_t* texels = tile.getPixels();
     uint8_t* row = reinterpret_cast<uint8_t*>(frame.getPixels());
+    // Only bits 11 to 16 of u and v are looked at, so the sums may wrap at 32 bits, and the
+    // +32 on the integer part is added once as 32 << 11 to the row starts.
+    const uint32_t centre = 32u << 11;
     for (int y = 0; y < height; ++y, row += frame.getPitch()) {
-        // Wrapping 32-bit sums: only bits 11 to 16 are looked at.
-        uint32_t u = static_cast<uint32_t>(truncateToInt(m.uStart - yf * r.s * 2048));
-        uint32_t v = static_cast<uint32_t>(truncateToInt(yf * r.c * 2048 + m.vStart));
+        uint32_t u = static_cast<uint32_t>(truncateToInt(m.uStart - yf * r.s * 2048)) + centre;
+        uint32_t v = static_cast<uint32_t>(truncateToInt(yf * r.c * 2048 + m.vStart)) + centre;
         uint32_t* pixel = reinterpret_cast<uint32_t*>(row);
         for (int x = 0; x < width; ++x) {
-            uint32_t column = ((static_cast<int32_t>(u) >> 11) + 32) & 63;
-            uint32_t line = ((static_cast<int32_t>(v) >> 11) + 32) & 63;
-            pixel[x] = texels[line * TILE_SIZE + column];
+            // Row (v >> 11) mod 64 times 64 plus column (u >> 11) mod 64.
+            pixel[x] = texels[((v >> 5) & (63u << 6)) | ((u >> 11) & 63u)];
             u += static_cast<uint32_t>(m.du);
             v += static_cast<uint32_t>(m.dv);
         }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "effects/Point.h"
+#include "support/Point.h"
 #include "support/Image.h"
 
 // Whole-rectangle pixel operations shared by the effects. Stateless.

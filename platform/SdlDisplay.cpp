@@ -1,5 +1,6 @@
 #include "platform/SdlDisplay.h"
 
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -12,7 +13,11 @@ SdlDisplay::~SdlDisplay() = default;
 
 bool SdlDisplay::loadLibrary()
 {
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+        return true;
+    // The display code's own message names no reason; this says what SDL found missing.
+    std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+    return false;
 }
 
 void SdlDisplay::unloadLibrary()

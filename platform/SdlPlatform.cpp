@@ -1,5 +1,7 @@
 #include "platform/SdlPlatform.h"
 
+#include <cstdlib>
+
 #include "platform/SdlWindow.h"
 
 SdlPlatform& SdlPlatform::instance()
@@ -12,6 +14,9 @@ SdlPlatform::SdlPlatform() : display(*this)
 {
     // Ctrl+C and SIGTERM keep their usual meaning instead of becoming a quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // X11 windows in the screen's TrueColor visual: the pixels written are the screen's own,
+    // with no colour map between them (SDL would otherwise prefer DirectColor for gamma).
+    setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
 }
 
 void SdlPlatform::registerWindowClass()

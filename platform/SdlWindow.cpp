@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <SDL_syswm.h>
+
 #include "platform/SdlKeys.h"
 #include "platform/SdlPlatform.h"
 #include "platform/VirtualKey.h"
@@ -25,6 +27,15 @@ void SdlWindow::create(const std::string& title, int x, int y, int width, int he
         return;
     id = SDL_GetWindowID(window);
     platform.attach(id, this);
+}
+
+unsigned long SdlWindow::getX11Window() const
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return 0;
+    return info.info.x11.window;
 }
 
 void SdlWindow::move(int x, int y, int width, int height)

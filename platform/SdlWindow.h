@@ -27,6 +27,8 @@ public:
     void hideCursor() override;
 
     SDL_Window* getSdlWindow() const { return window; }
+    // The X11 window id, 0 under other video drivers.
+    unsigned long getX11Window() const;
     uint32_t getId() const { return id; }
     // Turns one SDL event addressed to this window into native messages.
     void translate(const SDL_Event& event);

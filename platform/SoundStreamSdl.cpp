@@ -9,6 +9,9 @@ namespace {
 // How long the decoder sleeps when the ring is full or the file has ended; a seek, stop or
 // close wakes it at once.
 constexpr auto DECODER_POLL = std::chrono::milliseconds(5);
+// Blocks decoded before a stream counts as ready, and the longest wait for them on opening.
+constexpr uint32_t READY_BLOCKS = 4;
+constexpr auto READY_TIMEOUT = std::chrono::seconds(1);
 
 } // namespace
 
@@ -21,6 +24,9 @@ SoundStreamSdl::SoundStreamSdl(std::unique_ptr<SoundDecoder> source, int outputR
 {
     beginSerial(0);
     decoderThread = std::thread(&SoundStreamSdl::decode, this);
+    auto deadline = std::chrono::steady_clock::now() + READY_TIMEOUT;
+    while (readySerial.load(std::memory_order_acquire) != 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 SoundStreamSdl::~SoundStreamSdl()
@@ -132,6 +138,8 @@ void SoundStreamSdl::decode()
         position += block.frames;
         ended = block.last;
         writeIndex.store(write + 1, std::memory_order_release);
+        if (ended || write + 1 - firstBlock >= READY_BLOCKS)
+            readySerial.store(decoding, std::memory_order_release);
         lock.lock();
     }
 }
@@ -175,7 +183,7 @@ int SoundStreamSdl::take(int32_t* mix, int frames)
     return taken;
 }
 
-void SoundStreamSdl::mixInto(int32_t* mix, int frames, int64_t time, int latency, int late)
+void SoundStreamSdl::mixInto(int32_t* mix, int frames, int64_t time, int latency, int late, int slack)
 {
     uint64_t state = control.load(std::memory_order_acquire);
     uint32_t current = static_cast<uint32_t>(state >> 1);
@@ -210,8 +218,8 @@ void SoundStreamSdl::mixInto(int32_t* mix, int frames, int64_t time, int latency
     double heard = wasHeard
         ? static_cast<double>(before - latency + std::min<int64_t>(silentBefore, latency))
         : static_cast<double>(startFrame - latency);
-    // The line may run one buffer past what was handed over, so a late callback does not
-    // freeze it; once the sound ran out it stops where the sound stops.
-    double cap = static_cast<double>(nextFrame + (taken == frames && !ended ? frames : 0));
+    // Slack lets a late callback go unnoticed; once the sound ran out the position stops
+    // where the sound stops.
+    double cap = static_cast<double>(nextFrame + (taken == frames && !ended ? slack : 0));
     clock.report(mixSerial, time, heard, static_cast<double>(startFrame), cap);
 }

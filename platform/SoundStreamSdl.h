@@ -17,7 +17,8 @@
 // callback, and the position of a new serial is its target until its sound is heard.
 class SoundStreamSdl {
 public:
-    // `rate` is the output rate the decoder was opened for.
+    // `rate` is the output rate the decoder was opened for. Returns once the start of the
+    // sound is decoded, so playing it starts at once.
     SoundStreamSdl(std::unique_ptr<SoundDecoder> decoder, int rate);
     ~SoundStreamSdl();
 
@@ -37,8 +38,9 @@ public:
 
     // Audio thread: adds up to `frames` stereo frames to `mix`. `latency` frames were handed
     // to the output before this call and are not yet heard; `late` frames should already
-    // have been heard and are skipped.
-    void mixInto(int32_t* mix, int frames, int64_t now, int latency, int late);
+    // have been heard and are skipped. Until the next call the position may run up to
+    // `slack` frames past what was handed over, unless the sound ran out.
+    void mixInto(int32_t* mix, int frames, int64_t now, int latency, int late, int slack);
 
     static int64_t now();
 
@@ -69,6 +71,8 @@ private:
     std::atomic<uint32_t> readIndex{0};
     // Serial in the upper bits, playing in bit 0, so the callback sees both at once.
     std::atomic<uint64_t> control{0};
+    // The last serial with sound decoded ahead (or decoded to its end).
+    std::atomic<uint32_t> readySerial{0};
     SoundClock clock;
 
     // Shared by the control and decoder threads.

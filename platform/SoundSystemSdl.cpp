@@ -149,6 +149,9 @@ void SoundSystemSdl::mix(int16_t* out, int frames)
     int latency = bufferFrames;
     int late = 0;
     int sounding = frames;
+    // On hardware the position may not outrun the sound handed over by more than a buffer;
+    // paced output has no sound card to fall silent, so a late callback must not stop it.
+    int slack = paced ? rate / 4 : frames;
     if (paced) {
         // Frames due by now on a real-time clock, against frames handed over so far.
         if (!pacingStarted) {
@@ -175,7 +178,7 @@ void SoundSystemSdl::mix(int16_t* out, int frames)
     }
     std::fill(sums.begin(), sums.begin() + frames * 2, 0);
     for (SoundStreamSdl* stream : mixing)
-        stream->mixInto(sums.data(), sounding, time, latency, late);
+        stream->mixInto(sums.data(), sounding, time, latency, late, slack);
     for (int i = 0; i < frames * 2; ++i)
         out[i] = static_cast<int16_t>(std::clamp(sums[static_cast<size_t>(i)], -32768, 32767));
 }

@@ -2,12 +2,17 @@
 // timeline script against the effects, and the music against the script.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <mpg123.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -133,15 +138,16 @@ TEST_F(DemoData, EveryPictureDecodesAtTheSizeItsReaderAssumes)
     }
 }
 
-TEST_F(DemoData, ArchiveHoldsTheLooseDataButNotTheMusic)
+TEST_F(DemoData, ArchiveHoldsTheLooseDataButNotTheMusicOrReadme)
 {
     EXPECT_FALSE(archive->exists("quillmarsh.mp3"));
+    EXPECT_FALSE(archive->exists("readme.txt"));
     EXPECT_TRUE(archive->exists("script.kzml"));
     Helper::ArchiveDirectory loose(DATA, true);
     int packed = 0;
     for (int i = 0; i < loose.getFileCount(); ++i) {
         const std::string& name = loose.getFile(i).getName();
-        if (name == "quillmarsh.mp3")
+        if (name == "quillmarsh.mp3" || name == "readme.txt")
             continue;
         SCOPED_TRACE(name);
         ASSERT_TRUE(archive->exists(name));
@@ -310,6 +316,42 @@ TEST_F(DemoData, MusicCoversTheScriptAndEndsSoonAfter)
     const double duration = static_cast<double>(samples) / rate;
     EXPECT_GE(duration, script->getLength());
     EXPECT_LT(duration - script->getLength(), 5.0);
+}
+
+// The pictures are painted the same, byte for byte, on every run.
+TEST(DemoGeneration, PicturesAreTheSameBytesOnEveryRun)
+{
+    const std::filesystem::path again = std::filesystem::path(QUILL_BINARY_DIR) / "demo-test-assets";
+    std::filesystem::remove_all(again);
+    // Run without a shell, its progress lines sent to /dev/null.
+    const std::string tool = std::string(QUILL_BINARY_DIR) + "/tools/assetgen/assetgen";
+    const std::string target = again.string();
+    char* const arguments[] = {const_cast<char*>(tool.c_str()), const_cast<char*>(target.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0) << tool;
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    auto bytes = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(again)) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::filesystem::path relative = std::filesystem::relative(entry.path(), again);
+        SCOPED_TRACE(relative.string());
+        EXPECT_EQ(bytes(entry.path()), bytes(std::filesystem::path(DATA) / relative));
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+    std::filesystem::remove_all(again);
 }
 
 // The whole timeline runs offscreen from the archive, and every entry puts a picture on the

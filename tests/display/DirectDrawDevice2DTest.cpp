@@ -288,7 +288,11 @@ TEST(DirectDrawDevice2D, PixelFormatRecordsAreComplete)
 
 TEST(DirectDrawDevice2D, UnsupportedDisplayBitCountThrowsWithTheConfiguredBppAfterCountingAsOpen)
 {
-    FakeDevice fake(FakeDisplay::mode8(1024, 768));
+    // A first open on a 16-bit desktop, then the desktop goes to 8 bits.
+    FakeDevice fake(FakeDisplay::mode565(1024, 768));
+    fake.device->open();
+    fake.device->close();
+    fake.platform.display.desktop = FakeDisplay::mode8(1024, 768);
     fake.configure(320, 200, false, 17);
     EXPECT_EQ(fake.openError(), "DirectDrawDevice2D::Unsupported bitformat[17]!!");
     EXPECT_TRUE(fake.device->isOpened());
@@ -570,6 +574,9 @@ TEST(DirectDrawDevice2D, ReopeningKeepsTheModeListAndTheConfiguration)
     fake.device->close();
     EXPECT_EQ(fake.device->getImage(), nullptr);
     fake.device->close();
+    // Presenting a closed device shows nothing and does not fail.
+    EXPECT_NO_THROW(fake.device->present(true));
+    EXPECT_EQ(fake.platform.display.blits, 0);
     fake.device->setConfigValue("height", "100");
     fake.device->open();
     Helper::Image* image = fake.device->getImage();

@@ -6,6 +6,7 @@
 #include "display/DirectDrawDevice2D.h"
 #include "platform/SdlDisplay.h"
 #include "platform/SdlPlatform.h"
+#include "platform/SdlWindow.h"
 #include "support/DeviceException.h"
 
 // These run over the real SDL layer with SDL's dummy video driver (set by the test runner).
@@ -120,6 +121,15 @@ TEST(SdlDevice, TwoDevicesOneAfterTheOther)
         launcher.open();
         drawFrame(launcher.getImage(), 0);
         launcher.present(true);
+        // Centred on the dummy driver's 1024 x 768 screen, without a frame.
+        auto* window = dynamic_cast<SdlWindow*>(launcher.getWindow().getHandle());
+        ASSERT_NE(window, nullptr);
+        int x = 0;
+        int y = 0;
+        SDL_GetWindowPosition(window->getSdlWindow(), &x, &y);
+        EXPECT_EQ(x, 262);
+        EXPECT_EQ(y, 284);
+        EXPECT_NE(SDL_GetWindowFlags(window->getSdlWindow()) & SDL_WINDOW_BORDERLESS, 0u);
     }
     DirectDrawDevice2D presentation;
     presentation.setConfigValue("width", "512");
@@ -181,4 +191,40 @@ TEST(SdlDevice, PresentWaitsForTheRefreshUnlessVsyncIsOff)
     SdlPlatform::instance().setVsync(true);
     EXPECT_LE(synced, 30) << "vsync present is not paced";
     EXPECT_GT(free, synced * 3);
+}
+
+TEST(SdlDevice, RendererResetRunsTheLostSurfaceRecoveryAndPresentingGoesOn)
+{
+    SdlPlatform::instance().setVsync(false);
+    DirectDrawDevice2D device;
+    DisplayMode mode = device.getDisplayModes().front();
+    device.setConfigValue("width", std::to_string(mode.width));
+    device.setConfigValue("height", std::to_string(mode.height));
+    device.setConfigValue("fullscreen", "true");
+    device.open();
+    auto* window = dynamic_cast<SdlWindow*>(device.getWindow().getHandle());
+    ASSERT_NE(window, nullptr);
+    // The dummy driver's renderer draws into the window's framebuffer, which can be read.
+    auto shownPixel = [&] {
+        SDL_Surface* screen = SDL_GetWindowSurface(window->getSdlWindow());
+        return screen ? *static_cast<const uint32_t*>(screen->pixels) & 0xFFFFFF : 0xDEADu;
+    };
+
+    auto drawAndPresent = [&](uint32_t colour) {
+        Helper::Image* image = device.getImage();
+        image->getPixels()[0] = colour;
+        device.present(true);
+    };
+    drawAndPresent(0x123456);
+    EXPECT_EQ(shownPixel(), 0x123456u);
+
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_DEVICE_RESET;
+    SDL_PushEvent(&reset);
+    drawAndPresent(0x654321); // shown; the pump at its end takes the reset
+    drawAndPresent(0x777777); // dropped: the screen is cleared to black instead
+    EXPECT_EQ(shownPixel(), 0u);
+    drawAndPresent(0x0000FF);
+    EXPECT_EQ(shownPixel(), 0x0000FFu);
+    SdlPlatform::instance().setVsync(true);
 }

@@ -52,6 +52,9 @@ TEST(Amiga1Effect, FullWobbleAtTheEntryStart)
         // d = 0.7, A = 802, B = 431, C = 617.
         {1.234, 0.05, 300, 200, 325, 106},
         {1.234, 0.05, 17, 250, 504, 132},
+        // Each of the three time factors moves these two.
+        {0.6028, 0.05, 190, 129, 194, 53},
+        {0.7809, 0.05, 5, 106, 501, 54},
         // d = 0.4: the row clamps again.
         {2.5, 0.1, 400, 30, 400, 0},
     };

@@ -46,6 +46,10 @@ TEST(FlaresEffect, PlacementFollowsTheCurveWithSinglePrecisionTrail)
     EXPECT_EQ(FlaresEffect::placement(14, 14 * 0.0534), (Rect{224, 96, 64, 64}));
     // a = 1.078 - 0.2136 kept in single precision gives row 120; in double it would be 119.
     EXPECT_EQ(FlaresEffect::placement(4, 1.078), (Rect{462, 120, 92, 92}));
+    // Along the curve; the phase 1.562075 (not pi / 2) puts the first one at row 84, not 83.
+    EXPECT_EQ(FlaresEffect::placement(0, 1.0), (Rect{464, 177, 94, 94}));
+    EXPECT_EQ(FlaresEffect::placement(7, 2.5), (Rect{133, 88, 79, 79}));
+    EXPECT_EQ(FlaresEffect::placement(0, 0.1204), (Rect{272, 84, 68, 68}));
 }
 
 TEST(FlaresEffect, RenderAddsTheGlowsWithSaturation)

@@ -21,8 +21,9 @@ TEST(MeditateEffect, FloatsAroundItsPlace)
         int x;
         int y;
     };
-    // time 0: (173 + 20, 23); time 1: trunc(cos(0.74) x 20 + 173) = 187, trunc(sin(1) x 20 + 23) = 39.
-    const Case cases[] = {{0.0, 193, 23}, {1.0, 187, 39}};
+    // time 0: (173 + 20, 23); time 1: trunc(cos(0.74) x 20 + 173) = 187, trunc(sin(1) x 20 + 23) = 39;
+    // time 5.05: trunc(156.03) = 156 (157 at 0.75, 155 at 0.73), trunc(4.13) = 4.
+    const Case cases[] = {{0.0, 193, 23}, {1.0, 187, 39}, {5.05, 156, 4}};
     for (const Case& c : cases) {
         EffectRigB rig;
         addPicture(rig);

@@ -162,3 +162,23 @@ TEST_F(MunScrollEffectTest, SinglePrecisionScrollClockAndTheEndOfTheText)
     for (int x = 0; x < 512; ++x)
         ASSERT_EQ(bed.pixel(x, 128), WHITE);
 }
+
+TEST(MunScrollEffectPictures, ShortTextPictureDrawsTheRowsItHas)
+{
+    EffectTestBed bed;
+    Helper::Image32 picture;
+    paint(picture, 20, 256, [](int, int) { return 0u; });
+    bed.addPng("munscroll/scream_foreground.png", picture);
+    bed.addPng("munscroll/scream_background.png", picture);
+    paint(picture, 100, 10, [](int c, int r) { return 0xFF000000u | c << 8 | r; });
+    bed.addPng("munscroll/scroller_text.png", picture);
+    MunScrollEffect effect(bed.context);
+    bed.fillFrame(WHITE);
+    effect.setAttribute("scroll", "start");
+    effect.render(0.0, 0.0, 0.0); // wave[0] = sin(0) = 0, left edge 512
+    effect.render(1.0, 1.0, 0.0); // left edge 384, every column's wave still 0 but column 0
+    EXPECT_EQ(bed.pixel(384, 116), 0xFF000000u);
+    EXPECT_EQ(bed.pixel(400, 125), 0xFF000000u | 16 << 8 | 9);
+    EXPECT_EQ(bed.pixel(400, 126), WHITE);
+    EXPECT_EQ(bed.pixel(383, 116), WHITE);
+}

@@ -4,6 +4,7 @@
 
 #include "effects/Random.h"
 #include "effects/ScratchEffect.h"
+#include "support/Exception.h"
 #include "tests/effects/EffectTestSupportB.h"
 
 namespace {
@@ -48,6 +49,16 @@ TEST(ScratchEffect, ConstructionDrawsExactlyTwoValues)
     resetRandom(SEED);
     ScratchEffect effect(rig.context);
     EXPECT_EQ(nextRandom(), 21136);
+}
+
+TEST(ScratchEffect, PicturesAreLoadedBeforeAnyDraw)
+{
+    EffectRigB rig;
+    for (int n = 1; n <= 4; ++n)
+        rig.addPicture("scratch/left" + std::to_string(n) + ".png", 8, 8, [](int, int) { return 0xFF000000u; });
+    resetRandom(SEED);
+    EXPECT_THROW(ScratchEffect effect(rig.context), Helper::Exception);
+    EXPECT_EQ(nextRandom(), 74);
 }
 
 TEST(ScratchEffect, HandsStepTowardRandomTargetsEveryTenthOfASecond)

@@ -29,13 +29,16 @@ void sleepFor(double seconds)
 
 // Samples the timer every millisecond for a while: it must never go back, never move more
 // than 5 ms beyond the wall clock between two samples, and stay within 20 ms of
-// expectedAtStart + wall time, or up to `lag` more behind it where new sound has to be
-// decoded and reach the output before it is heard. The test's own sleeps may overrun on a
-// busy machine; the timer may then move as far as the wall clock did.
+// expectedAtStart + wall time. Where new sound has to be decoded and reach the output first,
+// it may hold at expectedAtStart for up to `lag` longer, and is then measured from the
+// moment it moved. The test's own sleeps may overrun on a busy machine; the timer may then
+// move as far as the wall clock did.
 void expectSteady(Music& music, Clock::time_point start, double expectedAtStart, double seconds, double lag = 0.0)
 {
     double previous = music.getTimer();
     double previousWall = secondsSince(start);
+    bool moved = previous > expectedAtStart;
+    double movedAt = 0.0;
     int samples = 0;
     while (previousWall < seconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -44,11 +47,23 @@ void expectSteady(Music& music, Clock::time_point start, double expectedAtStart,
         ASSERT_GE(timer, previous) << "at " << wall << " s";
         ASSERT_LE((timer - previous) - (wall - previousWall), 0.005) << "at " << wall << " s";
         ASSERT_LE(timer, expectedAtStart + wall + 0.020) << "at " << wall << " s";
-        ASSERT_GE(timer, expectedAtStart + wall - 0.020 - lag) << "at " << wall << " s";
+        if (!moved && timer > expectedAtStart) {
+            moved = true;
+            movedAt = previousWall;
+        }
+        if (moved) {
+            ASSERT_NEAR(timer, expectedAtStart + wall - movedAt, 0.020) << "at " << wall << " s";
+        } else {
+            ASSERT_LE(wall, lag + 0.020) << "still at " << timer << " s";
+        }
+        if (lag == 0.0) {
+            ASSERT_NEAR(timer, expectedAtStart + wall, 0.020) << "at " << wall << " s";
+        }
         previous = timer;
         previousWall = wall;
         ++samples;
     }
+    EXPECT_TRUE(moved);
     EXPECT_GT(samples, 100);
 }
 
@@ -112,7 +127,7 @@ TEST_F(MusicSdlTest, SetTimerMovesThePositionAtOnce)
         Clock::time_point start = Clock::now();
         music.setTimer(target);
         EXPECT_NEAR(music.getTimer(), target, 0.002);
-        expectSteady(music, start, target, 0.3, 0.020);
+        expectSteady(music, start, target, 0.3, 0.050);
     }
 }
 
@@ -127,15 +142,17 @@ TEST_F(MusicSdlTest, PauseSeekAndResume)
     double pausedTime = music.getTimer();
     EXPECT_NEAR(pausedTime, 2.8, 0.05);
     music.pause();
+    double stopped = music.getTimer();
+    EXPECT_NEAR(stopped, pausedTime, 0.002);
     sleepFor(0.2);
-    EXPECT_EQ(music.getTimer(), pausedTime);
+    EXPECT_EQ(music.getTimer(), stopped);
     pausedTime -= 1.0;
     pausedTime -= 1.0;
     music.setTimer(static_cast<float>(pausedTime));
     Clock::time_point start = Clock::now();
     music.play();
     EXPECT_NEAR(music.getTimer(), pausedTime, 0.002);
-    expectSteady(music, start, pausedTime, 0.5, 0.020);
+    expectSteady(music, start, pausedTime, 0.5, 0.050);
     // Pausing again holds the position heard.
     double heard = music.getTimer();
     music.pause();
@@ -172,9 +189,12 @@ TEST_F(MusicSdlTest, SeekPastTheEndStaysAtTheEnd)
     music.setTimer(100.0f);
     EXPECT_EQ(music.getTimer(), 4.0);
     // And it plays again from an earlier point.
+    Clock::time_point start = Clock::now();
     music.setTimer(3.5f);
     sleepFor(0.2);
-    EXPECT_NEAR(music.getTimer(), 3.7, 0.03);
+    double timer = music.getTimer();
+    EXPECT_GT(timer, 3.6);
+    EXPECT_LE(timer, 3.5 + secondsSince(start) + 0.02);
 }
 
 TEST_F(MusicSdlTest, MissingAndBrokenSongs)

@@ -50,7 +50,7 @@ protected:
                 if (callback % 8 == 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 std::fill(std::begin(mix), std::end(mix), 0);
-                stream->mixInto(mix, BUFFER, nextCallback(), BUFFER, 0);
+                stream->mixInto(mix, BUFFER, nextCallback(), BUFFER, 0, BUFFER);
                 ++callback;
             }
             int position = stream->getTime(time);

@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "timeline/TextNumber.h"
@@ -39,15 +40,16 @@ TEST(TextNumber, ToIntReadsLikeAtoi)
 
 TEST(TextNumber, IgnoresTheProcessLocale)
 {
-    const char* chosen = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "ru_RU.UTF-8"}) {
-        if (std::setlocale(LC_ALL, name)) {
-            chosen = name;
-            break;
-        }
-    }
-    if (!chosen)
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    // Compile a decimal-comma locale of our own so that the test runs on any machine with
+    // the locale sources (Debian's "locales" package), not only where one is installed.
+    std::string dir = ::testing::TempDir() + "quill-locale";
+    std::string command = "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "localedef failed";
+    setenv("LOCPATH", dir.c_str(), 1);
+    const char* chosen = std::setlocale(LC_ALL, "de_DE.UTF-8");
+    unsetenv("LOCPATH");
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     const double value = TextNumber::toDouble("1.5");
     const double comma = TextNumber::toDouble("1,5");
     std::setlocale(LC_ALL, "C");

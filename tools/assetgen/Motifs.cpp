@@ -15,8 +15,9 @@ void nightMarsh(Canvas& canvas, float horizon, bool dawn, uint32_t seed)
     const int w = canvas.width(), h = canvas.height();
     const Rgba skyTop = dawn ? Palette::PLUM : Palette::INK;
     const Rgba skyLow = dawn ? Palette::CORAL : Palette::DEEP;
-    const float moonX = w * (dawn ? 0.5f : 0.72f), moonY = dawn ? horizon - 6 : horizon * 0.38f;
-    const float moonR = dawn ? h * 0.16f : h * 0.09f;
+    const float moonX = w * (dawn ? 0.5f : 0.72f), moonY = dawn ? horizon + 8 : horizon * 0.38f;
+    // The rising sun shows only its cap above the horizon.
+    const float moonR = dawn ? h * 0.12f : h * 0.09f;
     const Rgba moonColour = dawn ? hex(0xFFD98A) : Palette::CREAM;
 
     canvas.fill([&](float x, float y) {
@@ -109,12 +110,11 @@ void reeds(Canvas& canvas, float x0, float x1, float maxHeight, const Rgba& colo
         if (cattail) {
             float cx, cy;
             at(0.82f, cx, cy);
-            const float len = height * 0.12f, thick = width * 2.2f;
+            const float thick = width * 2.2f;
             float tx, ty;
             at(0.94f, tx, ty);
             canvas.shape(std::min(cx, tx) - thick, ty - thick, std::max(cx, tx) + thick, cy + thick,
                          [&](float qx, float qy) { return Sdf::segment(qx, qy, cx, cy, tx, ty, thick); }, colour);
-            (void)len;
         }
     }
 }
@@ -133,14 +133,12 @@ void quill(Canvas& canvas, float x, float y, float angle, float length, const Rg
                      float s = -rx * dy + ry * dx;
                      s -= std::sin(clamp01(t) * PI) * length * 0.05f;
                      float shaft = std::fabs(s) - (1.2f + length * 0.008f);
-                     float nib = std::max(-t * length, (t - 0.14f) * length);
                      shaft = std::max(shaft, std::max(-t * length, (t - 1.0f) * length));
                      float u = clamp01((t - 0.14f) / 0.86f);
                      float widthHere = maxWidth * std::pow(std::sin(u * PI), 0.6f) * (s > 0 ? 1.0f : 0.8f);
                      float vaneDist = std::max(std::fabs(s) - widthHere, std::max((0.14f - t) * length, (t - 1.0f) * length));
                      // Notches in the vane edge.
                      vaneDist += std::max(0.0f, std::sin(t * 55.0f + (s > 0 ? 0.0f : 1.7f)) - 0.85f) * 6.0f;
-                     (void)nib;
                      return std::min(shaft, vaneDist);
                  },
                  [&](float px, float py) {

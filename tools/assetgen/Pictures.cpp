@@ -1,5 +1,6 @@
 #include "tools/assetgen/Pictures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -60,16 +61,28 @@ Canvas font(TextRenderer& fonts)
         if (code < 33 || (code >= 127 && code < 161))
             continue;
         int left = 0, top = 0;
-        Mask glyph = fonts.glyph(TextRenderer::CONDENSED_BOLD, size, static_cast<unsigned char>(code), left, top, true);
-        if (glyph.width() == 0)
+        Mask glyph = fonts.glyph(TextRenderer::CONDENSED_BOLD, size, static_cast<unsigned char>(code), left, top);
+        // Faint anti-aliasing fringes would widen every letter by a column: drop them, then
+        // start the ink in the cell's first column.
+        int first = glyph.width(), last = -1;
+        for (int y = 0; y < glyph.height(); ++y)
+            for (int x = 0; x < glyph.width(); ++x) {
+                if (glyph.at(x, y) < 0.3f)
+                    glyph.at(x, y) = 0;
+                else {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+        if (last < 0)
             continue;
         const int gy = baseline - top;
         for (int y = 0; y < glyph.height(); ++y)
-            for (int x = 0; x < glyph.width(); ++x) {
-                const int px = x, py = gy + y;
+            for (int x = first; x <= last; ++x) {
+                const int px = x - first, py = gy + y;
                 if (px >= cell || py < 0 || py >= cell)
                     continue;
-                float coverage = glyph.at(x, y);
+                const float coverage = std::min(1.0f, glyph.at(x, y) * 1.15f);
                 if (coverage > 0)
                     canvas.at(cx + px, cy + py) = withAlpha(mix(CREAM, GOLD, clamp01((py - 3) / 9.0f)), coverage);
             }
@@ -251,7 +264,11 @@ Canvas screamForeground()
     for (int side = 0; side < 2; ++side) {
         const float s = side == 0 ? -1.0f : 1.0f;
         const float hx = 100 + s * 52, hy = 135;
-        canvas.shape(0, 130, 200, 256, [&](float x, float y) { return Sdf::segment(x, y, 100 + s * 80, 256, hx + s * 4, hy + 28, 15); }, coat);
+        auto arm = [&](float x, float y) { return Sdf::segment(x, y, 100 + s * 80, 256, hx + s * 4, hy + 28, 15); };
+        canvas.shape(0, 120, 200, 256, [&](float x, float y) { return arm(x, y) - 1.5f; }, INK);
+        canvas.shape(0, 120, 200, 256, arm, [&](float x, float) {
+            return scaled(coat, 1.0f + 0.5f * clamp01(1 - std::fabs(x - (hx + s * 10)) / 30));
+        });
         auto palm = [&](float x, float y) {
             float d = Sdf::ellipse(x, y, hx, hy + 8, 14, 24);
             for (int f = 0; f < 4; ++f) {
@@ -276,10 +293,17 @@ Canvas scrollerText(TextRenderer& fonts)
     int baseline = 0;
     Mask mask = fonts.line(TextRenderer::SANS_BOLD, 17, line, 0.5f, &baseline);
     const int height = 25;
+    // A translucent ribbon with gold edges keeps the letters readable over busy pictures.
     Canvas canvas(mask.width() + 4, height);
+    canvas.fill([&](float x, float y) {
+        const float ends = smooth(0, 24, x) * smooth(0, 24, canvas.width() - x);
+        if (y < 1 || y > height - 1)
+            return withAlpha(GOLD, 0.85f * ends);
+        return withAlpha(INK, 0.55f * ends);
+    });
     const int y = (height - mask.height()) / 2;
     canvas.paint(mask.padded(1).dilated(1.2f), 1, y - 1, INK);
-    canvas.paint(mask, 2, y, [&](float, float py) { return mix(hex(0xFFE7A0), CORAL, clamp01((py - y - 4) / 14.0f)); });
+    canvas.paint(mask, 2, y, [&](float, float py) { return mix(CREAM, GOLD, clamp01((py - y - 4) / 14.0f)); });
     return canvas;
 }
 
@@ -289,9 +313,9 @@ Canvas star(int frame)
     if (frame == 0)
         return canvas;
     const float f = static_cast<float>(frame);
-    const float core = 1.2f + 2.5f * bump(f, 3, 2.5f) + 0.8f;
-    const float ray = 3 + 17 * bump(f, 4, 3);
-    const float brightness = 0.4f + 0.6f * bump(f, 3, 4);
+    const float core = 2.2f + 2.5f * bump(f, 3, 2.5f);
+    const float ray = 6 + 14 * bump(f, 4, 3);
+    const float brightness = 0.55f + 0.45f * bump(f, 3, 4);
     const Rgba colour = frame < 5 ? CREAM : mix(GOLD, mix(TEAL, MARSH, 0.5f), (f - 5) / 10);
     canvas.fill([&](float x, float y) {
         float dx = x - 32, dy = y - 32;
@@ -504,7 +528,6 @@ Canvas credit(TextRenderer& fonts, int role)
     }
     default: {
         // A staff with notes over a waveform.
-        const float cx = (px0 + px1) / 2;
         for (int i = 0; i < 5; ++i) {
             float y = py0 + 40 + i * 9.0f;
             canvas.shape(px0 + 12, y - 1, px1 - 12, y + 1, [&](float x, float qy) { return Sdf::segment(x, qy, px0 + 14, y, px1 - 14, y, 0.6f); },
@@ -524,7 +547,6 @@ Canvas credit(TextRenderer& fonts, int role)
                          [&](float qx, float qy) { return Sdf::box(qx, qy, x + 0.5f, (y0 + y1) / 2, 0.4f, (y1 - y0) / 2 + 0.5f, 0); },
                          mix(MARSH, GOLD, t));
         }
-        (void)cx;
         break;
     }
     }
@@ -670,9 +692,9 @@ Canvas theEnd(TextRenderer& fonts)
     Canvas canvas(512, 256);
     Motifs::nightMarsh(canvas, 168, true, 17);
     Motifs::vignette(canvas, 0.4f);
-    Motifs::text(canvas, fonts, TextRenderer::SERIF_BOLD, 58, "THE END", 256, 86, CREAM, GOLD, INK, 2.5f, withAlpha(CORAL, 0.5f), 4);
-    Motifs::text(canvas, fonts, TextRenderer::SANS, 14, "Quillmarsh  \xb7  Tessavine  \xb7  2026", 256, 130, CREAM, CREAM, INK, 1, {}, 2);
-    Motifs::text(canvas, fonts, TextRenderer::SANS, 11, "thank you for watching", 256, 150, CREAM, CREAM, INK, 1, {}, 2);
+    Motifs::text(canvas, fonts, TextRenderer::SERIF_BOLD, 58, "THE END", 256, 78, CREAM, GOLD, INK, 2.5f, withAlpha(CORAL, 0.5f), 4);
+    Motifs::text(canvas, fonts, TextRenderer::SANS, 14, "Quillmarsh  \xb7  Tessavine  \xb7  2026", 256, 117, CREAM, CREAM, INK, 1, {}, 2);
+    Motifs::text(canvas, fonts, TextRenderer::SANS, 11, "thank you for watching", 256, 135, CREAM, CREAM, INK, 1, {}, 2);
     return canvas;
 }
 

@@ -1,0 +1,14 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/SdlMessageBox.h"
+
+TEST(SdlMessageBox, WritesTitleAndTextToStandardErrorWithoutADisplay)
+{
+    ASSERT_FALSE(SdlMessageBox::displayAvailable()) << "runs with SDL's dummy video driver";
+    SdlMessageBox box;
+    testing::internal::CaptureStderr();
+    box.show("Helper::Exception", "Could not open '%s%n' 100%");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Helper::Exception: Could not open '%s%n' 100%\n");
+}
