@@ -144,3 +144,32 @@ TEST_F(DemoSetupTest, LooseFilesAreReadWhenThereIsNoArchive)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DemoSetupTest, WebButtonOpensTheAddressTheCommandLineNames)
+{
+    struct Case {
+        const char* commandLine;
+        const char* opened;
+    } cases[] = {
+        {"", "https://tessavine.example.org/"},
+        {"/web=mirror.example.net", "https://mirror.example.net/"},
+        {"/web=file:", "https://tessavine.example.org/"},
+    };
+    for (const Case& c : cases) {
+        AppRig rig;
+        rig.platform.onCreate = [](FakeWindow& window) {
+            window.setCursorPosition(260, 100);
+            window.inject(WM_LBUTTONDOWN, MK_LBUTTON);
+            window.inject(WM_KEYDOWN, 27);
+        };
+        DemoServices services = rig.services(c.commandLine);
+        DemoContext context;
+        DemoSetup setup(context, services);
+        EXPECT_FALSE(setup.run());
+        EXPECT_EQ(rig.opener.opened, std::vector<std::string>{c.opened}) << c.commandLine;
+    }
+}
+
+} // namespace
