@@ -25,10 +25,11 @@ protected:
         for (const char* name : {"quillmarsh", "quillmarsh.rar", "quillmarsh.mp3", "readme.txt"})
             std::filesystem::copy_file(DIST + "/" + name, folder.path(name));
     }
-    int run(const std::string& directory, const std::vector<std::string>& arguments, std::string& errors)
+    int run(const std::string& directory, const std::vector<std::string>& arguments, std::string& errors,
+            const std::vector<std::string>& environment = HEADLESS)
     {
         const std::string errorFile = directory + "/stderr.txt";
-        Process program(directory + "/quillmarsh", arguments, directory, HEADLESS, errorFile);
+        Process program(directory + "/quillmarsh", arguments, directory, environment, errorFile);
         const int code = program.wait(120);
         errors = Process::readFile(errorFile);
         return code;
@@ -69,6 +70,20 @@ TEST_F(EndToEnd, FatalEndsExplainThemselvesOnStandardError)
             EXPECT_EQ(errors, c.message) << c.name;
         else
             EXPECT_EQ(errors.rfind("Helper::Exception: ", 0), 0u) << c.name << ": " << errors;
+    }
+}
+
+TEST_F(EndToEnd, WithoutADisplayItSaysSoInsteadOfPlayingUnseen)
+{
+    DataFolder folder;
+    copyDist(folder);
+    for (const char* arguments : {"", "/skipconfig"}) {
+        std::string errors;
+        EXPECT_EQ(run(folder.root, {arguments}, errors,
+                      {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"}),
+                  42);
+        EXPECT_EQ(errors, "Helper::Exception: Main; No display found (neither DISPLAY nor WAYLAND_DISPLAY "
+                          "is set); SDL_VIDEODRIVER=dummy plays without one\n");
     }
 }
 

@@ -19,7 +19,8 @@
 
 class Process {
 public:
-    // extraEnvironment: "NAME=value" entries added to (and overriding) the test's own.
+    // extraEnvironment: "NAME=value" entries added to (and overriding) the test's own; a bare
+    // "NAME" removes that variable.
     Process(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory,
             const std::vector<std::string>& extraEnvironment, const std::string& stderrFile = "/dev/null",
             const std::string& stdoutFile = "/dev/null")
@@ -36,8 +37,12 @@ public:
                 dup2(err, 2);
             if (out >= 0)
                 dup2(out, 1);
-            for (const std::string& entry : extraEnvironment)
-                putenv(const_cast<char*>(entry.c_str()));
+            for (const std::string& entry : extraEnvironment) {
+                if (entry.find('=') == std::string::npos)
+                    unsetenv(entry.c_str());
+                else
+                    putenv(const_cast<char*>(entry.c_str()));
+            }
             std::vector<char*> raw;
             for (std::string& a : argv)
                 raw.push_back(a.data());
