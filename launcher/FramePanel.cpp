@@ -1,5 +1,7 @@
 #include "launcher/FramePanel.h"
 
+#include <cstring>
+
 #include "support/Archive.h"
 #include "support/Blitter.h"
 
@@ -39,8 +41,13 @@ std::string FramePanel::handleMessage(const Message& message, const Rect& parent
 
 void FramePanel::setCenterImage(const Helper::Image& image)
 {
-    pieces[BG].resize(image.getWidth(), image.getHeight());
-    blitter->copy(image, pieces[BG]);
+    // Row by row, so that a panel not attached yet (no blitter) can take one too.
+    Helper::Image32& centre = pieces[BG];
+    centre.resize(image.getWidth(), image.getHeight());
+    const auto* source = reinterpret_cast<const uint8_t*>(image.getPixels());
+    for (int y = 0; y < centre.getHeight(); ++y)
+        std::memcpy(centre.getPixels() + static_cast<size_t>(y) * centre.getWidth(), source + static_cast<ptrdiff_t>(y) * image.getPitch(),
+                    static_cast<size_t>(centre.getWidth()) * 4);
 }
 
 void FramePanel::setBackground(const Helper::Image* image)

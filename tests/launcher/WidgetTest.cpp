@@ -195,3 +195,36 @@ TEST_F(WidgetTest, AttachCountsOnceAndChildrenFollow)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FramePanelCentre, CentrePieceBecomesACopyAndTilesTheMiddle)
+{
+    Helper::Image32 picture;
+    DataFolder::paint(picture, 3, 2, [](int x, int y) { return 0xFF000000u | uint32_t(y * 3 + x + 1); });
+    FramePanel panel;
+    panel.setCenterImage(picture);
+    const Helper::Image32& centre = panel.getPiece(FramePanel::BG);
+    ASSERT_EQ(centre.getWidth(), 3);
+    ASSERT_EQ(centre.getHeight(), 2);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(centre.getPixels()[i], picture.getPixels()[i]);
+
+    // Without the other pieces the centre tiles from (0, 0), stopping one pixel short.
+    Helper::BlitterMMX blitter;
+    panel.create("p", Helper::Rect{0, 0, 8, 5});
+    panel.attach(&blitter, nullptr, false);
+    Helper::Image32 image(10, 10);
+    std::fill(image.getPixels(), image.getPixels() + 100, 0u);
+    const Helper::Rect whole{0, 0, 10, 10};
+    panel.draw(image, whole, whole);
+    // Rows of tiles at y 0 and 2 (4 is not below 5 - 1); columns at x 0, 3 and 6, cut at 8.
+    auto at = [&](int x, int y) { return image.getPixels()[y * 10 + x]; };
+    EXPECT_EQ(at(0, 0) >> 24, 0xFEu);
+    EXPECT_EQ(at(0, 2), at(0, 0));
+    EXPECT_EQ(at(7, 3), at(1, 1));
+    EXPECT_EQ(at(0, 4), 0u);
+    EXPECT_EQ(at(8, 0), 0u);
+}
+
+} // namespace
