@@ -1,0 +1,34 @@
+// Decodes the input as a picture: the first byte chooses the format (by file name, as an archive
+// would) and whether it is loaded into the alpha channel; the rest is the file.
+#include <cstddef>
+#include <cstdint>
+
+#include "support/Blob.h"
+#include "support/Exception.h"
+#include "support/Image32.h"
+#include "support/ImageTool.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1 || size > INT32_MAX)
+        return 0;
+    static const char* const names[] = {"picture.tga", "picture.jpg", "picture.png", "picture.png"};
+    const char* name = names[data[0] & 3];
+    const bool toAlpha = (data[0] & 4) != 0;
+    static Helper::ImageTool tool;
+    Helper::Image32 image;
+    try {
+        tool.decode(image, Helper::Blob(data + 1, static_cast<int32_t>(size - 1)), name, toAlpha);
+    } catch (const Helper::Exception&) {
+        return 0;
+    }
+    // Touch every pixel so that a short fill shows up as an uninitialised or out-of-bounds read.
+    uint32_t sum = 0;
+    const uint8_t* row = reinterpret_cast<const uint8_t*>(image.getPixels());
+    for (int y = 0; y < image.getHeight(); ++y, row += image.getPitch())
+        for (int x = 0; x < image.getWidth(); ++x)
+            sum += reinterpret_cast<const uint32_t*>(row)[x];
+    volatile uint32_t sink = sum;
+    (void)sink;
+    return 0;
+}

@@ -1,0 +1,40 @@
+#!/bin/sh
+# Runs one harness of a fuzz build over seeds taken from tests/fixtures.
+#   fuzz/run.sh BUILD_DIR NAME SECONDS        NAME: script, image, rar, commandline
+# The corpus grows in BUILD_DIR/corpus/NAME, crashes land in BUILD_DIR/crashes/NAME.
+set -eu
+build=$1 name=$2 seconds=$3
+source=$(cd "$(dirname "$0")/.." && pwd)
+corpus=$build/corpus/$name
+crashes=$build/crashes/$name
+mkdir -p "$corpus" "$crashes"
+fixtures=$source/tests/fixtures
+case $name in
+script)
+    cp "$source/data-src/script.kzml" "$corpus/seed-script.kzml"
+    printf '<script><effect name="a" start="0" end="2"><attribute name="x" value="1"/><trigger name="t" value="v" start="0.5" repeat="3" delay="0.1"/></effect></script>' >"$corpus/seed-small"
+    max_len=16384 ;;
+image)
+    # First byte: 0 TGA, 1 JPEG, 2 PNG; +4 loads into the alpha channel.
+    for f in "$fixtures"/tga/*.tga; do { printf '\000'; cat "$f"; } >"$corpus/seed-$(basename "$f")"; done
+    for f in "$fixtures"/jpeg/*.jpg; do { printf '\001'; cat "$f"; } >"$corpus/seed-$(basename "$f")"; done
+    for f in "$fixtures"/png/*.png; do { printf '\002'; cat "$f"; } >"$corpus/seed-$(basename "$f")"; done
+    { printf '\004'; cat "$fixtures/tga/200x32_l_bl_raw.tga"; } >"$corpus/seed-alpha.tga"
+    { printf '\005'; cat "$fixtures/jpeg/testimggray.jpg"; } >"$corpus/seed-alpha.jpg"
+    max_len=65536 ;;
+rar)
+    # The multi-block archive unpacks to 20 MB: too slow to be a seed.
+    for f in "$fixtures"/rar/*.rar; do
+        case $f in *multi_lzss*) continue ;; esac
+        cp "$f" "$corpus/seed-$(basename "$f")"
+    done
+    max_len=65536 ;;
+commandline)
+    printf '/usr/bin/quillmarsh /nosound /window /screen:1 /level=2' >"$corpus/seed-1"
+    printf '/a:b=c / /=x /  spaced name  :  value  //' >"$corpus/seed-2"
+    max_len=4096 ;;
+*) echo "unknown harness $name" >&2; exit 2 ;;
+esac
+cd "$crashes"
+exec "$build/fuzz/fuzz_$name" "$corpus" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len="$max_len" \
+    -timeout=30 -print_final_stats=1
