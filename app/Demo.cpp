@@ -229,8 +229,11 @@ void Demo::drawFpsBox()
     font->drawText(*context.frame, 4, 0, text, nullptr);
 
     if (frameCounter == 5) {
-        fps = 5.0 / (context.music->getTimer() - fpsReference);
-        fpsReference = frameTime - 0.05;
+        // The next measurement starts where this one ends; a reference 50 ms further back
+        // would understate every later reading (100 fps would show as 50).
+        const double now = context.music->getTimer();
+        fps = 5.0 / (now - fpsReference);
+        fpsReference = now;
         frameCounter = 0;
     }
     ++frameCounter;

@@ -177,6 +177,9 @@ TEST_F(DemoTest, FramesPerSecondBoxShowsMeasuresAndReadsNotAvailableWhilePaused)
     EXPECT_NEAR(demo->getFps(), 100.0, 1e-6);
     step(10);
     expectFpsBox("fps: 100.00");
+    for (int i = 0; i < 4; ++i)
+        step(10); // 1.100: the next five frames over the next 50 ms read the same
+    EXPECT_NEAR(demo->getFps(), 100.0, 1e-6);
 
     press('p');
     step();
