@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/DemoServices.h"
-#include "app/EffectRoster.h"
+#include "effects/EffectRoster.h"
 #include "timeline/DemoContext.h"
 
 class CommandLineParser;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/EffectRoster.h"
+#include "effects/EffectRoster.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/EffectRoster.h"
+#include "effects/EffectRoster.h"
 
 #include "effects/Amiga1Effect.h"
 #include "effects/BackgroundEffect.h"
