@@ -20,7 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         tool.decode(image, Helper::Blob(data + 1, static_cast<int32_t>(size - 1)), name, toAlpha);
     } catch (const Helper::Exception&) {
-        return 0;
     }
     return 0;
 }
