@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "effects/EffectMath.h"
 #include "support/Archive.h"
 #include "support/Exception.h"
 #include "support/Log.h"
@@ -52,9 +53,11 @@ void Amiga1Effect::setAttribute(const std::string& name, const std::string&)
 void Amiga1Effect::render(double time, double, double progress)
 {
     const int top = 128 - (picture.getHeight() >> 1);
-    const int32_t a = static_cast<int32_t>(time * 650);
-    const int32_t b = static_cast<int32_t>(time * 350);
-    const int32_t c = static_cast<int32_t>(time * 500);
+    // The phases only index the wave tables, so they are kept within one period: the row and
+    // column offsets added below can not overflow however long the entry runs.
+    const int32_t a = wrapToInt(time * 650) & WAVE_MASK;
+    const int32_t b = wrapToInt(time * 350) & WAVE_MASK;
+    const int32_t c = wrapToInt(time * 500) & WAVE_MASK;
     outroClock.latch(progress);
     double d = outro == 0 ? 1 - progress * 6 : outroClock.elapsed(progress) * 12;
 

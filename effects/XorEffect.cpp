@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "effects/EffectMath.h"
 #include "support/Image32.h"
 
 XorEffect::XorEffect(DemoContext& context) : context(&context) {}
@@ -10,8 +11,8 @@ XorEffect::~XorEffect() = default;
 
 void XorEffect::render(double time, double, double)
 {
-    uint32_t a = static_cast<uint32_t>(static_cast<int32_t>(time * 100));
-    uint32_t b = static_cast<uint32_t>(static_cast<int32_t>(time * 50));
+    uint32_t a = static_cast<uint32_t>(wrapToInt(time * 100));
+    uint32_t b = static_cast<uint32_t>(wrapToInt(time * 50));
     Helper::Image32& frame = *context->frame;
     uint8_t* row = reinterpret_cast<uint8_t*>(frame.getPixels());
     // The terms are deliberately not masked to bytes: their carries bleed into the

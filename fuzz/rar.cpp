@@ -13,7 +13,8 @@
 
 namespace {
 
-// One file per process, rewritten for every input.
+// One name per process; the file is written for every input and removed after it, since
+// libFuzzer ends without running exit handlers.
 const std::string& archivePath()
 {
     static const std::string path = [] {
@@ -22,7 +23,6 @@ const std::string& archivePath()
         if (fd < 0)
             std::abort();
         close(fd);
-        std::atexit([] { std::remove(archivePath().c_str()); });
         return std::string(name);
     }();
     return path;
@@ -55,5 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     } catch (const Helper::Exception&) {
     }
+    std::remove(path.c_str());
     return 0;
 }

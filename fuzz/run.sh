@@ -3,7 +3,7 @@
 #   fuzz/run.sh BUILD_DIR NAME SECONDS        NAME: script, image, rar, commandline
 # The corpus grows in BUILD_DIR/corpus/NAME, crashes land in BUILD_DIR/crashes/NAME.
 set -eu
-build=$1 name=$2 seconds=$3
+build=$(cd "$1" && pwd) name=$2 seconds=$3
 source=$(cd "$(dirname "$0")/.." && pwd)
 corpus=$build/corpus/$name
 crashes=$build/crashes/$name

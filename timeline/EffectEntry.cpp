@@ -27,6 +27,10 @@ void EffectEntry::update(double t, double delta)
     // Rounding can give exactly 1.0 just before the end; effects rely on progress < 1.
     if (progress >= 1.0)
         progress = std::nextafter(1.0, 0.0);
+    // A start of "-inf" makes both infinite or NaN, which effects would turn into pixel
+    // offsets: such a frame is not drawn.
+    if (!std::isfinite(localTime) || !std::isfinite(progress))
+        return;
     if (!effect)
         return;
     for (EffectTrigger& trigger : triggers)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "effects/Amiga1Effect.h"
 #include "support/Exception.h"
 #include "tests/effects/EffectTestSupportB.h"
@@ -65,6 +67,22 @@ TEST(Amiga1Effect, FullWobbleAtTheEntryStart)
         effect.render(c.time, 0.0, c.progress);
         EXPECT_EQ(rig.frameAt(c.x, c.y), at(c.column, c.row)) << c.time << " (" << c.x << ", " << c.y << ")";
     }
+}
+
+TEST(Amiga1Effect, WobbleRepeatsEvery2048SecondsHoweverLate)
+{
+    // 650, 350 and 500 x 2048 are whole periods of the 2048-entry tables; at 2^31 seconds the
+    // phases are far beyond the 32-bit range and must still wrap.
+    std::vector<uint32_t> frames[2];
+    const double times[2] = {1.234, 1.234 + 2048.0 * 1048576.0};
+    for (int i = 0; i < 2; ++i) {
+        EffectRigB rig;
+        addBand(rig);
+        Amiga1Effect effect(rig.context);
+        effect.render(times[i], 0.0, 0.05);
+        frames[i] = rig.frameCopy();
+    }
+    EXPECT_EQ(frames[0], frames[1]);
 }
 
 TEST(Amiga1Effect, PlainBandFromASixthOfTheEntryOn)

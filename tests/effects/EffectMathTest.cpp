@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 
 #include "effects/EffectMath.h"
 
@@ -18,6 +19,28 @@ TEST(EffectMath, ParseIntegerFollowsTheDecimalRule)
     };
     for (const Case& c : cases)
         EXPECT_EQ(parseInteger(c.text), c.expected) << '"' << c.text << '"';
+}
+
+TEST(EffectMath, WrapKeepsTheLow32BitsOfTheTruncatedValue)
+{
+    struct Case {
+        double value;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {2.99, 2},
+        {-2.99, -2},
+        {2147483647.5, INT_MAX},
+        {2147483648.0, INT_MIN},
+        {-2147483649.0, INT_MAX},
+        {4294967296.0 + 5.5, 5},
+        {-4294967296.0 * 3 - 7.25, -7},
+        {1e300, 0}, // a multiple of 2^32
+        {std::nan(""), 0},
+        {-HUGE_VAL, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wrapToInt(c.value), c.expected) << c.value;
 }
 
 TEST(EffectMath, TruncationTowardZeroAndNonNegativeModulo)

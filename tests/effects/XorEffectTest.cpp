@@ -25,6 +25,9 @@ TEST(XorEffect, PatternValuesSpillOverTheirBytes)
         {0.5, 3, 5, 0x003B2525},
         // a = trunc(1.9) = 1, b = trunc(0.95) = 0.
         {0.019, 0, 0, 0x00010000},
+        // 2^26 s: a = 6710886400 and b = 3355443200 keep their low 32 bits, 0x90000000 and
+        // 0xC8000000; a's are all shifted out of the word.
+        {67108864.0, 0, 0, 0xC8000000},
     };
     for (const Case& c : cases) {
         EffectRigB rig;

@@ -192,6 +192,19 @@ TEST(Script, ProgressStaysBelowOne)
     EXPECT_GT(probe.last, 0.999);
 }
 
+TEST(Script, EntryWithoutAFiniteLocalTimeIsNotDrawn)
+{
+    // The numbers are read as atof reads them, so "inf" and "nan" come through.
+    auto script = scriptOf("<script><effect name=\"fx\" start=\"-inf\" end=\"10\">"
+                           "<trigger name=\"t\" value=\"v\" start=\"0\"/></effect>"
+                           "<effect name=\"fx\" start=\"0\" end=\"inf\"/></script>");
+    Log log;
+    RecordingEffect effect(log, "fx");
+    script->registerEffect("fx", &effect);
+    EXPECT_TRUE(script->update(1.0));
+    EXPECT_EQ(log, (Log{"fx render 1 1 0"}));
+}
+
 TEST(Script, ParsesItsFileFromTheArchive)
 {
     char pattern[] = "/tmp/quill-script-XXXXXX";
