@@ -1,14 +1,13 @@
 #include "display/DirectDrawDevice2D.h"
 
 #include <bit>
-#include <climits>
 #include <cstring>
-#include <cstdlib>
 
 #include "platform/NativeDisplay.h"
 #include "platform/SdlPlatform.h"
 #include "support/DeviceException.h"
 #include "support/Log.h"
+#include "timeline/TextNumber.h"
 
 using Helper::DeviceException;
 using Helper::log;
@@ -64,14 +63,7 @@ void DirectDrawDevice2D::reset()
 
 int DirectDrawDevice2D::readInteger(const char* key)
 {
-    // atoi's reading; out-of-range values saturate instead of being undefined.
-    const std::string& text = configuration[key];
-    long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
+    return TextNumber::toInt(configuration[key]);
 }
 
 void DirectDrawDevice2D::readFlag(const char* key, bool& flag)

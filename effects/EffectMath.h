@@ -4,29 +4,15 @@
 #include <cstdint>
 #include <string>
 
+#include "timeline/TextNumber.h"
+
 // Numeric conventions shared by the effects.
 
-// Trigger values: optional leading white space, an optional sign, then digits up to the first
-// non-digit; no digits gives 0. Values beyond the 32-bit range saturate instead of overflowing.
+// Trigger values read as atoi reads them, whatever the process locale; values beyond the
+// 32-bit range saturate instead of overflowing.
 inline int32_t parseInteger(const std::string& text)
 {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > INT64_C(0x80000000))
-            value = INT64_C(0x80000000);
-    }
-    if (negative)
-        value = -value;
-    if (value > INT32_MAX)
-        value = INT32_MAX;
-    return static_cast<int32_t>(value);
+    return TextNumber::toInt(text);
 }
 
 // Float to integer truncates toward zero; out-of-range values saturate (NaN gives 0) rather
