@@ -6,12 +6,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/prctl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -21,45 +15,16 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/XvfbServer.h"
+
 class XServer {
 public:
-    // Starts Xvfb on a free display number (Xvfb picks it and reports it) and connects.
+    // Starts a private Xvfb and connects to it.
     XServer(int width = 1024, int height = 768)
+        : server(std::to_string(width) + "x" + std::to_string(height) + "x24"), name(server.display)
     {
-        int fds[2];
-        if (pipe(fds) != 0)
-            throw std::runtime_error("pipe failed");
-        server = fork();
-        if (server == 0) {
-            close(fds[0]);
-            // The server goes with the test, even when the test dies.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, 1);
-            dup2(quiet, 2);
-            const std::string fd = std::to_string(fds[1]);
-            const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                   "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-            if (poll(&p, 1, 100) > 0) {
-                char buffer[32];
-                const ssize_t n = read(fds[0], buffer, sizeof buffer);
-                if (n <= 0)
-                    break;
-                number.append(buffer, static_cast<size_t>(n));
-            }
-        }
-        close(fds[0]);
-        if (number.empty() || number.find('\n') == std::string::npos)
+        if (name.empty())
             throw std::runtime_error("Xvfb did not start");
-        name = ":" + number.substr(0, number.find('\n'));
         // Windows come and go under the test's feet; a request about a gone one is no failure.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         display = XOpenDisplay(name.c_str());
@@ -70,10 +35,6 @@ public:
     {
         if (display)
             XCloseDisplay(display);
-        if (server > 0) {
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
-        }
     }
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -156,9 +117,10 @@ public:
 
     std::string environment() const { return "DISPLAY=" + name; }
 
+private:
+    XvfbServer server;
+
+public:
     std::string name;
     Display* display = nullptr;
-
-private:
-    pid_t server = -1;
 };

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +19,7 @@
 #include "support/Blob.h"
 #include "support/Image32.h"
 #include "support/PngWriter.h"
+#include "tests/common/XvfbServer.h"
 
 // End to end on a real X server: Xvfb with a 16-bit or a 24-bit screen, the device over SDL's
 // X11 driver, and the screen read back with xwd.
@@ -28,90 +27,6 @@
 extern char** environ;
 
 namespace {
-
-// True when no X server of this machine uses the display number: no lock file, no socket file
-// and no abstract socket (those are shared with processes that see other /tmp directories).
-bool displayNumberFree(int number)
-{
-    std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
-    if (access(name.c_str(), F_OK) == 0 || access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0)
-        return false;
-    std::ifstream sockets("/proc/net/unix");
-    std::string line;
-    while (std::getline(sockets, line))
-        if (line.size() >= name.size() && line.compare(line.size() - name.size(), name.size(), name) == 0)
-            return false;
-    return true;
-}
-
-// An Xvfb of its own on a free display number, started and ready, killed at the end.
-class XvfbServer {
-public:
-    explicit XvfbServer(const std::string& screen)
-    {
-        int number = 300 + static_cast<int>(getpid() % 3000);
-        for (int attempt = 0; attempt < 20 && display.empty(); ++attempt, number += 37)
-            if (displayNumberFree(number))
-                start(number, screen);
-    }
-
-    ~XvfbServer()
-    {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-
-    std::string display;
-
-private:
-    void start(int number, const std::string& screen)
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        std::string displayFd = std::to_string(fds[1]);
-        std::string name = ":" + std::to_string(number);
-        std::vector<std::string> args = {"Xvfb", name, "-displayfd", displayFd, "-screen", "0", screen, "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (spawned != 0) {
-            pid = 0;
-            close(fds[0]);
-            return;
-        }
-        // Xvfb writes the number once it accepts clients; an early end of the pipe means it
-        // could not take the display.
-        std::string reported;
-        pollfd waitFor{fds[0], POLLIN, 0};
-        while (poll(&waitFor, 1, 20000) > 0) {
-            char c;
-            if (read(fds[0], &c, 1) != 1 || c == '\n')
-                break;
-            reported += c;
-        }
-        close(fds[0]);
-        if (reported == std::to_string(number)) {
-            display = name;
-            return;
-        }
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        pid = 0;
-    }
-
-    pid_t pid = 0;
-};
 
 // The root window as xwd writes it.
 struct ScreenDump {

@@ -1,0 +1,73 @@
+#pragma once
+
+// A private Xvfb for one test: Xvfb picks a free display number itself and reports it, so
+// tests running side by side never collide. The server goes with the test, even when the
+// test dies.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+class XvfbServer {
+public:
+    // screen: "WIDTHxHEIGHTxDEPTH". display stays empty when the server could not start.
+    explicit XvfbServer(const std::string& screen)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                   "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // Xvfb writes the number once it accepts clients; an early end of the pipe means it
+        // could not start.
+        std::string number;
+        pollfd waitFor{fds[0], POLLIN, 0};
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (pid > 0 && number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            if (poll(&waitFor, 1, 100) > 0) {
+                char buffer[32];
+                const ssize_t n = read(fds[0], buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                number.append(buffer, static_cast<size_t>(n));
+            }
+        }
+        close(fds[0]);
+        if (number.find('\n') != std::string::npos)
+            display = ":" + number.substr(0, number.find('\n'));
+    }
+
+    ~XvfbServer()
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    // ":N", or empty when the server did not start.
+    std::string display;
+
+private:
+    pid_t pid = -1;
+};
