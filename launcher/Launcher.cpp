@@ -10,7 +10,7 @@
 
 using Helper::Rect;
 
-const std::array<Launcher::ButtonSpec, 4> Launcher::BUTTONS = {{
+const std::array<Launcher::ButtonLayout, 4> Launcher::BUTTONS = {{
     {"play", 50, 85, "config/buttonPlay.tga", "config/buttonPlayHighlight.tga"},
     {"info", 153, 85, "config/buttonInfo.tga", "config/buttonInfoHighlight.tga"},
     {"web", 256, 85, "config/buttonWeb.tga", "config/buttonWebHighlight.tga"},
@@ -58,11 +58,11 @@ void Launcher::open()
     panel.attach(&blitter, &archive, false);
     panel.setBackground(&background);
     for (size_t i = 0; i < BUTTONS.size(); ++i) {
-        const ButtonSpec& spec = BUTTONS[i];
+        const ButtonLayout& layout = BUTTONS[i];
         Button& button = buttons[i];
-        button.create(spec.name, Rect{spec.x, spec.y, 0, 0});
-        button.setImage(archive, spec.picture);
-        button.setHighlightImage(archive, spec.highlight);
+        button.create(layout.name, Rect{layout.x, layout.y, 0, 0});
+        button.setImage(archive, layout.picture);
+        button.setHighlightImage(archive, layout.highlight);
         panel.addChild(&button);
     }
 }

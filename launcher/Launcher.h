@@ -30,14 +30,14 @@ public:
     static constexpr const char* BACKGROUND_FILE = "config/background.jpg";
     static constexpr const char* README_FILE = "readme.txt";
 
-    struct ButtonSpec {
+    struct ButtonLayout {
         const char* name;
         int x;
         int y;
         const char* picture;
         const char* highlight;
     };
-    static const std::array<ButtonSpec, 4> BUTTONS;
+    static const std::array<ButtonLayout, 4> BUTTONS;
 
     // Nothing is shown until open() or run(). The collaborators are not owned.
     Launcher(NativePlatform& platform, DesktopOpener& opener, const Helper::Archive& archive, Helper::Blitter& blitter,
