@@ -1,8 +1,6 @@
 #include "app/CommandLineParser.h"
 
-#include <fstream>
-#include <iterator>
-
+#include "platform/ProcessCommandLine.h"
 #include "support/Log.h"
 
 namespace {
@@ -30,8 +28,7 @@ CommandLineParser::CommandLineParser(const std::string& commandLine)
 std::string CommandLineParser::readProcessCommandLine()
 {
     // The kernel keeps the arguments NUL-terminated one after the other.
-    std::ifstream file("/proc/self/cmdline", std::ios::binary);
-    std::string raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string raw = readRawCommandLine();
     if (!raw.empty() && raw.back() == '\0')
         raw.pop_back();
     for (char& c : raw) {

@@ -1,5 +1,6 @@
 #include "app/Demo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -246,14 +247,11 @@ void Demo::drawProgressBar()
     const uint32_t marker = length > 0.0 ? static_cast<uint32_t>(std::trunc(frameTime * 508 / length)) : 0u;
     Helper::Image32& image = *context.frame;
     fillRows(image, 248, 253, 4, 507, OVERLAY_BACKGROUND);
-    uint8_t* row = reinterpret_cast<uint8_t*>(image.getPixels()) + 249 * static_cast<ptrdiff_t>(image.getPitch());
-    for (int y = 249; y <= 252; ++y, row += image.getPitch()) {
-        uint32_t* pixels = reinterpret_cast<uint32_t*>(row);
-        for (uint32_t c = 4; c <= 507; ++c) {
-            if (c - 4 < marker && marker < c)
-                pixels[c] = PROGRESS_MARKER;
-        }
-    }
+    // The marker is the three columns after `marker`, as far as they lie inside the bar.
+    const uint64_t first = std::max<uint64_t>(4, uint64_t{marker} + 1);
+    const uint64_t last = std::min<uint64_t>(507, uint64_t{marker} + 3);
+    if (first <= last)
+        fillRows(image, 249, 252, static_cast<int>(first), static_cast<int>(last), PROGRESS_MARKER);
 }
 
 void Demo::present()

@@ -24,9 +24,13 @@ std::string joinCommandLine(const std::string& raw)
     return joined;
 }
 
-std::string getProcessCommandLine()
+std::string readRawCommandLine()
 {
     std::ifstream file("/proc/self/cmdline", std::ios::binary);
-    std::string raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return joinCommandLine(raw);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+std::string getProcessCommandLine()
+{
+    return joinCommandLine(readRawCommandLine());
 }

@@ -9,3 +9,6 @@ std::string getProcessCommandLine();
 
 // The same from the raw NUL-separated contents of /proc/<pid>/cmdline.
 std::string joinCommandLine(const std::string& raw);
+
+// This process's /proc/self/cmdline as it stands: program and arguments, each NUL-terminated.
+std::string readRawCommandLine();

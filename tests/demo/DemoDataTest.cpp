@@ -2,10 +2,7 @@
 // timeline script against the effects, and the music against the script.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <mpg123.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +25,7 @@
 #include "support/Image32.h"
 #include "support/ImageTool.h"
 #include "support/XmlParser.h"
+#include "tests/common/RunProgram.h"
 #include "timeline/DemoContext.h"
 #include "timeline/Script.h"
 #include "tools/snapshot/DemoEffects.h"
@@ -326,17 +324,7 @@ TEST(DemoGeneration, PicturesAreTheSameBytesOnEveryRun)
     // Run without a shell, its progress lines sent to /dev/null.
     const std::string tool = std::string(QUILL_BINARY_DIR) + "/tools/assetgen/assetgen";
     const std::string target = again.string();
-    char* const arguments[] = {const_cast<char*>(tool.c_str()), const_cast<char*>(target.c_str()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, arguments, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ASSERT_EQ(spawned, 0) << tool;
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(runProgram({tool, target}, true)) << tool;
     auto bytes = [](const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});

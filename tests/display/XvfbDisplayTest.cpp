@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,12 +17,11 @@
 #include "support/Blob.h"
 #include "support/Image32.h"
 #include "support/PngWriter.h"
+#include "tests/common/RunProgram.h"
 #include "tests/common/XvfbServer.h"
 
 // End to end on a real X server: Xvfb with a 16-bit or a 24-bit screen, the device over SDL's
 // X11 driver, and the screen read back with xwd.
-
-extern char** environ;
 
 namespace {
 
@@ -64,16 +61,7 @@ bool dumpScreen(const std::string& display, unsigned long window, const std::str
     } else {
         args.push_back("-root");
     }
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "xwd", nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!runProgram(args))
         return false;
     std::ifstream file(path, std::ios::binary);
     dump.data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());

@@ -7,13 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
+#include "tests/common/RunProgram.h"
 
 namespace SoundToneFile {
 
@@ -68,18 +66,7 @@ inline bool writeWav(const std::string& path, const Tone& tone)
 
 inline bool runLame(const std::string& wav, const std::string& mp3, int channels)
 {
-    std::vector<std::string> args = {"lame", "--quiet", "-b", "128", "-m", channels == 1 ? "m" : "s", wav, mp3};
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "lame", nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return runProgram({"lame", "--quiet", "-b", "128", "-m", channels == 1 ? "m" : "s", wav, mp3});
 }
 
 // A fresh directory under the system's temporary directory, removed with its files.
