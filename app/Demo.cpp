@@ -20,7 +20,7 @@
 #include "support/XmlParser.h"
 #include "timeline/Effect.h"
 #include "timeline/Script.h"
-#include "timeline/TextNumber.h"
+#include "support/TextNumber.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/SdlPlatform.h"
 #include "support/DeviceException.h"
 #include "support/Log.h"
-#include "timeline/TextNumber.h"
+#include "support/TextNumber.h"
 
 using Helper::DeviceException;
 using Helper::log;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "timeline/TextNumber.h"
+#include "support/TextNumber.h"
 
 // Numeric conventions shared by the effects.
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
 
 #include "support/Rect.h"
@@ -18,6 +20,21 @@ public:
     virtual int getWidth() const = 0;
     virtual int getHeight() const = 0;
     virtual int getPitch() const = 0;
+
+    // The first pixel of row y: the one way to reach a row (64-bit offset, checked in debug
+    // builds). Per row, never per pixel.
+    uint32_t* getRow(int y)
+    {
+        assert(y >= 0 && y < getHeight());
+        return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(getPixels()) +
+                                           static_cast<ptrdiff_t>(y) * getPitch());
+    }
+    const uint32_t* getRow(int y) const
+    {
+        assert(y >= 0 && y < getHeight());
+        return reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(getPixels()) +
+                                                 static_cast<ptrdiff_t>(y) * getPitch());
+    }
 };
 
 } // namespace Helper

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "timeline/Effect.h"
-#include "timeline/TextNumber.h"
+#include "support/TextNumber.h"
 
 EffectEntry::EffectEntry(const std::string& name, double start, double end) : name(name), start(start), end(end) {}
 

@@ -1,7 +1,7 @@
 #include "timeline/EffectTrigger.h"
 
 #include "timeline/Effect.h"
-#include "timeline/TextNumber.h"
+#include "support/TextNumber.h"
 
 EffectTrigger::EffectTrigger(const std::string& name, const std::string& value, double start, int32_t repeat, double delay)
     : name(name), value(value), start(start), repeat(repeat), delay(delay)

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/PixelRoutines.h"
+#include "effects/OffscreenStage.h"
 #include "support/ArchiveDirectory.h"
 #include "support/ArchiveRAR.h"
 #include "support/BitmapFont.h"
@@ -28,7 +28,6 @@
 #include "tests/common/RunProgram.h"
 #include "timeline/DemoContext.h"
 #include "timeline/Script.h"
-#include "tools/snapshot/DemoEffects.h"
 
 namespace {
 
@@ -206,8 +205,10 @@ TEST_F(DemoData, TunnelTextureTilesSeamlessly)
 
 TEST_F(DemoData, ScriptNamesOnlyRegisteredEffectsAndUsesEveryOne)
 {
-    const std::vector<std::string> names = DemoEffects::names();
-    const std::set<std::string> registered(names.begin(), names.end());
+    const EffectRoster roster = EffectRoster::standard();
+    std::set<std::string> registered;
+    for (const EffectRoster::Slot& slot : roster.slots)
+        registered.insert(slot.name);
     std::set<std::string> used;
     for (const auto& entry : script->getEntries()) {
         EXPECT_TRUE(registered.count(entry->getName())) << entry->getName();
@@ -346,21 +347,10 @@ TEST(DemoGeneration, PicturesAreTheSameBytesOnEveryRun)
 // frame: no effect throws, and the middle of every entry shows more than a flat colour.
 TEST_F(DemoData, WholeTimelineRunsAndEveryEntryDraws)
 {
-    Helper::ImageTool imageTool;
-    PixelRoutines pixelRoutines;
-    Helper::BlitterMMX blitter;
-    blitter.setScaleMode(Helper::SCALE_NEAREST);
-    Helper::Image32 frame(512, 256), screen(512, 384);
-    blitter.clear(frame, *frame.getRect(), false);
-    DemoContext context;
-    context.archive = archive.get();
-    context.imageTool = &imageTool;
-    context.pixelRoutines = &pixelRoutines;
-    context.blitter = &blitter;
-    context.frame = &frame;
-    context.screen = &screen;
-    DemoEffects effects(context);
-    effects.registerWith(*script);
+    OffscreenStage stage(*archive);
+    stage.buildEffects();
+    stage.registerWith(*script);
+    const Helper::Image32& frame = stage.getFrame();
 
     std::vector<double> checks;
     for (const auto& entry : script->getEntries())

@@ -12,19 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "effects/PixelRoutines.h"
-#include "support/ArchiveDirectory.h"
-#include "support/ArchiveRAR.h"
+#include "effects/OffscreenStage.h"
+#include "support/Archive.h"
 #include "support/BitmapFont.h"
 #include "support/BlitterMMX.h"
 #include "support/Exception.h"
 #include "support/Image32.h"
-#include "support/ImageTool.h"
 #include "support/PngWriter.h"
-#include "support/XmlParser.h"
-#include "timeline/DemoContext.h"
 #include "timeline/Script.h"
-#include "tools/snapshot/DemoEffects.h"
 
 namespace {
 
@@ -88,29 +83,10 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(outDir);
         const std::filesystem::path data = std::filesystem::absolute(positional[0]);
 
-        // The context start-up would fill, less the display device and the music player:
-        // no effect reaches either.
-        Helper::ImageTool imageTool;
-        std::unique_ptr<Helper::Archive> archive;
-        if (std::filesystem::is_directory(data))
-            archive = std::make_unique<Helper::ArchiveDirectory>(data.string(), true);
-        else
-            archive = std::make_unique<Helper::ArchiveRAR>(data.string(), "");
-        PixelRoutines pixelRoutines;
-        Helper::BlitterMMX blitter;
-        blitter.setScaleMode(Helper::SCALE_NEAREST);
-        Helper::Image32 frame(512, 256);
-        blitter.clear(frame, *frame.getRect(), false);
-        Helper::Image32 screen(512, 384);
-        DemoContext context;
-        context.offsetX = 0;
-        context.offsetY = 64;
-        context.archive = archive.get();
-        context.imageTool = &imageTool;
-        context.pixelRoutines = &pixelRoutines;
-        context.blitter = &blitter;
-        context.frame = &frame;
-        context.screen = &screen;
+        const std::unique_ptr<Helper::Archive> archive = OffscreenStage::openData(data.string());
+        OffscreenStage stage(*archive);
+        Helper::BlitterMMX& blitter = stage.getBlitter();
+        Helper::Image32& frame = stage.getFrame();
 
         if (launcher) {
             // The launcher's canvas: background at (0, 0), buttons 103 pixels apart from (50, 85).
@@ -130,11 +106,7 @@ int main(int argc, char** argv)
         }
 
         Helper::BitmapFont font(*archive, 2);
-        DemoEffects effects(context);
-        Helper::XmlParser parser;
-        Script::parseFile(*archive, parser);
-        Script script(parser);
-        effects.registerWith(script);
+        Script& script = stage.loadScript();
         std::printf("snapshot: script of %zu entries, %.2f s long\n", script.getEntries().size(), script.getLength());
 
         const auto started = std::chrono::steady_clock::now();

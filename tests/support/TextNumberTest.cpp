@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "timeline/TextNumber.h"
+#include "support/TextNumber.h"
 
 TEST(TextNumber, ToDoubleReadsLikeAtof)
 {

@@ -1,4 +1,4 @@
-#include "timeline/TextNumber.h"
+#include "support/TextNumber.h"
 
 #include <cerrno>
 #include <climits>

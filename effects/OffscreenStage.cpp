@@ -1,0 +1,65 @@
+#include "effects/OffscreenStage.h"
+
+#include <filesystem>
+
+#include "support/ArchiveDirectory.h"
+#include "support/ArchiveRAR.h"
+#include "support/XmlParser.h"
+#include "timeline/Effect.h"
+#include "timeline/Script.h"
+
+std::unique_ptr<Helper::Archive> OffscreenStage::openData(const std::string& path)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return std::make_unique<Helper::ArchiveDirectory>(path, true);
+    return std::make_unique<Helper::ArchiveRAR>(path, "");
+}
+
+OffscreenStage::OffscreenStage(Helper::Archive& archive, EffectRoster effectRoster)
+    : roster(std::move(effectRoster)), frame(FRAME_WIDTH, FRAME_HEIGHT)
+{
+    blitter.setScaleMode(Helper::SCALE_NEAREST);
+    blitter.clear(frame, *frame.getRect(), false);
+    context.archive = &archive;
+    context.imageTool = &archive.getImageTool();
+    context.pixelRoutines = &pixelRoutines;
+    context.blitter = &blitter;
+    context.frame = &frame;
+    context.screen = &frame;
+}
+
+OffscreenStage::~OffscreenStage()
+{
+    script.reset();
+    named.clear();
+    while (!built.empty())
+        built.pop_back();
+}
+
+void OffscreenStage::buildEffects()
+{
+    if (!built.empty())
+        return;
+    for (const EffectRoster::Slot& slot : roster.slots)
+        built.push_back(slot.make(context));
+    for (size_t index : roster.registration)
+        named.push_back({roster.slots.at(index).name, built.at(index).get()});
+}
+
+void OffscreenStage::registerWith(Script& target) const
+{
+    for (const NamedEffect& effect : named)
+        target.registerEffect(effect.name, effect.effect);
+}
+
+Script& OffscreenStage::loadScript()
+{
+    buildEffects();
+    Helper::XmlParser parser;
+    Script::parseFile(*context.archive, parser);
+    auto loaded = std::make_unique<Script>(parser);
+    registerWith(*loaded);
+    script = std::move(loaded);
+    return *script;
+}

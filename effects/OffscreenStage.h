@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "effects/EffectRoster.h"
+#include "effects/PixelRoutines.h"
+#include "support/BlitterMMX.h"
+#include "support/Image32.h"
+#include "timeline/DemoContext.h"
+
+namespace Helper {
+class Archive;
+class XmlParser;
+} // namespace Helper
+
+class Effect;
+class Script;
+
+// The one place the effects are put together: the shared context (archive, image tool, pixel
+// routines, nearest-scaling blitter, the 512 x 256 frame) and the roster's effects bound to a
+// script. The program adds its display and music to the context; the snapshot tool, the
+// exporter, the benchmarks and the tests render through it as it is, so a frame drawn
+// anywhere is the frame the viewer sees.
+//
+//     auto archive = OffscreenStage::openData("build/dist/quillmarsh.rar");
+//     OffscreenStage stage(*archive);
+//     Script& script = stage.loadScript();
+//     while (script.update(t)) use(stage.getFrame());
+class OffscreenStage {
+public:
+    static constexpr int FRAME_WIDTH = 512;
+    static constexpr int FRAME_HEIGHT = 256;
+
+    struct NamedEffect {
+        std::string name;
+        Effect* effect;
+    };
+
+    // Opens the data as the program reads it: a folder as a directory archive, a file as a
+    // RAR archive.
+    static std::unique_ptr<Helper::Archive> openData(const std::string& path);
+
+    // The context over archive (not owned), with a cleared frame that is also the screen at
+    // offset (0, 0). Nothing is loaded yet.
+    explicit OffscreenStage(Helper::Archive& archive, EffectRoster roster = EffectRoster::standard());
+    // Script first, then the effects, the last built first.
+    ~OffscreenStage();
+    OffscreenStage(const OffscreenStage&) = delete;
+    OffscreenStage& operator=(const OffscreenStage&) = delete;
+
+    DemoContext& getContext() { return context; }
+    Helper::Image32& getFrame() { return frame; }
+    Helper::BlitterMMX& getBlitter() { return blitter; }
+    PixelRoutines& getPixelRoutines() { return pixelRoutines; }
+    Helper::Archive& getArchive() { return *context.archive; }
+
+    // Builds the roster's effects in construction order (each loads its pictures now); once.
+    void buildEffects();
+    // The built effects in registration order.
+    const std::vector<NamedEffect>& getEffects() const { return named; }
+    // Binds every built effect to the script under its name, in registration order.
+    void registerWith(Script& script) const;
+    // Reads the archive's script, builds the effects if they are not yet, binds them and
+    // keeps the script (replacing an earlier one). Archive and parser errors propagate.
+    Script& loadScript();
+    // The script loadScript read; null before.
+    Script* getScript() { return script.get(); }
+
+private:
+    EffectRoster roster;
+    PixelRoutines pixelRoutines;
+    Helper::BlitterMMX blitter;
+    Helper::Image32 frame;
+    DemoContext context;
+    std::vector<std::unique_ptr<Effect>> built;
+    std::vector<NamedEffect> named;
+    std::unique_ptr<Script> script;
+};
