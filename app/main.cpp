@@ -1,11 +1,54 @@
+#include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "app/CommandLineParser.h"
+#include "app/DataLocator.h"
 #include "app/Demo.h"
 #include "platform/NativeMessageBox.h"
 
-int main()
+namespace {
+
+const char* const USAGE =
+    "Usage: quillmarsh [/skipconfig] [/windowed] [/time=N] [/web=HOST]\n"
+    "Quillmarsh, a real-time demo by Tessavine.\n"
+    "\n"
+    "  /skipconfig   no launcher\n"
+    "  /windowed     a 512 x 384 window instead of full screen\n"
+    "  /time=N       start N whole seconds in\n"
+    "  /web=HOST     the launcher's Web button opens https://HOST/\n"
+    "  /help, /?     print this and exit\n"
+    "  /version      print the version and exit\n"
+    "\n"
+    "Keys: Escape quits, P pauses, F shows the frame rate, Left and Right seek one second.\n"
+    "Data: quillmarsh.rar or script.kzml in the working directory, otherwise the installed\n"
+    "share/quillmarsh folder.\n"
+    "Exit codes: 0 the end or the launcher left, 2 window closed, 3 Escape, 42 an error shown.\n";
+
+// Linux habit: "--help" and "--version" carry no '/', so they would otherwise start the show.
+bool hasArgument(int argc, char** argv, const char* wanted)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], wanted) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
 {
     const DemoServices services = DemoServices::system();
+    const CommandLineParser switches(services.commandLine);
+    if (switches.hasEntity("help") || switches.hasEntity("?") || hasArgument(argc, argv, "--help")) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    if (switches.hasEntity("version") || hasArgument(argc, argv, "--version")) {
+        std::fputs("quillmarsh " QUILL_VERSION "\n", stdout);
+        return 0;
+    }
+    DataLocator::enterDataFolder();
     const std::string problem = DemoServices::displayProblem();
     if (!problem.empty()) {
         services.messageBox->show("Helper::Exception", problem);

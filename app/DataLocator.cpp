@@ -1,0 +1,51 @@
+#include "app/DataLocator.h"
+
+#include <system_error>
+#include <utility>
+
+DataLocator::DataLocator(std::filesystem::path executable, std::string dataFromBin)
+    : executable(std::move(executable)), dataFromBin(std::move(dataFromBin))
+{
+}
+
+bool DataLocator::holdsData(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    return std::filesystem::exists(folder / ARCHIVE, error) || std::filesystem::exists(folder / SCRIPT, error);
+}
+
+std::filesystem::path DataLocator::installedFolder() const
+{
+    if (executable.empty())
+        return {};
+    return (executable.parent_path() / dataFromBin).lexically_normal();
+}
+
+std::filesystem::path DataLocator::choose(const std::filesystem::path& workingDirectory) const
+{
+    if (holdsData(workingDirectory))
+        return workingDirectory;
+    const std::filesystem::path installed = installedFolder();
+    if (installed.empty() || !holdsData(installed))
+        return workingDirectory;
+    return installed;
+}
+
+std::filesystem::path DataLocator::ownExecutable()
+{
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : path;
+}
+
+std::filesystem::path DataLocator::enterDataFolder()
+{
+    // A working directory that has been removed reads as empty and holds nothing.
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    const std::filesystem::path chosen = DataLocator(ownExecutable()).choose(current);
+    if (chosen == current)
+        return current;
+    std::filesystem::current_path(chosen, error);
+    return error ? current : chosen;
+}

@@ -1,0 +1,135 @@
+# Installing like any Linux program: `cmake --install build` (prefix /usr/local, DESTDIR honoured)
+# puts the programs in bin/, the data in share/quillmarsh/, the desktop entry, the icons and the
+# manual pages where desktops and man look; `cpack -G DEB` in the build folder makes a .deb of
+# the same tree under /usr.
+include(GNUInstallDirs)
+
+set(QUILL_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/quillmarsh)
+set(QUILL_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/quillmarsh)
+set(QUILL_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
+
+# The player finds the data from its own folder, so the relative path is all it needs.
+file(RELATIVE_PATH quill_data_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/quillmarsh)
+target_compile_definitions(app PUBLIC QUILL_DATA_FROM_BIN="${quill_data_from_bin}")
+
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# The target that builds the executable named `program`: a target of that name, or one whose
+# OUTPUT_NAME it is, anywhere in the tree; empty when none is configured.
+function(quill_program_target program result)
+    set(found "")
+    if(TARGET ${program})
+        set(found ${program})
+    else()
+        set(pending ${CMAKE_SOURCE_DIR})
+        while(pending AND NOT found)
+            list(POP_FRONT pending dir)
+            get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+            foreach(target IN LISTS targets)
+                get_target_property(type ${target} TYPE)
+                get_target_property(output ${target} OUTPUT_NAME)
+                if(type STREQUAL "EXECUTABLE" AND output STREQUAL program)
+                    set(found ${target})
+                endif()
+            endforeach()
+            get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+            list(APPEND pending ${subdirs})
+        endwhile()
+    endif()
+    set(${result} "${found}" PARENT_SCOPE)
+endfunction()
+
+# Manual pages, compressed as Debian ships them (-n: no time stamp, so rebuilds are the same bytes).
+set(QUILL_MAN_BUILD_DIR ${CMAKE_BINARY_DIR}/man)
+set(quill_man_pages "")
+# Programs installed by this tree, as the install test reads them.
+set(QUILL_INSTALLED_PROGRAMS "")
+foreach(program quillmarsh quillmarsh-export quillmarsh-script)
+    quill_program_target(${program} target)
+    if(NOT target)
+        message(STATUS "Install: ${program} is not part of this tree yet; not installed")
+        continue()
+    endif()
+    # The tools may land later than this file; OPTIONAL keeps an install of a partial build going.
+    install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} OPTIONAL)
+    list(APPEND QUILL_INSTALLED_PROGRAMS ${program})
+    # The version in the page's header comes from the project.
+    configure_file(${QUILL_PACKAGING_DIR}/man/${program}.1.in ${QUILL_MAN_BUILD_DIR}/${program}.1 @ONLY)
+    set(page ${QUILL_MAN_BUILD_DIR}/${program}.1.gz)
+    add_custom_command(OUTPUT ${page}
+        COMMAND gzip -9n -c ${QUILL_MAN_BUILD_DIR}/${program}.1 > ${page}
+        DEPENDS ${QUILL_MAN_BUILD_DIR}/${program}.1
+        COMMENT "Compressing the manual page of ${program}")
+    list(APPEND quill_man_pages ${page})
+    install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+add_custom_target(quill_manpages ALL DEPENDS ${quill_man_pages})
+
+# The data as shipped in build/dist: archive, music, the readme that Info opens.
+install(FILES ${QUILL_DIST_DIR}/quillmarsh.rar ${QUILL_DIST_DIR}/quillmarsh.mp3 ${QUILL_DIST_DIR}/readme.txt
+        DESTINATION ${QUILL_SHARE_DIR})
+
+install(FILES ${QUILL_PACKAGING_DIR}/quillmarsh.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# The window's icon as the asset generator paints it; skipped until it writes these files, and
+# never replaced by a stand-in.
+set(QUILL_ICON_SIZES 48 128 256)
+foreach(size IN LISTS QUILL_ICON_SIZES)
+    install(FILES ${CMAKE_BINARY_DIR}/icons/quillmarsh-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME quillmarsh.png OPTIONAL)
+endforeach()
+
+# Debian wants a copyright file and, for a native package, a compressed changelog.
+set(quill_changelog ${CMAKE_BINARY_DIR}/packaging/changelog)
+configure_file(${QUILL_PACKAGING_DIR}/changelog.in ${quill_changelog} @ONLY)
+add_custom_command(OUTPUT ${quill_changelog}.gz
+    COMMAND gzip -9n -c ${quill_changelog} > ${quill_changelog}.gz
+    DEPENDS ${quill_changelog}
+    COMMENT "Compressing the changelog")
+add_custom_target(quill_changelog ALL DEPENDS ${quill_changelog}.gz)
+install(FILES ${QUILL_PACKAGING_DIR}/copyright ${quill_changelog}.gz DESTINATION ${QUILL_DOC_DIR})
+
+# The install test installs the built tree, so it needs everything above built first.
+if(TARGET test_install)
+    add_dependencies(test_install quillmarsh demo_data quill_manpages quill_changelog)
+    foreach(program IN LISTS QUILL_INSTALLED_PROGRAMS)
+        quill_program_target(${program} target)
+        add_dependencies(test_install ${target})
+    endforeach()
+    list(JOIN QUILL_INSTALLED_PROGRAMS "," quill_programs_text)
+    list(JOIN QUILL_ICON_SIZES "," quill_icon_sizes_text)
+    target_compile_definitions(test_install PRIVATE
+        QUILL_CMAKE_COMMAND="${CMAKE_COMMAND}"
+        QUILL_INSTALL_PREFIX="${CMAKE_INSTALL_PREFIX}"
+        QUILL_INSTALL_BINDIR="${CMAKE_INSTALL_BINDIR}"
+        QUILL_INSTALL_DATADIR="${CMAKE_INSTALL_DATADIR}"
+        QUILL_INSTALL_MANDIR="${CMAKE_INSTALL_MANDIR}"
+        QUILL_INSTALLED_PROGRAMS="${quill_programs_text}"
+        QUILL_ICON_SIZES="${quill_icon_sizes_text}")
+endif()
+
+# The .deb: the same tree under /usr, stripped, dependencies read from the linked libraries.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quillmarsh)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR Tessavine)
+set(CPACK_PACKAGE_CONTACT "Tessavine <demo@tessavine.example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time demo drawn in software in step with its music")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "real-time demo drawn in software in step with its music
+Quillmarsh, by the group Tessavine, draws nineteen effects into a 512 x 256
+frame in software, in step with its own soundtrack, scheduled by an XML
+timeline. A small launcher offers Play, Info, Web and Exit; the show runs
+full screen or in a window and ends by itself.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES TRUE)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION video)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://tessavine.example.org/)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Info and Web hand their targets to xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+include(CPack)

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/ArchiveRAR.h"
+#include "support/XmlParser.h"
+#include "tests/app/Process.h"
+#include "tests/launcher/DataFolder.h"
+#include "timeline/Script.h"
+
+// The build tree installed into a temporary DESTDIR as `cmake --install` does it, then checked:
+// the files and nothing else, the desktop entry, the manual pages, and the installed player
+// run from a folder of its own.
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string BUILD = QUILL_BINARY_DIR;
+const std::string PREFIX = QUILL_INSTALL_PREFIX;
+const std::string BINDIR = QUILL_INSTALL_BINDIR;
+const std::string DATADIR = QUILL_INSTALL_DATADIR;
+const std::string MANDIR = QUILL_INSTALL_MANDIR;
+
+std::vector<std::string> split(const std::string& text)
+{
+    std::vector<std::string> parts;
+    std::stringstream stream(text);
+    for (std::string part; std::getline(stream, part, ',');)
+        parts.push_back(part);
+    return parts;
+}
+
+const std::vector<std::string> PROGRAMS = split(QUILL_INSTALLED_PROGRAMS);
+const std::vector<std::string> ICON_SIZES = split(QUILL_ICON_SIZES);
+
+std::string readFile(const fs::path& path)
+{
+    return Process::readFile(path.string());
+}
+
+struct Run {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+// Runs a program in a folder with the given environment changes, capturing both outputs.
+Run run(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory,
+        const std::vector<std::string>& environment, double seconds = 120)
+{
+    DataFolder outputs;
+    Process process(program, arguments, directory, environment, outputs.path("err"), outputs.path("out"));
+    Run result;
+    result.code = process.wait(seconds);
+    result.out = Process::readFile(outputs.path("out"));
+    result.err = Process::readFile(outputs.path("err"));
+    return result;
+}
+
+// The switches the README's table documents, such as "/time" for "| `/time=N` |".
+std::vector<std::string> readmeSwitches()
+{
+    std::ifstream readme(std::string(QUILL_SOURCE_DIR) + "/README.md");
+    const std::regex row(R"(^\| `(/[a-z]+)[`=:])");
+    std::vector<std::string> switches;
+    for (std::string line; std::getline(readme, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, row))
+            switches.push_back(match[1]);
+    }
+    return switches;
+}
+
+class Installed : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        destdir = std::make_unique<DataFolder>();
+        const Run install = run(QUILL_CMAKE_COMMAND, {"--install", BUILD}, "", {"DESTDIR=" + destdir->root});
+        installLog = install.out + install.err;
+        installed = install.code == 0;
+    }
+    static void TearDownTestSuite() { destdir.reset(); }
+    void SetUp() override { ASSERT_TRUE(installed) << "cmake --install failed:\n" << installLog; }
+
+    static fs::path root() { return fs::path(destdir->root + PREFIX); }
+    static fs::path at(const std::string& relative) { return root() / relative; }
+    static std::string player() { return at(BINDIR + "/quillmarsh").string(); }
+
+    static std::unique_ptr<DataFolder> destdir;
+    static bool installed;
+    static std::string installLog;
+};
+
+std::unique_ptr<DataFolder> Installed::destdir;
+bool Installed::installed = false;
+std::string Installed::installLog;
+
+const std::vector<std::string> HEADLESS = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+
+TEST_F(Installed, TheTreeHoldsTheProgramsDataDesktopEntryAndPagesAndNothingElse)
+{
+    std::set<std::string> expected = {
+        DATADIR + "/quillmarsh/quillmarsh.rar",
+        DATADIR + "/quillmarsh/quillmarsh.mp3",
+        DATADIR + "/quillmarsh/readme.txt",
+        DATADIR + "/applications/quillmarsh.desktop",
+        DATADIR + "/doc/quillmarsh/copyright",
+        DATADIR + "/doc/quillmarsh/changelog.gz",
+    };
+    for (const std::string& program : PROGRAMS) {
+        expected.insert(BINDIR + "/" + program);
+        expected.insert(MANDIR + "/man1/" + program + ".1.gz");
+    }
+    for (const std::string& size : ICON_SIZES)
+        if (fs::exists(BUILD + "/icons/quillmarsh-" + size + ".png"))
+            expected.insert(DATADIR + "/icons/hicolor/" + size + "x" + size + "/apps/quillmarsh.png");
+
+    std::set<std::string> found;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(destdir->root)) {
+        if (entry.is_directory())
+            continue;
+        const fs::path relative = entry.path().lexically_relative(root());
+        EXPECT_FALSE(relative.empty() || *relative.begin() == "..") << "outside the prefix: " << entry.path();
+        found.insert(relative.string());
+    }
+    EXPECT_EQ(found, expected);
+
+    for (const std::string& program : PROGRAMS) {
+        struct stat info {};
+        ASSERT_EQ(stat(at(BINDIR + "/" + program).c_str(), &info), 0) << program;
+        EXPECT_EQ(info.st_mode & 0777, 0755u) << program;
+    }
+    // The data is the build's own, byte for byte.
+    for (const char* name : {"quillmarsh.rar", "quillmarsh.mp3", "readme.txt"})
+        EXPECT_EQ(readFile(at(DATADIR + "/quillmarsh/" + name)), readFile(BUILD + "/dist/" + name)) << name;
+}
+
+TEST_F(Installed, IconsAreTheWindowsIconAtEachHicolorSize)
+{
+    if (!fs::exists(BUILD + "/icons/quillmarsh-" + ICON_SIZES.front() + ".png"))
+        GTEST_SKIP() << "the asset generator writes no icons into " << BUILD << "/icons yet";
+    for (const std::string& size : ICON_SIZES) {
+        const std::string png = readFile(at(DATADIR + "/icons/hicolor/" + size + "x" + size + "/apps/quillmarsh.png"));
+        ASSERT_GE(png.size(), 24u) << size;
+        ASSERT_EQ(png.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0) << size;
+        auto be32 = [&png](size_t at) {
+            return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+                   uint32_t(uint8_t(png[at + 2])) << 8 | uint32_t(uint8_t(png[at + 3]));
+        };
+        // IHDR: width and height follow the chunk's length and type.
+        EXPECT_EQ(be32(16), std::stoul(size)) << size;
+        EXPECT_EQ(be32(20), std::stoul(size)) << size;
+    }
+}
+
+TEST_F(Installed, DesktopEntryValidatesAndStartsAnInstalledProgramWithTheInstalledIcon)
+{
+    const fs::path entry = at(DATADIR + "/applications/quillmarsh.desktop");
+    const Run validate = run("desktop-file-validate", {entry.string()}, "", {});
+    EXPECT_EQ(validate.code, 0) << validate.out << validate.err;
+    EXPECT_EQ(validate.out + validate.err, "") << "hints and warnings count too";
+
+    const std::string text = readFile(entry);
+    std::smatch match;
+    const std::regex exec(R"(\nExec=([^ \n]+))");
+    std::string::const_iterator from = text.begin();
+    int execs = 0;
+    while (std::regex_search(from, text.end(), match, exec)) {
+        EXPECT_TRUE(fs::exists(at(BINDIR + "/" + match[1].str()))) << match[1];
+        from = match[0].second;
+        ++execs;
+    }
+    EXPECT_GE(execs, 1);
+    ASSERT_TRUE(std::regex_search(text, match, std::regex(R"(\nIcon=([^\n]+))")));
+    EXPECT_EQ(match[1].str(), "quillmarsh") << "the icons are installed as quillmarsh.png";
+}
+
+TEST_F(Installed, ManualPagesReadWithoutWarningsAndDocumentTheSwitches)
+{
+    for (const std::string& program : PROGRAMS) {
+        const std::string page = at(MANDIR + "/man1/" + program + ".1.gz").string();
+        // Wide lines keep every option on one line of the rendering.
+        const Run man = run("man", {"--warnings", "-l", page}, "", {"MANWIDTH=200", "LANG=C.UTF-8", "MANPAGER=cat"});
+        EXPECT_EQ(man.code, 0) << program << ": " << man.err;
+        EXPECT_EQ(man.err, "") << program << ": groff warnings";
+        EXPECT_NE(man.out.find("NAME\n       " + program + " - "), std::string::npos) << program << ":\n" << man.out;
+        EXPECT_NE(man.out.find("Quillmarsh " QUILL_VERSION), std::string::npos) << program;
+        EXPECT_NE(man.out.find("SYNOPSIS"), std::string::npos) << program;
+        if (program != "quillmarsh")
+            continue;
+        const std::vector<std::string> switches = readmeSwitches();
+        EXPECT_GE(switches.size(), 4u) << "the README's switch table was not found";
+        for (const std::string& name : switches)
+            EXPECT_NE(man.out.find("\n       " + name), std::string::npos) << name << " is not an option of the page";
+    }
+}
+
+TEST_F(Installed, PlayerPrintsItsSwitchesAndVersionWithoutADisplayOrData)
+{
+    DataFolder empty;
+    const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    for (const char* help : {"/help", "/?", "--help"}) {
+        const Run usage = run(player(), {help}, empty.root, noDisplay, 20);
+        EXPECT_EQ(usage.code, 0) << help << ": " << usage.err;
+        EXPECT_EQ(usage.err, "") << help;
+        EXPECT_EQ(usage.out.rfind("Usage: quillmarsh ", 0), 0u) << help << ": " << usage.out;
+        for (const std::string& name : readmeSwitches())
+            EXPECT_NE(usage.out.find("  " + name), std::string::npos) << help << " does not list " << name;
+    }
+    for (const char* version : {"/version", "--version"}) {
+        const Run printed = run(player(), {version}, empty.root, noDisplay, 20);
+        EXPECT_EQ(printed.code, 0) << version;
+        EXPECT_EQ(printed.out, "quillmarsh " QUILL_VERSION "\n") << version;
+    }
+    // Without a help switch the display check still comes first.
+    EXPECT_EQ(run(player(), {"/skipconfig"}, empty.root, noDisplay, 20).code, 42);
+}
+
+TEST_F(Installed, OtherProgramsAnswerHelpAndVersion)
+{
+    for (const std::string& program : PROGRAMS) {
+        if (program == "quillmarsh")
+            continue;
+        const std::string path = at(BINDIR + "/" + program).string();
+        const Run help = run(path, {"--help"}, "", {}, 20);
+        EXPECT_EQ(help.code, 0) << program << ": " << help.err;
+        EXPECT_NE(help.out.find(program), std::string::npos) << program << ": " << help.out;
+        const Run version = run(path, {"--version"}, "", {}, 20);
+        EXPECT_EQ(version.code, 0) << program;
+        EXPECT_NE(version.out.find(QUILL_VERSION), std::string::npos) << program << ": " << version.out;
+    }
+}
+
+// Read with the system's own archive and script readers, so the installed archive is checked too.
+double installedScriptLength(const fs::path& archive)
+{
+    Helper::ArchiveRAR rar(archive.string(), "");
+    Helper::XmlParser parser;
+    Script::parseFile(rar, parser);
+    return Script(parser).getLength();
+}
+
+TEST_F(Installed, PlayerStartedElsewherePlaysTheInstalledDataToTheEnd)
+{
+    const double length = installedScriptLength(at(DATADIR + "/quillmarsh/quillmarsh.rar"));
+    ASSERT_GT(length, 3.0);
+    const std::string nearTheEnd = "/time=" + std::to_string(static_cast<int>(length) - 2);
+    DataFolder empty;
+    const Run played = run(player(), {"/skipconfig", "/windowed", nearTheEnd}, empty.root, HEADLESS);
+    EXPECT_EQ(played.code, 0) << played.err;
+    EXPECT_EQ(played.err, "");
+    EXPECT_TRUE(fs::is_empty(empty.root)) << "nothing is written where it runs";
+}
+
+TEST_F(Installed, AWorkingDirectoryWithDataWinsOverTheInstalledData)
+{
+    struct Case {
+        const char* name;
+        void (*prepare)(const DataFolder&);
+        const char* error; // what the run reports about the working directory's data
+    } cases[] = {
+        {"broken archive here", [](const DataFolder& f) { f.writeText("quillmarsh.rar", "Rar!\x1a\x07\x00 broken"); },
+         "Helper::Exception: ArchiveRAR::ArchiveRAR; 'quillmarsh.rar' was not found\n"},
+        // A loose script means the folder is read; it lacks the loading picture.
+        {"loose script here", [](const DataFolder& f) { f.writeText("script.kzml", "<script/>"); },
+         "system/loading.png"},
+    };
+    for (const Case& c : cases) {
+        DataFolder working;
+        c.prepare(working);
+        const Run played = run(player(), {"/skipconfig", "/windowed"}, working.root, HEADLESS);
+        EXPECT_EQ(played.code, 42) << c.name;
+        EXPECT_NE(played.err.find(c.error), std::string::npos) << c.name << ": " << played.err;
+    }
+}
+
+} // namespace
