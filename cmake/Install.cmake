@@ -98,6 +98,8 @@ if(TARGET test_install)
         quill_program_target(${program} target)
         add_dependencies(test_install ${target})
     endforeach()
+    # The launcher's Info button is clicked on a private X server.
+    target_link_libraries(test_install PRIVATE X11)
     list(JOIN QUILL_INSTALLED_PROGRAMS "," quill_programs_text)
     list(JOIN QUILL_ICON_SIZES "," quill_icon_sizes_text)
     target_compile_definitions(test_install PRIVATE

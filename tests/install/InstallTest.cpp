@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +19,7 @@
 #include "support/ArchiveRAR.h"
 #include "support/XmlParser.h"
 #include "tests/app/Process.h"
+#include "tests/app/XServer.h"
 #include "tests/launcher/DataFolder.h"
 #include "timeline/Script.h"
 
@@ -284,6 +289,40 @@ TEST_F(Installed, AWorkingDirectoryWithDataWinsOverTheInstalledData)
         EXPECT_EQ(played.code, 42) << c.name;
         EXPECT_NE(played.err.find(c.error), std::string::npos) << c.name << ": " << played.err;
     }
+}
+
+TEST_F(Installed, InfoInTheLauncherOpensTheInstalledReadme)
+{
+    // A stand-in for the desktop's opener, first on PATH, notes what it was asked to open.
+    DataFolder opener;
+    const std::string opened = opener.path("opened.txt");
+    opener.writeText("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened + "'\n");
+    fs::permissions(opener.path("xdg-open"), fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    const char* path = std::getenv("PATH");
+    DataFolder empty;
+    DataFolder outputs;
+    XServer x;
+    Process program(player(), {}, empty.root,
+                    {x.environment(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                     "PATH=" + opener.root + ":" + (path ? path : "/usr/bin:/bin")},
+                    outputs.path("err"));
+    const auto launcher = x.waitForWindow("Quillmarsh (by Tessavine)", 500, 200, 30);
+    ASSERT_TRUE(launcher) << Process::readFile(outputs.path("err"));
+    auto xdotool = [&x](const std::vector<std::string>& arguments) {
+        Process tool("xdotool", arguments, "", {x.environment()});
+        EXPECT_EQ(tool.wait(10), 0) << arguments.front();
+    };
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The Info button's left part (it starts at 153, 85 in the launcher).
+    xdotool({"mousemove", std::to_string(launcher->x + 165), std::to_string(launcher->y + 100)});
+    xdotool({"click", "1"});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!fs::exists(opened) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(Process::readFile(opened), "file://" + at(DATADIR + "/quillmarsh/readme.txt").string() + "\n");
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(program.wait(30), 0) << Process::readFile(outputs.path("err"));
 }
 
 } // namespace
