@@ -54,19 +54,19 @@ std::string readFile(const fs::path& path)
     return Process::readFile(path.string());
 }
 
-struct Run {
+struct Outcome {
     int code;
     std::string out;
     std::string err;
 };
 
 // Runs a program in a folder with the given environment changes, capturing both outputs.
-Run run(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory,
+Outcome run(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory,
         const std::vector<std::string>& environment, double seconds = 120)
 {
     DataFolder outputs;
     Process process(program, arguments, directory, environment, outputs.path("err"), outputs.path("out"));
-    Run result;
+    Outcome result;
     result.code = process.wait(seconds);
     result.out = Process::readFile(outputs.path("out"));
     result.err = Process::readFile(outputs.path("err"));
@@ -92,7 +92,7 @@ protected:
     static void SetUpTestSuite()
     {
         destdir = std::make_unique<DataFolder>();
-        const Run install = run(QUILL_CMAKE_COMMAND, {"--install", BUILD}, "", {"DESTDIR=" + destdir->root});
+        const Outcome install = run(QUILL_CMAKE_COMMAND, {"--install", BUILD}, "", {"DESTDIR=" + destdir->root});
         installLog = install.out + install.err;
         installed = install.code == 0;
     }
@@ -173,7 +173,7 @@ TEST_F(Installed, IconsAreTheWindowsIconAtEachHicolorSize)
 TEST_F(Installed, DesktopEntryValidatesAndStartsAnInstalledProgramWithTheInstalledIcon)
 {
     const fs::path entry = at(DATADIR + "/applications/quillmarsh.desktop");
-    const Run validate = run("desktop-file-validate", {entry.string()}, "", {});
+    const Outcome validate = run("desktop-file-validate", {entry.string()}, "", {});
     EXPECT_EQ(validate.code, 0) << validate.out << validate.err;
     EXPECT_EQ(validate.out + validate.err, "") << "hints and warnings count too";
 
@@ -197,7 +197,7 @@ TEST_F(Installed, ManualPagesReadWithoutWarningsAndDocumentTheSwitches)
     for (const std::string& program : PROGRAMS) {
         const std::string page = at(MANDIR + "/man1/" + program + ".1.gz").string();
         // Wide lines keep every option on one line of the rendering.
-        const Run man = run("man", {"--warnings", "-l", page}, "", {"MANWIDTH=200", "LANG=C.UTF-8", "MANPAGER=cat"});
+        const Outcome man = run("man", {"--warnings", "-l", page}, "", {"MANWIDTH=200", "LANG=C.UTF-8", "MANPAGER=cat"});
         EXPECT_EQ(man.code, 0) << program << ": " << man.err;
         EXPECT_EQ(man.err, "") << program << ": groff warnings";
         EXPECT_NE(man.out.find("NAME\n       " + program + " - "), std::string::npos) << program << ":\n" << man.out;
@@ -217,7 +217,7 @@ TEST_F(Installed, PlayerPrintsItsSwitchesAndVersionWithoutADisplayOrData)
     DataFolder empty;
     const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
     for (const char* help : {"/help", "/?", "--help"}) {
-        const Run usage = run(player(), {help}, empty.root, noDisplay, 20);
+        const Outcome usage = run(player(), {help}, empty.root, noDisplay, 20);
         EXPECT_EQ(usage.code, 0) << help << ": " << usage.err;
         EXPECT_EQ(usage.err, "") << help;
         EXPECT_EQ(usage.out.rfind("Usage: quillmarsh ", 0), 0u) << help << ": " << usage.out;
@@ -225,7 +225,7 @@ TEST_F(Installed, PlayerPrintsItsSwitchesAndVersionWithoutADisplayOrData)
             EXPECT_NE(usage.out.find("  " + name), std::string::npos) << help << " does not list " << name;
     }
     for (const char* version : {"/version", "--version"}) {
-        const Run printed = run(player(), {version}, empty.root, noDisplay, 20);
+        const Outcome printed = run(player(), {version}, empty.root, noDisplay, 20);
         EXPECT_EQ(printed.code, 0) << version;
         EXPECT_EQ(printed.out, "quillmarsh " QUILL_VERSION "\n") << version;
     }
@@ -239,10 +239,10 @@ TEST_F(Installed, OtherProgramsAnswerHelpAndVersion)
         if (program == "quillmarsh")
             continue;
         const std::string path = at(BINDIR + "/" + program).string();
-        const Run help = run(path, {"--help"}, "", {}, 20);
+        const Outcome help = run(path, {"--help"}, "", {}, 20);
         EXPECT_EQ(help.code, 0) << program << ": " << help.err;
         EXPECT_NE(help.out.find(program), std::string::npos) << program << ": " << help.out;
-        const Run version = run(path, {"--version"}, "", {}, 20);
+        const Outcome version = run(path, {"--version"}, "", {}, 20);
         EXPECT_EQ(version.code, 0) << program;
         EXPECT_NE(version.out.find(QUILL_VERSION), std::string::npos) << program << ": " << version.out;
     }
@@ -263,7 +263,7 @@ TEST_F(Installed, PlayerStartedElsewherePlaysTheInstalledDataToTheEnd)
     ASSERT_GT(length, 3.0);
     const std::string nearTheEnd = "/time=" + std::to_string(static_cast<int>(length) - 2);
     DataFolder empty;
-    const Run played = run(player(), {"/skipconfig", "/windowed", nearTheEnd}, empty.root, HEADLESS);
+    const Outcome played = run(player(), {"/skipconfig", "/windowed", nearTheEnd}, empty.root, HEADLESS);
     EXPECT_EQ(played.code, 0) << played.err;
     EXPECT_EQ(played.err, "");
     EXPECT_TRUE(fs::is_empty(empty.root)) << "nothing is written where it runs";
@@ -285,7 +285,7 @@ TEST_F(Installed, AWorkingDirectoryWithDataWinsOverTheInstalledData)
     for (const Case& c : cases) {
         DataFolder working;
         c.prepare(working);
-        const Run played = run(player(), {"/skipconfig", "/windowed"}, working.root, HEADLESS);
+        const Outcome played = run(player(), {"/skipconfig", "/windowed"}, working.root, HEADLESS);
         EXPECT_EQ(played.code, 42) << c.name;
         EXPECT_NE(played.err.find(c.error), std::string::npos) << c.name << ": " << played.err;
     }
@@ -315,6 +315,8 @@ TEST_F(Installed, InfoInTheLauncherOpensTheInstalledReadme)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     // The Info button's left part (it starts at 153, 85 in the launcher).
     xdotool({"mousemove", std::to_string(launcher->x + 165), std::to_string(launcher->y + 100)});
+    // The launcher polls the pointer; let it see the pointer over the button before the press.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     xdotool({"click", "1"});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!fs::exists(opened) && std::chrono::steady_clock::now() < deadline)
