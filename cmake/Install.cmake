@@ -72,13 +72,17 @@ install(FILES ${QUILL_DIST_DIR}/quillmarsh.rar ${QUILL_DIST_DIR}/quillmarsh.mp3 
 
 install(FILES ${QUILL_PACKAGING_DIR}/quillmarsh.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
-# The window's icon as the asset generator paints it; skipped until it writes these files, and
-# never replaced by a stand-in.
+# The window's icon as the asset generator paints it. The files appear at build time, so the
+# check is made at install time: until the generator writes them nothing is installed (not even
+# the folders), and no stand-in is ever shipped.
 set(QUILL_ICON_SIZES 48 128 256)
 foreach(size IN LISTS QUILL_ICON_SIZES)
-    install(FILES ${CMAKE_BINARY_DIR}/icons/quillmarsh-${size}.png
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-            RENAME quillmarsh.png OPTIONAL)
+    set(icon ${CMAKE_BINARY_DIR}/icons/quillmarsh-${size}.png)
+    set(folder ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+    install(CODE "if(EXISTS \"${icon}\")
+        file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${folder}\" TYPE FILE RENAME quillmarsh.png
+             FILES \"${icon}\")
+    endif()")
 endforeach()
 
 # Debian wants a copyright file and, for a native package, a compressed changelog.
@@ -119,8 +123,8 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Tessavine)
 set(CPACK_PACKAGE_CONTACT "Tessavine <demo@tessavine.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time demo drawn in software in step with its music")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "real-time demo drawn in software in step with its music
-Quillmarsh, by the group Tessavine, draws nineteen effects into a 512 x 256
+# CPack puts the summary above this as the synopsis line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quillmarsh, by the group Tessavine, draws nineteen effects into a 512 x 256
 frame in software, in step with its own soundtrack, scheduled by an XML
 timeline. A small launcher offers Play, Info, Web and Exit; the show runs
 full screen or in a window and ends by itself.")
