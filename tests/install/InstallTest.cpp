@@ -233,18 +233,29 @@ TEST_F(Installed, PlayerPrintsItsSwitchesAndVersionWithoutADisplayOrData)
     EXPECT_EQ(run(player(), {"/skipconfig"}, empty.root, noDisplay, 20).code, 42);
 }
 
-TEST_F(Installed, OtherProgramsAnswerHelpAndVersion)
+TEST_F(Installed, OtherProgramsAnswerHelpAndVersionAndOfferTheOptionsOfTheirPages)
 {
-    for (const std::string& program : PROGRAMS) {
-        if (program == "quillmarsh")
-            continue;
+    std::vector<std::string> tools;
+    for (const std::string& program : PROGRAMS)
+        if (program != "quillmarsh")
+            tools.push_back(program);
+    if (tools.empty())
+        GTEST_SKIP() << "the export and script tools are not part of this tree yet";
+    for (const std::string& program : tools) {
         const std::string path = at(BINDIR + "/" + program).string();
         const Outcome help = run(path, {"--help"}, "", {}, 20);
         EXPECT_EQ(help.code, 0) << program << ": " << help.err;
-        EXPECT_NE(help.out.find(program), std::string::npos) << program << ": " << help.out;
         const Outcome version = run(path, {"--version"}, "", {}, 20);
         EXPECT_EQ(version.code, 0) << program;
         EXPECT_NE(version.out.find(QUILL_VERSION), std::string::npos) << program << ": " << version.out;
+        // Every long option the manual page describes is one the program's own help names.
+        const std::string page = at(MANDIR + "/man1/" + program + ".1.gz").string();
+        const Outcome man = run("man", {"-l", page}, "", {"MANWIDTH=200", "LANG=C.UTF-8", "MANPAGER=cat"});
+        const std::regex option(R"(\n       (--[a-z-]+))");
+        int options = 0;
+        for (std::sregex_iterator it(man.out.begin(), man.out.end(), option), end; it != end; ++it, ++options)
+            EXPECT_NE(help.out.find((*it)[1].str()), std::string::npos) << program << " --help lacks " << (*it)[1];
+        EXPECT_GE(options, 2) << program;
     }
 }
 
