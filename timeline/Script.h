@@ -43,6 +43,9 @@ public:
 
     // The largest end of all entries, 0.0 when none is positive.
     double getLength() const { return length; }
+    // Beats per minute from the root's optional "tempo" attribute; 0.0 when it is absent or
+    // not a positive number.
+    double getTempo() const { return tempo; }
     // The time of the last update, 0.0 before the first.
     double getTime() const { return time; }
     const std::vector<std::unique_ptr<EffectEntry>>& getEntries() const { return entries; }
@@ -50,5 +53,6 @@ public:
 private:
     double time = 0.0;
     double length = 0.0;
+    double tempo = 0.0;
     std::vector<std::unique_ptr<EffectEntry>> entries;
 };
