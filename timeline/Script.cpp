@@ -64,3 +64,9 @@ bool Script::update(double t)
     }
     return true;
 }
+
+void Script::settleTriggers(double t)
+{
+    for (const std::unique_ptr<EffectEntry>& entry : entries)
+        entry->settleTriggers(t);
+}

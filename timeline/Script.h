@@ -38,6 +38,11 @@ public:
     void load(const Helper::XmlParser& parser);
     // Binds effect to every entry named exactly name; a later call replaces the binding.
     void registerEffect(const std::string& name, Effect* effect);
+    // Takes over the time of the last update of a script this one replaces, so the next delta
+    // runs on from it.
+    void resumeFrom(const Script& previous) { time = previous.time; }
+    // Every trigger counts as fired exactly the firings due before time t.
+    void settleTriggers(double t);
     // Draws the frame for time t; false once t is past the length (the presentation is over).
     bool update(double t);
 
