@@ -47,7 +47,7 @@ TEST(ScriptChecker, BrokenScriptsGetExactDiagnosticsOnTheirLines)
          "  <trigger name=\"fad\" value=\"3\"/></effect></script>",
          {"s.kzml:3:3: error: effect 'tunnel' does not understand the trigger 'fad'"}},
         {"a trigger for an effect that takes none", "<script><effect name=\"xor\" end=\"5\"><trigger name=\"mode\"/></effect></script>",
-         {"s.kzml:1:35: error: effect 'xor' does not understand the trigger 'mode'"}},
+         {"s.kzml:1:36: error: effect 'xor' does not understand the trigger 'mode'"}},
         {"start not before end", "<script>\n<effect name=\"grid\" start=\"10\" end=\"10\"/>\n<effect name=\"grid\" start=\"3\"/></script>",
          {"s.kzml:2:1: error: start 10 is not before end 10: the entry is never drawn",
           "s.kzml:3:1: error: start 3 is not before end 0: the entry is never drawn"}},
@@ -71,7 +71,7 @@ TEST(ScriptChecker, BrokenScriptsGetExactDiagnosticsOnTheirLines)
         {"a choice the effect ignores (warning)",
          "<script><effect name=\"background\" end=\"5\">\n<trigger name=\"color\" value=\"white\"/>"
          "<trigger name=\"color\" value=\"red\"/></effect></script>",
-         {"s.kzml:2:35: warning: effect 'background' ignores the value 'red' of trigger 'color' (it knows white, black, "
+         {"s.kzml:2:38: warning: effect 'background' ignores the value 'red' of trigger 'color' (it knows white, black, "
           "star)"}},
         {"a bad tempo", "<script tempo=\"fast\"></script>",
          {"s.kzml:1:1: error: \"tempo\" of <script> is 'fast', not a positive number"}},
