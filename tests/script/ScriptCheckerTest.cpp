@@ -74,7 +74,7 @@ TEST(ScriptChecker, BrokenScriptsGetExactDiagnosticsOnTheirLines)
          {"s.kzml:2:38: warning: effect 'background' ignores the value 'red' of trigger 'color' (it knows white, black, "
           "star)"}},
         {"a bad tempo", "<script tempo=\"fast\"></script>",
-         {"s.kzml:1:1: error: \"tempo\" of <script> is 'fast', not a positive number"}},
+         {"s.kzml:1:1: warning: \"tempo\" of <script> is 'fast', not a positive number; ignored"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(diagnose(c.text, 60.0, {"thx/thx_listen.png"}), c.expected) << c.why;

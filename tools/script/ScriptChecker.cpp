@@ -104,10 +104,10 @@ std::vector<ScriptChecker::Diagnostic> ScriptChecker::check(const Helper::Blob& 
         report.error(parser, "Root-tag must be <script>");
         return diagnostics;
     }
-    if (!parser.findAttribute("tempo").empty() && !(isDecimal(parser.findAttribute("tempo")) &&
-                                                     TextNumber::toDouble(parser.findAttribute("tempo")) > 0.0))
-        report.error(parser, "\"tempo\" of <script> is " + quoted(parser.findAttribute("tempo")) +
-                                 ", not a positive number");
+    // The player ignores a tempo it can not use, so this is only a warning.
+    const std::string tempo = parser.findAttribute("tempo");
+    if (!tempo.empty() && !(isDecimal(tempo) && TextNumber::toDouble(tempo) > 0.0))
+        report.warning(parser, "\"tempo\" of <script> is " + quoted(tempo) + ", not a positive number; ignored");
 
     // Missing pictures are told once, at the first entry that needs them.
     std::set<std::string> picturesTold;
@@ -119,6 +119,7 @@ std::vector<ScriptChecker::Diagnostic> ScriptChecker::check(const Helper::Blob& 
         if (!slot)
             report.error(element, "unknown effect " + quoted(name));
 
+        // '&', not '&&': both values are reported.
         const bool numbers = checkNumber(report, element, "start", false) & checkNumber(report, element, "end", false);
         const double start = TextNumber::toDouble(element.findAttribute("start"));
         const double end = TextNumber::toDouble(element.findAttribute("end"));
@@ -157,6 +158,7 @@ std::vector<ScriptChecker::Diagnostic> ScriptChecker::check(const Helper::Blob& 
             if (known && known->value == TriggerWord::CHOICE && known->choice(value) < 0)
                 report.warning(call, "effect " + quoted(name) + " ignores the value " + quoted(value) +
                                          " of trigger " + quoted(word) + " (it knows " + choiceList(*known) + ")");
+            // '&', not '&&': every value is reported.
             const bool timed = checkNumber(report, call, "start", false) & checkNumber(report, call, "repeat", true) &
                                checkNumber(report, call, "delay", false);
             const double at = start + TextNumber::toDouble(call.findAttribute("start"));
