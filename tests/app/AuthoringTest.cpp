@@ -17,7 +17,9 @@
 #include "support/BitmapFont.h"
 #include "support/XmlParser.h"
 #include "tests/app/AppTestRig.h"
+#include "tests/app/Process.h"
 #include "tests/launcher/DataFolder.h"
+#include "tools/rar/RarWriter.h"
 #include "timeline/Script.h"
 
 namespace {
@@ -288,6 +290,30 @@ TEST_F(AuthoringDemoTest, TriggersOfTheNewScriptFollowFromTheInstantOfReading)
     EXPECT_EQ(script.getEntries()[0]->getTriggers()[0].getCount(), 2);
     EXPECT_FALSE(step(1000));
     EXPECT_EQ(script.getEntries()[0]->getTriggers()[0].getCount(), 3);
+}
+
+TEST_F(AuthoringDemoTest, WithTheArchiveTheScriptIsNotReadAgain)
+{
+    // The same files packed into quillmarsh.rar, which the player then reads instead; the
+    // loose script beside it changes, the archive's does not.
+    {
+        RarWriter rar(data.path("quillmarsh.rar"));
+        for (const char* name : {"script.kzml", "system/font.tga", "system/loading.png"}) {
+            const std::string bytes = Process::readFile(data.path(name));
+            rar.addFile(name, bytes.data(), bytes.size(), 0);
+        }
+        rar.finish();
+    }
+    startDemo("/skipconfig /loop=1,3");
+    EXPECT_FALSE(step(500));
+    save("<script><effect name=\"second\" start=\"0\" end=\"10\"/></script>");
+    EXPECT_FALSE(step(500));
+    EXPECT_FALSE(step(500));
+    EXPECT_TRUE(second->times.empty());
+    EXPECT_EQ(paint->times.size(), 3u);
+    // Loops work from the archive too.
+    EXPECT_FALSE(step(1000));
+    EXPECT_DOUBLE_EQ(demo->getFrameTime(), 1.0);
 }
 
 TEST_F(AuthoringDemoTest, LoopFromTheCommandLinePlaysItsPassageOverAndOver)
