@@ -18,8 +18,9 @@ void clearRows(Helper::Image& screen, int left, int top, int height)
     const int right = std::min(left + TimeLine::FRAME_WIDTH, screen.getWidth());
     left = std::max(left, 0);
     const int bottom = std::min(top + height, screen.getHeight());
-    uint8_t* row = reinterpret_cast<uint8_t*>(screen.getPixels()) + static_cast<ptrdiff_t>(std::max(top, 0)) * screen.getPitch();
-    for (int y = std::max(top, 0); y < bottom; ++y, row += screen.getPitch())
+    top = std::max(top, 0);
+    uint8_t* row = reinterpret_cast<uint8_t*>(screen.getPixels()) + static_cast<ptrdiff_t>(top) * screen.getPitch();
+    for (int y = top; y < bottom; ++y, row += screen.getPitch())
         std::fill(reinterpret_cast<uint32_t*>(row) + left, reinterpret_cast<uint32_t*>(row) + right, 0u);
 }
 
@@ -28,7 +29,8 @@ void clearRows(Helper::Image& screen, int left, int top, int height)
 std::string TimeLine::text(double time, const Script& script)
 {
     // Whole hundredths, so 59.999 reads 00:59.99 and never 00:60.00.
-    const int64_t hundredths = std::isfinite(time) && time > 0.0 ? static_cast<int64_t>(std::min(time, 3.6e8) * 100) : 0;
+    const int64_t hundredths =
+        std::isfinite(time) && time > 0.0 ? static_cast<int64_t>(std::min(time, 3.6e8) * 100) : 0;
     char clock[48];
     std::snprintf(clock, sizeof clock, "%02lld:%02lld.%02lld", static_cast<long long>(hundredths / 6000),
                   static_cast<long long>(hundredths / 100 % 60), static_cast<long long>(hundredths % 100));
