@@ -12,6 +12,7 @@
 #include "platform/NativeMessageBox.h"
 #include "platform/VirtualKey.h"
 #include "support/Archive.h"
+#include "support/ArchiveDirectory.h"
 #include "support/BitmapFont.h"
 #include "support/BlitterMMX.h"
 #include "support/Exception.h"
@@ -131,6 +132,19 @@ bool Demo::start()
             context.music->setTimer(static_cast<float>(seconds));
         }
     }
+
+    // Authors: a script read from a folder is read again when it changes; loops and jumps work
+    // with the archive too.
+    std::optional<std::filesystem::path> watched;
+    if (dynamic_cast<Helper::ArchiveDirectory*>(context.archive))
+        watched = Script::FILE_NAME;
+    std::optional<std::string> loop;
+    if (commandLine->hasEntity("loop"))
+        loop = commandLine->getValue("loop");
+    authoring.begin(watched, loop, [this](Script& fresh) {
+        for (size_t index : roster.registration)
+            fresh.registerEffect(roster.slots.at(index).name, effects.at(index).get());
+    });
     return true;
 }
 
@@ -138,6 +152,8 @@ std::optional<int> Demo::frame()
 {
     Music& music = *context.music;
     frameTime = paused ? pausedTime : music.getTimer();
+    if (std::optional<double> target = authoring.beforeFrame(script, frameTime))
+        frameTime = seekTo(*target);
     if (!script->update(frameTime))
         return EXIT_END;
 
@@ -160,6 +176,11 @@ std::optional<int> Demo::handle(const Message& message)
     Music& music = *context.music;
     if (message.type == MSG_CHAR)
         Helper::log("WinMain()", "Key param:%d, extra:%d", message.param, message.extra);
+    // The authoring keys are none of the viewer's.
+    if (std::optional<double> target = authoring.handle(message, frameTime, *script)) {
+        seekTo(*target);
+        return std::nullopt;
+    }
     switch (message.type) {
     case MSG_CLOSE:
         return EXIT_CLOSED;
@@ -260,7 +281,17 @@ void Demo::present()
     context.blitter->clear(screen, *screen.getRect(), false);
     context.blitter->blit(*context.frame, *context.frame->getRect(), screen, context.offsetX, context.offsetY,
                           Helper::BLIT_COPY);
+    authoring.drawBorder(screen, *font, context.offsetX, context.offsetY, frameTime, *script);
     context.device->present(true);
+}
+
+double Demo::seekTo(double time)
+{
+    if (paused)
+        pausedTime = time;
+    else
+        context.music->setTimer(static_cast<float>(time));
+    return time;
 }
 
 void Demo::teardown()

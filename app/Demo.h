@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/AuthoringTools.h"
 #include "app/DemoServices.h"
 #include "effects/EffectRoster.h"
 #include "timeline/DemoContext.h"
@@ -62,6 +63,7 @@ public:
     double getPausedTime() const { return pausedTime; }
     bool isFpsShown() const { return showFps; }
     double getFps() const { return fps; }
+    AuthoringTools& getAuthoring() { return authoring; }
 
 private:
     std::optional<int> handle(const Message& message);
@@ -70,6 +72,8 @@ private:
     void drawFpsBox();
     void drawProgressBar();
     void present();
+    // Moves the clock to time (the paused time while paused); returns time.
+    double seekTo(double time);
 
     const DemoServices& services;
     EffectRoster roster;
@@ -92,4 +96,6 @@ private:
     double fps = 0.0;
     double fpsReference = 0.0;
     int frameCounter = 0;
+
+    AuthoringTools authoring;
 };

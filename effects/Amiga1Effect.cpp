@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const PICTURE_FILE = "amiga1/amiga1.png";
+const char* const PICTURE_FILE = Amiga1Effect::PICTURES[0];
 const int FRAME_WIDTH = 512;
 const int FRAME_HEIGHT = 256;
 const int WAVE_MASK = Amiga1Effect::WAVE_SIZE - 1;
@@ -44,7 +44,7 @@ Amiga1Effect::~Amiga1Effect() = default;
 
 void Amiga1Effect::setAttribute(const std::string& name, const std::string&)
 {
-    if (name == "mode") {
+    if (MODE.is(name)) {
         outro = 1;
         outroClock.arm();
     }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include "effects/TriggerClock.h"
+#include "effects/TriggerWord.h"
 #include "support/Image32.h"
 #include "timeline/DemoContext.h"
 #include "timeline/Effect.h"
@@ -13,6 +15,10 @@
 class Amiga1Effect : public Effect {
 public:
     static constexpr const char* NAME = "amiga1";
+    // The trigger words the effect understands and the pictures it reads.
+    static constexpr TriggerWord MODE{"mode"};
+    static constexpr std::array TRIGGERS{MODE};
+    static constexpr std::array PICTURES{"amiga1/amiga1.png"};
     static constexpr int PICTURE_WIDTH = 512;
     static constexpr int PICTURE_HEIGHT = 147;
     static constexpr int WAVE_SIZE = 2048;

@@ -10,14 +10,12 @@ BackgroundEffect::BackgroundEffect(DemoContext& context) : context(&context) {}
 
 void BackgroundEffect::setAttribute(const std::string& name, const std::string& value)
 {
-    if (name != "color")
+    // In the order of COLOR_CHOICES.
+    static constexpr uint32_t COLOURS[] = {0xFFFFFF, 0, 0x118844};
+    if (!COLOR.is(name))
         return;
-    if (value == "white")
-        colour = 0xFFFFFF;
-    else if (value == "black")
-        colour = 0;
-    else if (value == "star")
-        colour = 0x118844;
+    if (const int choice = COLOR.choice(value); choice >= 0)
+        colour = COLOURS[choice];
 }
 
 void BackgroundEffect::render(double, double, double)

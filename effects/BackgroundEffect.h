@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
+#include "effects/TriggerWord.h"
 #include "timeline/DemoContext.h"
 #include "timeline/Effect.h"
 
@@ -10,6 +12,11 @@
 class BackgroundEffect : public Effect {
 public:
     static constexpr const char* NAME = "background";
+    // The trigger words the effect understands and the pictures it reads.
+    static constexpr const char* COLOR_CHOICES[] = {"white", "black", "star"};
+    static constexpr TriggerWord COLOR{"color", TriggerWord::CHOICE, COLOR_CHOICES};
+    static constexpr std::array TRIGGERS{COLOR};
+    static constexpr std::array<const char*, 0> PICTURES{};
 
     explicit BackgroundEffect(DemoContext& context);
 

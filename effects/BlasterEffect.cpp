@@ -9,7 +9,7 @@
 BlasterEffect::BlasterEffect(DemoContext& context) : context(&context)
 {
     Helper::log("BlasterEffect::BlasterEffect()", "Loading pictures");
-    context.archive->loadImage(picture, "blaster/blaster.png");
+    context.archive->loadImage(picture, PICTURES[0]);
 }
 
 BlasterEffect::~BlasterEffect() = default;

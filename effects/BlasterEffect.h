@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+
+#include "effects/TriggerWord.h"
 #include "support/Image32.h"
 #include "support/Rect.h"
 #include "timeline/DemoContext.h"
@@ -10,6 +13,9 @@
 class BlasterEffect : public Effect {
 public:
     static constexpr const char* NAME = "blaster";
+    // The trigger words the effect understands and the pictures it reads.
+    static constexpr std::array<TriggerWord, 0> TRIGGERS{};
+    static constexpr std::array PICTURES{"blaster/blaster.png"};
 
     explicit BlasterEffect(DemoContext& context);
     ~BlasterEffect() override;

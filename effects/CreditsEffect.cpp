@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* const TILE_FILE = "credits/man64x64.tga";
+const char* const TILE_FILE = CreditsEffect::PICTURES[0];
 
 struct Rotation {
     double c;
@@ -40,7 +40,7 @@ CreditsEffect::~CreditsEffect() = default;
 
 void CreditsEffect::setAttribute(const std::string& name, const std::string&)
 {
-    if (name == "zoom")
+    if (ZOOM.is(name))
         zoomClock.arm();
 }
 

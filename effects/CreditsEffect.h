@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include "effects/TriggerClock.h"
+#include "effects/TriggerWord.h"
 #include "support/Image32.h"
 #include "timeline/DemoContext.h"
 #include "timeline/Effect.h"
@@ -13,6 +15,10 @@
 class CreditsEffect : public Effect {
 public:
     static constexpr const char* NAME = "credits";
+    // The trigger words the effect understands and the pictures it reads.
+    static constexpr TriggerWord ZOOM{"zoom"};
+    static constexpr std::array TRIGGERS{ZOOM};
+    static constexpr std::array PICTURES{"credits/man64x64.tga"};
     static constexpr int TILE_SIZE = 64;
 
     // Per-frame stepping of the texture coordinates, 21.11 fixed point.

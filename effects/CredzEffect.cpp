@@ -10,9 +10,6 @@
 
 namespace {
 
-const char* const PICTURE_FILES[CredzEffect::PICTURE_COUNT] = {
-    "credz/code.png", "credz/pixel.png", "credz/photo.png", "credz/addcode.png", "credz/music.png", "credz/plorn.png"};
-
 // The picture that modes 2 and 3 slide and zoom.
 const int LAST_PICTURE = CredzEffect::PICTURE_COUNT - 1;
 
@@ -22,7 +19,7 @@ CredzEffect::CredzEffect(DemoContext& context) : context(&context)
 {
     Helper::log("CredzEffect::CredzEffect()", "Loading pictures");
     for (int i = 0; i < PICTURE_COUNT; ++i)
-        context.archive->loadImage(pictures[i], PICTURE_FILES[i]);
+        context.archive->loadImage(pictures[i], PICTURES[i]);
     // Armed from the start, so the first render starts the fade-in.
     clock.arm();
 }
@@ -31,11 +28,11 @@ CredzEffect::~CredzEffect() = default;
 
 void CredzEffect::setAttribute(const std::string& name, const std::string& value)
 {
-    if (name == "picadd") {
+    if (PICADD.is(name)) {
         // Past the last picture, further "picadd"s keep showing the last one.
         currentPicture = std::min(currentPicture + 1, LAST_PICTURE);
         clock.arm();
-    } else if (name == "mode") {
+    } else if (MODE.is(name)) {
         mode = parseInteger(value);
         clock.arm();
     }

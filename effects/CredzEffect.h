@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include "effects/TriggerClock.h"
+#include "effects/TriggerWord.h"
 #include "support/Image32.h"
 #include "support/Rect.h"
 #include "timeline/DemoContext.h"
@@ -14,7 +16,13 @@
 class CredzEffect : public Effect {
 public:
     static constexpr const char* NAME = "credz";
-    static constexpr int PICTURE_COUNT = 6;
+    // The trigger words the effect understands and the pictures it reads.
+    static constexpr TriggerWord PICADD{"picadd"};
+    static constexpr TriggerWord MODE{"mode", TriggerWord::NUMBER};
+    static constexpr std::array TRIGGERS{PICADD, MODE};
+    static constexpr std::array PICTURES{"credz/code.png",    "credz/pixel.png", "credz/photo.png",
+                                         "credz/addcode.png", "credz/music.png", "credz/plorn.png"};
+    static constexpr int PICTURE_COUNT = static_cast<int>(PICTURES.size());
 
     explicit CredzEffect(DemoContext& context);
     ~CredzEffect() override;

@@ -25,9 +25,11 @@ namespace {
 template <class T>
 EffectRoster::Slot slot()
 {
-    return EffectRoster::Slot{T::NAME, [](DemoContext& context) -> std::unique_ptr<Effect> {
+    return EffectRoster::Slot{T::NAME,
+                              [](DemoContext& context) -> std::unique_ptr<Effect> {
                                   return std::make_unique<T>(context);
-                              }};
+                              },
+                              T::TRIGGERS, T::PICTURES};
 }
 
 } // namespace
@@ -46,4 +48,13 @@ EffectRoster EffectRoster::standard()
     // Registration order: the blaster before the water.
     roster.registration = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 13, 15, 16, 17, 18};
     return roster;
+}
+
+const EffectRoster::Slot* EffectRoster::find(const std::string& name) const
+{
+    for (size_t index : registration) {
+        if (slots.at(index).name == name)
+            return &slots[index];
+    }
+    return nullptr;
 }

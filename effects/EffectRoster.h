@@ -2,8 +2,11 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "effects/TriggerWord.h"
 
 class Effect;
 struct DemoContext;
@@ -14,6 +17,10 @@ struct EffectRoster {
     struct Slot {
         std::string name;
         std::function<std::unique_ptr<Effect>(DemoContext&)> make;
+        // What the effect states about itself: the trigger words its setAttribute understands
+        // and the pictures its constructor reads.
+        std::span<const TriggerWord> triggers = {};
+        std::span<const char* const> pictures = {};
     };
     // In construction order; torn down in the reverse.
     std::vector<Slot> slots;
@@ -23,4 +30,7 @@ struct EffectRoster {
     // The nineteen effects: registered in the order of the script's vocabulary, built in the
     // same order except that the water is built before the blaster.
     static EffectRoster standard();
+
+    // The slot registered under name; null when there is none.
+    const Slot* find(const std::string& name) const;
 };

@@ -14,8 +14,8 @@ EndScrollEffect::EndScrollEffect(DemoContext& demoContext)
     Helper::log("EndScrollEffect::EndScrollEffect()", "loading the font");
     {
         Helper::Image32 picture;
-        context->archive->loadImage(picture, "system/font.tga");
-        font.load(picture, 2, "system/font.tga");
+        context->archive->loadImage(picture, PICTURES[0]);
+        font.load(picture, 2, PICTURES[0]);
     }
     band.resize(BAND_WIDTH, BAND_HEIGHT);
     window.resize(WINDOW_WIDTH, WINDOW_HEIGHT);
@@ -44,7 +44,7 @@ EndScrollEffect::~EndScrollEffect() { Helper::log("EndScrollEffect::~EndScrollEf
 
 void EndScrollEffect::setAttribute(const std::string& name, const std::string& value)
 {
-    if (name == "text")
+    if (TEXT.is(name))
         buildTextImage(value);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
+#include "effects/TriggerWord.h"
 #include "support/BitmapFont.h"
 #include "support/Image32.h"
 #include "timeline/DemoContext.h"
@@ -14,6 +16,10 @@
 class EndScrollEffect : public Effect {
 public:
     static constexpr const char* NAME = "endscroll";
+    // The trigger words the effect understands and the pictures it reads.
+    static constexpr TriggerWord TEXT{"text", TriggerWord::TEXT};
+    static constexpr std::array TRIGGERS{TEXT};
+    static constexpr std::array PICTURES{"system/font.tga"};
     static constexpr int BAND_WIDTH = 512;
     static constexpr int BAND_HEIGHT = 70;
     static constexpr int WINDOW_WIDTH = 320;

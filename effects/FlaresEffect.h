@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+
+#include "effects/TriggerWord.h"
 #include "support/Image32.h"
 #include "support/Rect.h"
 #include "timeline/DemoContext.h"
@@ -10,6 +13,9 @@
 class FlaresEffect : public Effect {
 public:
     static constexpr const char* NAME = "flares";
+    // The trigger words the effect understands and the pictures it reads.
+    static constexpr std::array<TriggerWord, 0> TRIGGERS{};
+    static constexpr std::array<const char*, 0> PICTURES{};
     static constexpr int FLARE_COUNT = 15;
     static constexpr int GLOW_COUNT = 4;
     static constexpr int GLOW_SIZE = 256;

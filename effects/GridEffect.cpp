@@ -7,7 +7,7 @@ GridEffect::GridEffect(DemoContext& context) : context(&context) {}
 
 void GridEffect::setAttribute(const std::string& name, const std::string& value)
 {
-    if (name == "color")
+    if (COLOR.is(name))
         colour = parseInteger(value);
 }
 

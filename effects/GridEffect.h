@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
+#include "effects/TriggerWord.h"
 #include "timeline/DemoContext.h"
 #include "timeline/Effect.h"
 
@@ -11,6 +13,10 @@
 class GridEffect : public Effect {
 public:
     static constexpr const char* NAME = "grid";
+    // The trigger words the effect understands and the pictures it reads.
+    static constexpr TriggerWord COLOR{"color", TriggerWord::NUMBER};
+    static constexpr std::array TRIGGERS{COLOR};
+    static constexpr std::array<const char*, 0> PICTURES{};
 
     explicit GridEffect(DemoContext& context);
 

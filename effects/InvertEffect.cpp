@@ -7,12 +7,11 @@ InvertEffect::InvertEffect(DemoContext& context) : context(&context) {}
 
 void InvertEffect::setAttribute(const std::string& name, const std::string& value)
 {
-    if (name != "mode")
+    if (!MODE.is(name))
         return;
-    if (value == "normal")
-        inverting = 0;
-    else if (value == "invert")
-        inverting = 1;
+    // "normal" (0) or "invert" (1).
+    if (const int choice = MODE.choice(value); choice >= 0)
+        inverting = static_cast<uint32_t>(choice);
 }
 
 void InvertEffect::render(double, double, double)

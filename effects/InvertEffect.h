@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
+#include "effects/TriggerWord.h"
 #include "timeline/DemoContext.h"
 #include "timeline/Effect.h"
 
@@ -10,6 +12,11 @@
 class InvertEffect : public Effect {
 public:
     static constexpr const char* NAME = "invert";
+    // The trigger words the effect understands and the pictures it reads.
+    static constexpr const char* MODE_CHOICES[] = {"normal", "invert"};
+    static constexpr TriggerWord MODE{"mode", TriggerWord::CHOICE, MODE_CHOICES};
+    static constexpr std::array TRIGGERS{MODE};
+    static constexpr std::array<const char*, 0> PICTURES{};
 
     explicit InvertEffect(DemoContext& context);
 

@@ -9,7 +9,7 @@
 MeditateEffect::MeditateEffect(DemoContext& context) : context(&context)
 {
     Helper::log("MeditateEffect::MeditateEffect()", "Loading pictures");
-    context.archive->loadImage(picture, "meditate/meditate.png");
+    context.archive->loadImage(picture, PICTURES[0]);
 }
 
 MeditateEffect::~MeditateEffect() = default;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+
+#include "effects/TriggerWord.h"
 #include "support/Image32.h"
 #include "timeline/DemoContext.h"
 #include "timeline/Effect.h"
@@ -8,6 +11,9 @@
 class MeditateEffect : public Effect {
 public:
     static constexpr const char* NAME = "meditate";
+    // The trigger words the effect understands and the pictures it reads.
+    static constexpr std::array<TriggerWord, 0> TRIGGERS{};
+    static constexpr std::array PICTURES{"meditate/meditate.png"};
 
     explicit MeditateEffect(DemoContext& context);
     ~MeditateEffect() override;

@@ -11,27 +11,27 @@
 MunScrollEffect::MunScrollEffect(DemoContext& demoContext) : context(&demoContext)
 {
     Helper::log("MunScrollEffect::MunScrollEffect()", "loading pictures");
-    context->archive->loadImage(foreground, "munscroll/scream_foreground.png");
-    context->archive->loadImage(background, "munscroll/scream_background.png");
-    context->archive->loadImage(text, "munscroll/scroller_text.png");
+    context->archive->loadImage(foreground, PICTURES[0]);
+    context->archive->loadImage(background, PICTURES[1]);
+    context->archive->loadImage(text, PICTURES[2]);
 }
 
 MunScrollEffect::~MunScrollEffect() { Helper::log("MunScrollEffect::~MunScrollEffect()", "released"); }
 
 void MunScrollEffect::setAttribute(const std::string& name, const std::string& value)
 {
-    if (name == "mun") {
-        if (value == "in") {
+    if (MUN.is(name)) {
+        // "in" (0) or "out" (1).
+        if (const int choice = MUN.choice(value); choice >= 0) {
             munClock.arm();
-            slideIn = 1;
-        } else if (value == "out") {
-            munClock.arm();
-            slideIn = 0;
+            slideIn = choice == 0 ? 1 : 0;
         }
-    } else if (name == "scroll") {
-        if (value == "start")
+    } else if (SCROLL.is(name)) {
+        // "start" (0) or "stop" (1).
+        const int choice = SCROLL.choice(value);
+        if (choice == 0)
             scrollClock.arm();
-        else if (value == "stop")
+        else if (choice == 1)
             scrollClock.stop();
     }
 }

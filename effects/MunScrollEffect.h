@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "effects/TriggerClock.h"
+#include "effects/TriggerWord.h"
 #include "support/Image32.h"
 #include "timeline/DemoContext.h"
 #include "timeline/Effect.h"
@@ -12,6 +14,14 @@
 class MunScrollEffect : public Effect {
 public:
     static constexpr const char* NAME = "munscroll";
+    // The trigger words the effect understands and the pictures it reads.
+    static constexpr const char* MUN_CHOICES[] = {"in", "out"};
+    static constexpr const char* SCROLL_CHOICES[] = {"start", "stop"};
+    static constexpr TriggerWord MUN{"mun", TriggerWord::CHOICE, MUN_CHOICES};
+    static constexpr TriggerWord SCROLL{"scroll", TriggerWord::CHOICE, SCROLL_CHOICES};
+    static constexpr std::array TRIGGERS{MUN, SCROLL};
+    static constexpr std::array PICTURES{"munscroll/scream_foreground.png", "munscroll/scream_background.png",
+                                         "munscroll/scroller_text.png"};
     // Text rows drawn, from frame row TEXT_TOP down.
     static constexpr int TEXT_ROWS = 25;
     static constexpr int TEXT_TOP = 116;

@@ -24,8 +24,8 @@ ScratchEffect::ScratchEffect(DemoContext& context) : context(&context)
 {
     Helper::log("ScratchEffect::ScratchEffect()", "Loading pictures");
     for (int n = 1; n <= POSE_PICTURES; ++n) {
-        context.archive->loadImage(leftPoses[n - 1], "scratch/left" + std::to_string(n) + ".png");
-        context.archive->loadImage(rightPoses[n - 1], "scratch/right" + std::to_string(n) + ".png");
+        context.archive->loadImage(leftPoses[n - 1], PICTURES[n - 1]);
+        context.archive->loadImage(rightPoses[n - 1], PICTURES[POSE_PICTURES + n - 1]);
     }
     leftStep = chooseTarget(leftPose, leftTarget);
     rightStep = chooseTarget(rightPose, rightTarget);

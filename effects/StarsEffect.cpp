@@ -12,12 +12,12 @@
 StarsEffect::StarsEffect(DemoContext& demoContext) : context(&demoContext)
 {
     Helper::log("StarsEffect::StarsEffect()", "loading pictures");
-    for (int k = 0; k < 16; ++k) {
-        std::string name = "stars/test00" + std::string(k < 10 ? "0" : "") + std::to_string(k) + ".png";
+    for (size_t k = 0; k < PICTURES.size(); ++k) {
+        const char* name = PICTURES[k];
         context->archive->loadImage(pictures[k], name);
         // The source rectangle of a blit is not clipped: refuse pictures it would overrun.
         if (pictures[k].getWidth() < PICTURE_MIN || pictures[k].getHeight() < PICTURE_MIN)
-            throw Helper::Exception("StarsEffect::StarsEffect; '%s' is %dx%d, at least %dx%d required", name.c_str(),
+            throw Helper::Exception("StarsEffect::StarsEffect; '%s' is %dx%d, at least %dx%d required", name,
                                     pictures[k].getWidth(), pictures[k].getHeight(), PICTURE_MIN, PICTURE_MIN);
     }
 }
@@ -26,7 +26,7 @@ StarsEffect::~StarsEffect() { Helper::log("StarsEffect::~StarsEffect()", "releas
 
 void StarsEffect::setAttribute(const std::string& name, const std::string& value)
 {
-    if (name == "mode")
+    if (MODE.is(name))
         mode = parseInteger(value);
 }
 

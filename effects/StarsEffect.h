@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <string>
 
+#include "effects/TriggerWord.h"
 #include "support/Image32.h"
 #include "timeline/DemoContext.h"
 #include "timeline/Effect.h"
@@ -12,6 +14,14 @@
 class StarsEffect : public Effect {
 public:
     static constexpr const char* NAME = "stars";
+    // The trigger words the effect understands and the pictures it reads.
+    static constexpr TriggerWord MODE{"mode", TriggerWord::NUMBER};
+    static constexpr std::array TRIGGERS{MODE};
+    static constexpr std::array PICTURES{
+        "stars/test0000.png", "stars/test0001.png", "stars/test0002.png", "stars/test0003.png",
+        "stars/test0004.png", "stars/test0005.png", "stars/test0006.png", "stars/test0007.png",
+        "stars/test0008.png", "stars/test0009.png", "stars/test0010.png", "stars/test0011.png",
+        "stars/test0012.png", "stars/test0013.png", "stars/test0014.png", "stars/test0015.png"};
     static constexpr int COLUMNS = 16;
     static constexpr int ROWS = 8;
     static constexpr int CELL = 36;
@@ -33,6 +43,6 @@ private:
     DemoContext* context;
     int32_t mode = 2;
     float lastTick = 0.0f;
-    Helper::Image32 pictures[16];
+    Helper::Image32 pictures[PICTURES.size()];
     int32_t cells[COLUMNS * ROWS] = {};
 };

@@ -7,14 +7,14 @@
 TheEndEffect::TheEndEffect(DemoContext& context) : context(&context)
 {
     Helper::log("TheEndEffect::TheEndEffect()", "Loading pictures");
-    context.archive->loadImage(picture, "theend/theend.png");
+    context.archive->loadImage(picture, PICTURES[0]);
 }
 
 TheEndEffect::~TheEndEffect() = default;
 
 void TheEndEffect::setAttribute(const std::string& name, const std::string&)
 {
-    if (name == "stop")
+    if (STOP.is(name))
         stopped = 1;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
+#include "effects/TriggerWord.h"
 #include "support/Image32.h"
 #include "timeline/DemoContext.h"
 #include "timeline/Effect.h"
@@ -11,6 +13,10 @@
 class TheEndEffect : public Effect {
 public:
     static constexpr const char* NAME = "the end";
+    // The trigger words the effect understands and the pictures it reads.
+    static constexpr TriggerWord STOP{"stop"};
+    static constexpr std::array TRIGGERS{STOP};
+    static constexpr std::array PICTURES{"theend/theend.png"};
 
     explicit TheEndEffect(DemoContext& context);
     ~TheEndEffect() override;

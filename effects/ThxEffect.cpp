@@ -10,19 +10,21 @@
 ThxEffect::ThxEffect(DemoContext& context) : context(&context)
 {
     Helper::log("ThxEffect::ThxEffect()", "Loading pictures");
-    context.archive->loadImage(card, "thx/thx.png");
-    context.archive->loadImage(strip, "thx/thx_listen.png");
+    context.archive->loadImage(card, PICTURES[0]);
+    context.archive->loadImage(strip, PICTURES[1]);
 }
 
 ThxEffect::~ThxEffect() = default;
 
 void ThxEffect::setAttribute(const std::string& name, const std::string& value)
 {
-    if (name != "start")
+    if (!START.is(name))
         return;
-    if (value == "thx")
+    // "thx" (0) or "listen" (1).
+    const int choice = START.choice(value);
+    if (choice == 0)
         cardClock.arm();
-    else if (value == "listen")
+    else if (choice == 1)
         listenClock.arm();
 }
 

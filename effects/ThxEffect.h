@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include "effects/TriggerClock.h"
+#include "effects/TriggerWord.h"
 #include "support/Image32.h"
 #include "timeline/DemoContext.h"
 #include "timeline/Effect.h"
@@ -13,6 +15,11 @@
 class ThxEffect : public Effect {
 public:
     static constexpr const char* NAME = "thx";
+    // The trigger words the effect understands and the pictures it reads.
+    static constexpr const char* START_CHOICES[] = {"thx", "listen"};
+    static constexpr TriggerWord START{"start", TriggerWord::CHOICE, START_CHOICES};
+    static constexpr std::array TRIGGERS{START};
+    static constexpr std::array PICTURES{"thx/thx.png", "thx/thx_listen.png"};
 
     explicit ThxEffect(DemoContext& context);
     ~ThxEffect() override;

@@ -15,7 +15,7 @@ TunnelEffect::TunnelEffect(DemoContext& demoContext)
 {
     Helper::log("TunnelEffect::TunnelEffect()", "building texture and table");
     Helper::Image32 picture;
-    context->archive->loadImage(picture, "tunnel/tunnel.jpg");
+    context->archive->loadImage(picture, PICTURES[0]);
 
     texture.resize(512, 512);
     Helper::Image32 band(512, 256);
@@ -49,7 +49,7 @@ TunnelEffect::~TunnelEffect() { Helper::log("TunnelEffect::~TunnelEffect()", "re
 
 void TunnelEffect::setAttribute(const std::string& name, const std::string& value)
 {
-    if (name != "fade")
+    if (!FADE.is(name))
         return;
     int32_t level = parseInteger(value);
     if (level == -1) {

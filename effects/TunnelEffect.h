@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
+#include "effects/TriggerWord.h"
 #include "support/Image32.h"
 #include "timeline/DemoContext.h"
 #include "timeline/Effect.h"
@@ -12,6 +14,10 @@
 class TunnelEffect : public Effect {
 public:
     static constexpr const char* NAME = "tunnel";
+    // The trigger words the effect understands and the pictures it reads.
+    static constexpr TriggerWord FADE{"fade", TriggerWord::NUMBER};
+    static constexpr std::array TRIGGERS{FADE};
+    static constexpr std::array PICTURES{"tunnel/tunnel.jpg"};
     static constexpr int TABLE_SIZE = 512 * 256;
 
     explicit TunnelEffect(DemoContext& context);

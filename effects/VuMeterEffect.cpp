@@ -11,14 +11,14 @@
 VuMeterEffect::VuMeterEffect(DemoContext& demoContext) : context(&demoContext)
 {
     Helper::log("VuMeterEffect::VuMeterEffect()", "loading pictures");
-    context->archive->loadImage(bars, "vu-meter/staplar.png");
+    context->archive->loadImage(bars, PICTURES[0]);
 }
 
 VuMeterEffect::~VuMeterEffect() { Helper::log("VuMeterEffect::~VuMeterEffect()", "released"); }
 
 void VuMeterEffect::setAttribute(const std::string& name, const std::string&)
 {
-    if (name != "setVU")
+    if (!SET_VU.is(name))
         return;
     // Right first, then left; single precision, so each level is one of 0.80f .. 0.99f.
     rightLevel = static_cast<float>(nextRandom() % 20) * 0.01f + 0.8f;

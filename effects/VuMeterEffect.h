@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <string>
 
+#include "effects/TriggerWord.h"
 #include "support/Image32.h"
 #include "support/Rect.h"
 #include "timeline/DemoContext.h"
@@ -13,6 +15,10 @@
 class VuMeterEffect : public Effect {
 public:
     static constexpr const char* NAME = "vumeter";
+    // The trigger words the effect understands and the pictures it reads.
+    static constexpr TriggerWord SET_VU{"setVU"};
+    static constexpr std::array TRIGGERS{SET_VU};
+    static constexpr std::array PICTURES{"vu-meter/staplar.png"};
 
     explicit VuMeterEffect(DemoContext& context);
     ~VuMeterEffect() override;

@@ -29,7 +29,7 @@ WaterEffect::~WaterEffect() { Helper::log("WaterEffect::~WaterEffect()", "releas
 
 void WaterEffect::setAttribute(const std::string& name, const std::string&)
 {
-    if (name == "stopdrip")
+    if (STOP_DRIP.is(name))
         stopDrip = 1;
 }
 

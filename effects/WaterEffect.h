@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
+#include "effects/TriggerWord.h"
 #include "support/Image32.h"
 #include "timeline/DemoContext.h"
 #include "timeline/Effect.h"
@@ -12,6 +14,10 @@
 class WaterEffect : public Effect {
 public:
     static constexpr const char* NAME = "water";
+    // The trigger words the effect understands and the pictures it reads.
+    static constexpr TriggerWord STOP_DRIP{"stopdrip"};
+    static constexpr std::array TRIGGERS{STOP_DRIP};
+    static constexpr std::array<const char*, 0> PICTURES{};
     static constexpr int CELLS = 512 * 256;
 
     explicit WaterEffect(DemoContext& context);

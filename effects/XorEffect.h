@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+
+#include "effects/TriggerWord.h"
 #include "timeline/DemoContext.h"
 #include "timeline/Effect.h"
 
@@ -7,6 +10,9 @@
 class XorEffect : public Effect {
 public:
     static constexpr const char* NAME = "xor";
+    // The trigger words the effect understands and the pictures it reads.
+    static constexpr std::array<TriggerWord, 0> TRIGGERS{};
+    static constexpr std::array<const char*, 0> PICTURES{};
 
     explicit XorEffect(DemoContext& context);
     ~XorEffect() override;

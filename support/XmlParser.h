@@ -30,9 +30,24 @@ public:
     XmlParser(const XmlParser&) = delete;
     XmlParser& operator=(const XmlParser&) = delete;
 
+    // A place in the document, both counted from 1; the column counts bytes.
+    struct Position {
+        int32_t line;
+        int32_t column;
+    };
+
     // Parses the whole Blob into this (empty) root. Every syntax error is reported as
-    // "Helper::XmlParser::parseXml; Error when parsing xml-file!".
+    // "Helper::XmlParser::parseXml; Error when parsing xml-file!"; the first error underneath
+    // and where it happened stay readable through getFailure() and getFailureOffset().
     void parseXml(const Blob& blob);
+    // The message of the error that stopped the last parseXml; empty when it succeeded.
+    const std::string& getFailure() const { return failure; }
+    // Byte offset where that error happened.
+    int32_t getFailureOffset() const { return failureOffset; }
+    // Byte offset of this element's '<' in the parsed data.
+    int32_t getOffset() const { return tag.getStart(); }
+    // Line and column of a byte offset in data (lines end at '\n').
+    static Position position(const Blob& data, int32_t offset);
     // Empties the root so that parseXml may be called again.
     void clear();
 
@@ -51,8 +66,16 @@ private:
     // returns the offset after it.
     int32_t parseContent(const Blob& blob, int32_t offset, int32_t depth);
 
+    // Carries an error and its offset out of the recursion to parseXml.
+    struct Failure {
+        int32_t offset;
+        std::string message;
+    };
+
     XmlTag tag;
     std::vector<XmlParser*> children;
+    std::string failure;
+    int32_t failureOffset = 0;
 };
 
 } // namespace Helper

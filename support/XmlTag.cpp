@@ -34,7 +34,9 @@ int32_t XmlTag::parseWhiteSpace(const Blob& blob, int32_t offset)
 int32_t XmlTag::parse(const Blob& blob, int32_t offset)
 {
     const uint8_t* data = blob.getBytes();
+    reached = offset;
     int32_t i = offset + parseWhiteSpace(blob, offset);
+    start = reached = i;
     if (data[i] != '<')
         throw Exception("XmlTag::parse; Could not find '<'");
     attributes.clear();
@@ -46,9 +48,12 @@ int32_t XmlTag::parse(const Blob& blob, int32_t offset)
         ++i;
         i += parseWhiteSpace(blob, i);
     }
+    reached = i;
     i += parseTagName(blob, i);
     for (;;) {
+        reached = i;
         i += parseWhiteSpace(blob, i);
+        reached = i;
         if (data[i] == '/') {
             closed = true;
             ++i;

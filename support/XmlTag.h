@@ -34,8 +34,15 @@ public:
     std::string findAttribute(const std::string& attributeName) const;
     // Empties the tag (name, attributes, closed flag).
     void clear();
+    // Byte offset of the tag's '<' in the data of the last parse.
+    int32_t getStart() const { return start; }
+    // Byte offset of the part the last parse was reading when it stopped: the failing spot
+    // after an error.
+    int32_t getReached() const { return reached; }
 
 private:
+    int32_t start = 0;
+    int32_t reached = 0;
     bool closed = false;
     std::string name;
     std::vector<Attribute> attributes;

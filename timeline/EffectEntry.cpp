@@ -37,3 +37,9 @@ void EffectEntry::update(double t, double delta)
         trigger.fire(localTime, *effect);
     effect->render(localTime, delta, progress);
 }
+
+void EffectEntry::settleTriggers(double t)
+{
+    for (EffectTrigger& trigger : triggers)
+        trigger.settle(t - start);
+}

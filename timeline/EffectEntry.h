@@ -22,6 +22,8 @@ public:
     // Draws the entry for time t (which must be active): fires its due triggers, then renders
     // its effect. Does nothing while no effect is bound.
     void update(double t, double delta);
+    // Sets every trigger's count to the firings due before time t (EffectTrigger::settle).
+    void settleTriggers(double t);
 
     const std::string& getName() const { return name; }
     double getStart() const { return start; }

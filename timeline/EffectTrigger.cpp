@@ -1,5 +1,7 @@
 #include "timeline/EffectTrigger.h"
 
+#include <cmath>
+
 #include "timeline/Effect.h"
 #include "support/TextNumber.h"
 
@@ -22,6 +24,21 @@ EffectTrigger::EffectTrigger(const Helper::XmlParser& element)
         const std::string delayText = element.findAttribute("delay");
         delay = TextNumber::toDouble(delayText.empty() ? "0.1" : delayText);
     }
+}
+
+void EffectTrigger::settle(double localTime)
+{
+    if (repeat <= 0 || !(start < localTime)) {
+        count = 0;
+        return;
+    }
+    if (!(delay > 0.0)) {
+        // All firing times are at or before the first (or undefined past it).
+        count = delay <= 0.0 ? repeat : 1;
+        return;
+    }
+    const double due = std::ceil((localTime - start) / delay);
+    count = due >= repeat ? repeat : static_cast<int32_t>(due);
 }
 
 bool EffectTrigger::fire(double localTime, Effect& effect)

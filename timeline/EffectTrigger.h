@@ -18,6 +18,9 @@ public:
     // Fires once if due at local time: counts the firing, then calls effect.setAttribute.
     // Returns whether it fired.
     bool fire(double localTime, Effect& effect);
+    // Counts as fired exactly the firings due before localTime, as if the trigger had run
+    // along up to then (a script read again, a loop starting over).
+    void settle(double localTime);
 
     int32_t getCount() const { return count; }
     const std::string& getName() const { return name; }

@@ -1,8 +1,11 @@
 #include "timeline/Script.h"
 
+#include <cmath>
+
 #include "support/Archive.h"
 #include "support/Exception.h"
 #include "support/Log.h"
+#include "support/TextNumber.h"
 #include "timeline/Effect.h"
 
 Script::Script(const Helper::XmlParser& parser)
@@ -23,8 +26,13 @@ void Script::load(const Helper::XmlParser& parser)
 {
     entries.clear();
     length = 0.0;
+    tempo = 0.0;
     if (parser.getName() != "script")
         throw Helper::Exception("Root-tag must be <script>");
+    // Only the authoring displays read the tempo; the timeline itself runs on seconds.
+    const double beats = TextNumber::toDouble(parser.findAttribute("tempo"));
+    if (beats > 0.0 && std::isfinite(beats))
+        tempo = beats;
     Helper::XmlParser::IteratorConst element = parser.begin("effect");
     while (++element) {
         entries.push_back(std::make_unique<EffectEntry>(*element));
@@ -55,4 +63,10 @@ bool Script::update(double t)
             entry->update(t, delta);
     }
     return true;
+}
+
+void Script::settleTriggers(double t)
+{
+    for (const std::unique_ptr<EffectEntry>& entry : entries)
+        entry->settleTriggers(t);
 }

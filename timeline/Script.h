@@ -38,11 +38,19 @@ public:
     void load(const Helper::XmlParser& parser);
     // Binds effect to every entry named exactly name; a later call replaces the binding.
     void registerEffect(const std::string& name, Effect* effect);
+    // Takes over the time of the last update of a script this one replaces, so the next delta
+    // runs on from it.
+    void resumeFrom(const Script& previous) { time = previous.time; }
+    // Every trigger counts as fired exactly the firings due before time t.
+    void settleTriggers(double t);
     // Draws the frame for time t; false once t is past the length (the presentation is over).
     bool update(double t);
 
     // The largest end of all entries, 0.0 when none is positive.
     double getLength() const { return length; }
+    // Beats per minute from the root's optional "tempo" attribute; 0.0 when it is absent or
+    // not a positive number.
+    double getTempo() const { return tempo; }
     // The time of the last update, 0.0 before the first.
     double getTime() const { return time; }
     const std::vector<std::unique_ptr<EffectEntry>>& getEntries() const { return entries; }
@@ -50,5 +58,6 @@ public:
 private:
     double time = 0.0;
     double length = 0.0;
+    double tempo = 0.0;
     std::vector<std::unique_ptr<EffectEntry>> entries;
 };

@@ -232,3 +232,48 @@ TEST(XmlParserIterator, MisuseThrows)
     EXPECT_FALSE(++it);
     EXPECT_THROW(++it, Helper::Exception);
 }
+
+TEST(XmlParser, KeepsWhereTheFirstErrorHappened)
+{
+    struct Case {
+        std::string text;
+        std::string failure;
+        int32_t line;
+        int32_t column;
+    };
+    const Case cases[] = {
+        {"<script>\n  <effect name\"x\"/>\n</script>", "XmlTag::parseAttribute; '=' expected!", 2, 11},
+        {"<script>\n<effect/>\n  hello</script>", "XmlTag::parse; Could not find '<'", 3, 3},
+        {"<script>\n\t<!-- c --></script>", "XmlTag::parseTagName; blabla", 2, 3},
+        {"<script>\n<effect name=\"x", "XmlTag::parseWhiteSpace; EOF", 2, 9},
+        {"<script/>", "XmlParser::parseXml; Root tag is closed!", 1, 1},
+        {"", "XmlTag::parseWhiteSpace; EOF", 1, 1},
+    };
+    for (const Case& c : cases) {
+        XmlParser parser;
+        const Blob blob = blobOf(c.text);
+        EXPECT_THROW(parser.parseXml(blob), Helper::Exception) << c.text;
+        EXPECT_EQ(parser.getFailure(), c.failure) << c.text;
+        const XmlParser::Position place = XmlParser::position(blob, parser.getFailureOffset());
+        EXPECT_EQ(place.line, c.line) << c.text;
+        EXPECT_EQ(place.column, c.column) << c.text;
+    }
+}
+
+TEST(XmlParser, ElementsKnowWhereTheyStand)
+{
+    const std::string text = "<script>\n  <effect name=a>\n\t<trigger/></effect>\r\n<effect/></script>";
+    const Blob blob = blobOf(text);
+    XmlParser parser;
+    parser.parseXml(blob);
+    EXPECT_EQ(parser.getFailure(), "");
+    const XmlParser& first = parser.getChild(0);
+    const XmlParser& trigger = first.getChild(0);
+    const XmlParser& second = parser.getChild(1);
+    const std::pair<int32_t, int32_t> expected[] = {{1, 1}, {2, 3}, {3, 2}, {4, 1}};
+    const XmlParser* nodes[] = {&parser, &first, &trigger, &second};
+    for (size_t i = 0; i < 4; ++i) {
+        const XmlParser::Position place = XmlParser::position(blob, nodes[i]->getOffset());
+        EXPECT_EQ(std::make_pair(place.line, place.column), expected[i]) << nodes[i]->getName() << i;
+    }
+}

@@ -155,3 +155,35 @@ TEST(EffectTrigger, FiresOnlyWhileItsEntryIsActiveAndBound)
                         "fx render 1.5 0 0.75", "fx render 1.6 0.1 0.8"}));
     EXPECT_EQ(script->getEntries()[0]->getTriggers()[0].getCount(), 3);
 }
+
+TEST(EffectTrigger, SettleCountsTheFiringsDueBeforeATime)
+{
+    struct Case {
+        const char* element;
+        double local;
+        int32_t count;
+    };
+    const Case cases[] = {
+        {"<trigger start=\"2\"/>", 1.9, 0},
+        {"<trigger start=\"2\"/>", 2.0, 0}, // due exactly now: still to fire
+        {"<trigger start=\"2\"/>", 2.1, 1},
+        {"<trigger start=\"1\" repeat=\"5\" delay=\"1\"/>", 3.0, 2},
+        {"<trigger start=\"1\" repeat=\"5\" delay=\"1\"/>", 3.5, 3},
+        {"<trigger start=\"1\" repeat=\"5\" delay=\"1\"/>", 99.0, 5},
+        {"<trigger start=\"0\" repeat=\"2147483647\" delay=\"0.001\"/>", 1e300, 2147483647},
+        {"<trigger start=\"0\" repeat=\"3\" delay=\"0\"/>", 0.5, 3},
+        {"<trigger start=\"0\" repeat=\"0\"/>", 5.0, 0},
+        {"<trigger start=\"-1\"/>", 0.0, 1},
+    };
+    for (const Case& c : cases) {
+        EffectTrigger trigger = triggerOf(c.element);
+        // From any earlier state, also a later one: the count is set, not added to.
+        trigger.settle(1e9);
+        trigger.settle(c.local);
+        EXPECT_EQ(trigger.getCount(), c.count) << c.element << " at " << c.local;
+    }
+    // A settled trigger fires its next firing on time, and only that.
+    EffectTrigger repeated = triggerOf("<trigger start=\"1\" repeat=\"3\" delay=\"1\"/>");
+    repeated.settle(2.5);
+    EXPECT_EQ(firings(repeated, {2.6, 2.9, 3.0, 3.1, 9.0}), (std::vector<double>{3.0}));
+}

@@ -82,6 +82,24 @@ TEST(Script, LengthIsTheLargestPositiveEnd)
         EXPECT_EQ(scriptOf("<script>" + c.effects + "</script>")->getLength(), c.length) << c.effects;
 }
 
+TEST(Script, TempoIsOptionalAndOnlyPositiveNumbersCount)
+{
+    struct Case {
+        std::string root;
+        double tempo;
+    };
+    const Case cases[] = {
+        {"<script tempo=\"120\">", 120.0}, {"<script tempo=\" 97.5bpm\">", 97.5}, {"<script>", 0.0},
+        {"<script tempo=\"fast\">", 0.0},  {"<script tempo=\"-80\">", 0.0},       {"<script tempo=\"inf\">", 0.0},
+        {"<script Tempo=\"90\">", 0.0},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Script> script = scriptOf(c.root + "<effect end=\"4\"/></script>");
+        EXPECT_EQ(script->getTempo(), c.tempo) << c.root;
+        EXPECT_EQ(script->getLength(), 4.0) << c.root;
+    }
+}
+
 TEST(Script, EmptyScriptEndsAfterTimeZero)
 {
     auto script = scriptOf("<script><other/></script>");

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "support/XmlParser.h"
+#include "timeline/Script.h"
+#include "tools/script/ScriptChart.h"
+
+namespace {
+
+// Two lanes: tunnel (2-6 s with firings at 3, 4, 5 s, and 8-9 s) and grid (0-10 s); a song of
+// 20 s at 120 beats a minute, so a bar is 2 s. Columns: x(t) = 96 + trunc(t / 20 * 1096).
+const char* const SMALL = "<script tempo=\"120\">"
+                          "<effect name=\"tunnel\" start=\"2\" end=\"6\">"
+                          "<trigger name=\"fade\" value=\"1\" start=\"1\" repeat=\"3\" delay=\"1\"/>"
+                          "<trigger name=\"fade\" value=\"1\" start=\"-1\"/>"
+                          "<trigger name=\"fade\" value=\"1\" start=\"4\"/></effect>"
+                          "<effect name=\"grid\" start=\"0\" end=\"10\"/>"
+                          "<effect name=\"tunnel\" start=\"8\" end=\"9\"/>"
+                          "</script>";
+
+struct Fixture {
+    explicit Fixture(const std::string& text, double song = 20.0)
+    {
+        parser.parseXml(Helper::Blob(text.data(), static_cast<int32_t>(text.size())));
+        script = std::make_unique<Script>(parser);
+        chart = std::make_unique<ScriptChart>(*script, song);
+    }
+    Helper::XmlParser parser;
+    std::unique_ptr<Script> script;
+    std::unique_ptr<ScriptChart> chart;
+};
+
+TEST(ScriptChart, LanesHoldTheEntriesAndTheFirings)
+{
+    Fixture f(SMALL);
+    const ScriptChart& chart = *f.chart;
+    ASSERT_EQ(chart.getLanes().size(), 2u);
+    EXPECT_EQ(chart.getLanes()[0].name, "tunnel");
+    EXPECT_EQ(chart.getLanes()[1].name, "grid");
+    ASSERT_EQ(chart.getLanes()[0].bars.size(), 2u);
+    EXPECT_EQ(chart.getLanes()[0].bars[1].start, 8.0);
+    // start -1 fires on the entry's first frame; start 4 would be at its end and never fires.
+    EXPECT_EQ(chart.getLanes()[0].ticks, (std::vector<double>{3.0, 4.0, 5.0, 2.0}));
+    EXPECT_TRUE(chart.getLanes()[1].ticks.empty());
+    EXPECT_EQ(chart.getDuration(), 20.0);
+    const std::pair<double, int> columns[] = {{0.0, 96}, {2.0, 205}, {3.0, 260}, {10.0, 644}, {20.0, 1191}, {-5, 96}, {99, 1191}};
+    for (const auto& [time, x] : columns)
+        EXPECT_EQ(chart.timeToX(time), x) << time;
+}
+
+TEST(ScriptChart, PixelsShowBarsTicksMarksAndWaveform)
+{
+    Fixture f(SMALL);
+    ScriptChart& chart = *f.chart;
+    std::vector<float> peaks(ScriptChart::plotWidth(), 0.0f);
+    peaks[100] = 1.0f;
+    chart.setWaveform(peaks);
+    Helper::Image32 image;
+    chart.render(image, nullptr);
+    ASSERT_EQ(image.getWidth(), ScriptChart::WIDTH);
+    ASSERT_EQ(image.getHeight(), ScriptChart::laneTop(2) + ScriptChart::BOTTOM);
+    auto at = [&](int x, int y) { return image.getPixels()[y * image.getWidth() + x]; };
+
+    const int tunnel = ScriptChart::laneTop(0); // 92
+    const int grid = ScriptChart::laneTop(1);
+    EXPECT_EQ(tunnel, 92);
+    struct Probe {
+        const char* what;
+        int x;
+        int y;
+        uint32_t colour;
+    };
+    const Probe probes[] = {
+        {"tunnel bar", 230, tunnel + 10, ScriptChart::laneColour(0)},
+        {"tunnel bar's edge", 204, tunnel + 10, ScriptChart::LANE_SHADE},
+        {"tick at 3 s above the bar", 260, tunnel + 1, ScriptChart::TICK},
+        {"tick at 3 s over the bar", 260, tunnel + 10, ScriptChart::TICK},
+        {"beside the tick", 261, tunnel + 1, ScriptChart::LANE_SHADE},
+        {"tick on the first frame", 205, tunnel + 18, ScriptChart::TICK},
+        {"no tick at 6 s", 424, tunnel + 1, ScriptChart::LANE_SHADE},
+        {"gap between the entries", 500, tunnel + 10, ScriptChart::LANE_SHADE},
+        {"second tunnel bar", 96 + 438 + 10, tunnel + 10, ScriptChart::laneColour(0)},
+        {"grid bar", 100, grid + 10, ScriptChart::laneColour(1)},
+        {"grid lane is not shaded", 700, grid + 10, ScriptChart::BACKGROUND},
+        {"ten-second grid line", 644, tunnel + 10, ScriptChart::GRID},
+        {"ten-second grid line, grid lane end", 644, grid + 1, ScriptChart::GRID},
+        {"second mark at 3 s", 260, 2, ScriptChart::SECOND_MARK},
+        {"long mark at 10 s", 644, 6, ScriptChart::SECOND_MARK},
+        {"short mark at 3 s", 260, 6, ScriptChart::BACKGROUND},
+        {"bar mark at 4 s", 315, ScriptChart::AXIS_HEIGHT - 1, ScriptChart::BAR_MARK},
+        {"no bar mark at 3 s", 260, ScriptChart::AXIS_HEIGHT - 1, ScriptChart::BACKGROUND},
+        {"waveform peak top", 196, ScriptChart::AXIS_HEIGHT + 1, ScriptChart::WAVE},
+        {"waveform peak bottom", 196, ScriptChart::AXIS_HEIGHT + 62, ScriptChart::WAVE},
+        {"silence keeps the middle row", 197, ScriptChart::AXIS_HEIGHT + 32, ScriptChart::WAVE},
+        {"silence", 197, ScriptChart::AXIS_HEIGHT + 31, ScriptChart::BACKGROUND},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(at(p.x, p.y), p.colour) << p.what;
+}
+
+TEST(ScriptChart, SvgHasTheSameGeometryAndEscapesNames)
+{
+    Fixture f(SMALL);
+    const std::string svg = f.chart->svg();
+    EXPECT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1200\" height=\"140\"", 0), 0u);
+    const char* const parts[] = {
+        "<rect x=\"205\" y=\"95\" width=\"219\" height=\"14\" fill=\"#D05050\"/>",
+        "<line x1=\"260.5\" y1=\"93\" x2=\"260.5\" y2=\"111\" stroke=\"#FFFFFF\"/>",
+        "<rect x=\"96\" y=\"115\" width=\"548\" height=\"14\" fill=\"#50B060\"/>",
+        "<text x=\"4\" y=\"106\" fill=\"#E0E0E0\">tunnel</text>",
+        "<line x1=\"315.5\" y1=\"18\" x2=\"315.5\" y2=\"24\" stroke=\"#E0A040\"/>",
+    };
+    for (const char* part : parts)
+        EXPECT_NE(svg.find(part), std::string::npos) << part;
+    EXPECT_EQ(svg.find("<polygon"), std::string::npos) << "no waveform was given";
+
+    Fixture odd("<script><effect name=\"a&lt;b\" end=\"3\"/><effect name=\"q'<&>\" end=\"4\"/></script>", -1.0);
+    const std::string escaped = odd.chart->svg();
+    EXPECT_NE(escaped.find(">a&amp;lt;b</text>"), std::string::npos);
+    EXPECT_NE(escaped.find(">q'&lt;&amp;&gt;</text>"), std::string::npos);
+    EXPECT_EQ(odd.chart->getDuration(), 4.0);
+}
+
+} // namespace

@@ -1,0 +1,198 @@
+#include "tools/script/ScriptChart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "support/BitmapFont.h"
+#include "timeline/Script.h"
+
+namespace {
+
+constexpr uint32_t PALETTE[] = {0xFFD05050, 0xFF50B060, 0xFF5080E0, 0xFFD0A030, 0xFFA060D0, 0xFF40B0B0,
+                                0xFFE07030, 0xFF90B040, 0xFFD060A0, 0xFF7090B0};
+
+// Fills the rectangle [left, right) x [top, bottom), clipped to the image.
+void fill(Helper::Image32& image, int left, int top, int right, int bottom, uint32_t colour)
+{
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, image.getWidth());
+    bottom = std::min(bottom, image.getHeight());
+    uint8_t* row = reinterpret_cast<uint8_t*>(image.getPixels()) + static_cast<ptrdiff_t>(top) * image.getPitch();
+    for (int y = top; y < bottom; ++y, row += image.getPitch())
+        std::fill(reinterpret_cast<uint32_t*>(row) + left, reinterpret_cast<uint32_t*>(row) + right, colour);
+}
+
+std::string rgb(uint32_t colour)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06X", colour & 0xFFFFFF);
+    return text;
+}
+
+// Names come from the script: they are escaped, never markup.
+std::string escaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// The time-axis marks: every second, with a label and a grid line every ten.
+template <typename Mark>
+void forEachSecond(double duration, Mark mark)
+{
+    for (int s = 0; s <= static_cast<int>(std::min(duration, 1.0e6)); ++s)
+        mark(s);
+}
+
+} // namespace
+
+ScriptChart::ScriptChart(const Script& script, double songLength) : tempo(script.getTempo())
+{
+    duration = std::max({script.getLength(), songLength, 1.0});
+    for (const std::unique_ptr<EffectEntry>& entry : script.getEntries()) {
+        auto lane = std::find_if(lanes.begin(), lanes.end(), [&](const Lane& l) { return l.name == entry->getName(); });
+        if (lane == lanes.end())
+            lane = lanes.insert(lanes.end(), Lane{entry->getName(), {}, {}});
+        if (!(entry->getStart() < entry->getEnd()))
+            continue;
+        lane->bars.push_back({entry->getStart(), entry->getEnd()});
+        for (const EffectTrigger& trigger : entry->getTriggers()) {
+            const int firings = std::min(trigger.getRepeat(), MAX_TICKS);
+            for (int k = 0; k < firings; ++k) {
+                // A firing due before the entry starts happens on its first frame.
+                const double at =
+                    std::max(entry->getStart(), entry->getStart() + trigger.getStart() + k * trigger.getDelay());
+                if (std::isfinite(at) && at < entry->getEnd())
+                    lane->ticks.push_back(at);
+            }
+        }
+    }
+}
+
+uint32_t ScriptChart::laneColour(size_t lane) { return PALETTE[lane % std::size(PALETTE)]; }
+
+int ScriptChart::timeToX(double seconds) const
+{
+    const double clamped = std::clamp(std::isnan(seconds) ? 0.0 : seconds, 0.0, duration);
+    return LEFT + std::min(static_cast<int>(clamped / duration * plotWidth()), plotWidth() - 1);
+}
+
+void ScriptChart::render(Helper::Image32& image, Helper::BitmapFont* font) const
+{
+    const int bottom = height();
+    image.resize(WIDTH, bottom);
+    fill(image, 0, 0, WIDTH, bottom, BACKGROUND);
+    for (size_t i = 0; i < lanes.size(); i += 2)
+        fill(image, 0, laneTop(i), WIDTH, laneTop(i + 1), LANE_SHADE);
+
+    // Seconds along the top, a grid line every ten; bars of the tempo below them.
+    forEachSecond(duration, [&](int s) {
+        const int x = timeToX(s);
+        fill(image, x, 0, x + 1, s % 10 == 0 ? 8 : 4, SECOND_MARK);
+        if (s % 10 == 0) {
+            fill(image, x, AXIS_HEIGHT, x + 1, bottom, GRID);
+            if (font)
+                font->drawText(image, x + 2, 0, std::to_string(s) + "s", nullptr);
+        }
+    });
+    if (tempo > 0.0) {
+        const double bar = 240.0 / tempo;
+        for (int n = 0; n * bar <= duration && n < 100000; ++n) {
+            const int x = timeToX(n * bar);
+            fill(image, x, AXIS_HEIGHT - 6, x + 1, AXIS_HEIGHT, BAR_MARK);
+        }
+    }
+
+    const int middle = AXIS_HEIGHT + WAVE_HEIGHT / 2;
+    for (size_t column = 0; column < peaks.size() && column < static_cast<size_t>(plotWidth()); ++column) {
+        const int half = static_cast<int>(std::clamp(peaks[column], 0.0f, 1.0f) * (WAVE_HEIGHT / 2 - 1));
+        const int x = LEFT + static_cast<int>(column);
+        fill(image, x, middle - half, x + 1, middle + half + 1, WAVE);
+    }
+
+    for (size_t i = 0; i < lanes.size(); ++i) {
+        const int top = laneTop(i);
+        for (const Interval& bar : lanes[i].bars)
+            fill(image, timeToX(bar.start), top + BAR_INSET, std::max(timeToX(bar.end), timeToX(bar.start) + 1),
+                 top + LANE_HEIGHT - BAR_INSET, laneColour(i));
+        for (double tick : lanes[i].ticks) {
+            const int x = timeToX(tick);
+            fill(image, x, top + 1, x + 1, top + LANE_HEIGHT - 1, TICK);
+        }
+        if (font) {
+            const Helper::Rect names{0, top, LEFT - 4, LANE_HEIGHT};
+            font->drawText(image, 4, top + 2, lanes[i].name, &names);
+        }
+    }
+}
+
+std::string ScriptChart::svg() const
+{
+    const int bottom = height();
+    std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(WIDTH) + "\" height=\"" +
+                      std::to_string(bottom) + "\" font-family=\"monospace\" font-size=\"11\">\n";
+    auto rect = [&](int x, int y, int w, int h, uint32_t colour) {
+        out += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" + std::to_string(w) +
+               "\" height=\"" + std::to_string(h) + "\" fill=\"" + rgb(colour) + "\"/>\n";
+    };
+    auto line = [&](int x, int top, int end, uint32_t colour) {
+        out += "<line x1=\"" + std::to_string(x) + ".5\" y1=\"" + std::to_string(top) + "\" x2=\"" +
+               std::to_string(x) + ".5\" y2=\"" + std::to_string(end) + "\" stroke=\"" + rgb(colour) + "\"/>\n";
+    };
+    auto text = [&](int x, int y, const std::string& words, uint32_t colour) {
+        out += "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" fill=\"" + rgb(colour) + "\">" +
+               escaped(words) + "</text>\n";
+    };
+    rect(0, 0, WIDTH, bottom, BACKGROUND);
+    for (size_t i = 0; i < lanes.size(); i += 2)
+        rect(0, laneTop(i), WIDTH, LANE_HEIGHT, LANE_SHADE);
+    forEachSecond(duration, [&](int s) {
+        const int x = timeToX(s);
+        line(x, 0, s % 10 == 0 ? 8 : 4, SECOND_MARK);
+        if (s % 10 == 0) {
+            line(x, AXIS_HEIGHT, bottom, GRID);
+            text(x + 2, 16, std::to_string(s) + "s", SECOND_MARK);
+        }
+    });
+    if (tempo > 0.0) {
+        const double bar = 240.0 / tempo;
+        for (int n = 0; n * bar <= duration && n < 100000; ++n)
+            line(timeToX(n * bar), AXIS_HEIGHT - 6, AXIS_HEIGHT, BAR_MARK);
+    }
+    if (!peaks.empty()) {
+        // The outline as one polygon: upper edge left to right, lower edge back.
+        const int middle = AXIS_HEIGHT + WAVE_HEIGHT / 2;
+        const size_t columns = std::min(peaks.size(), static_cast<size_t>(plotWidth()));
+        std::string points;
+        for (size_t c = 0; c < columns; ++c)
+            points += std::to_string(LEFT + static_cast<int>(c)) + "," +
+                      std::to_string(middle - static_cast<int>(std::clamp(peaks[c], 0.0f, 1.0f) * (WAVE_HEIGHT / 2 - 1))) + " ";
+        for (size_t c = columns; c-- > 0;)
+            points += std::to_string(LEFT + static_cast<int>(c)) + "," +
+                      std::to_string(middle + 1 + static_cast<int>(std::clamp(peaks[c], 0.0f, 1.0f) * (WAVE_HEIGHT / 2 - 1))) + " ";
+        out += "<polygon points=\"" + points + "\" fill=\"" + rgb(WAVE) + "\"/>\n";
+    }
+    for (size_t i = 0; i < lanes.size(); ++i) {
+        const int top = laneTop(i);
+        for (const Interval& bar : lanes[i].bars) {
+            const int x = timeToX(bar.start);
+            rect(x, top + BAR_INSET, std::max(timeToX(bar.end) - x, 1), LANE_HEIGHT - 2 * BAR_INSET, laneColour(i));
+        }
+        for (double tick : lanes[i].ticks)
+            line(timeToX(tick), top + 1, top + LANE_HEIGHT - 1, TICK);
+        text(4, top + 14, lanes[i].name, 0xFFE0E0E0);
+    }
+    out += "</svg>\n";
+    return out;
+}
