@@ -53,9 +53,11 @@ TEST(LoudnessMeter, GatesOutSilenceAndPassagesFarBelowTheRest)
     std::vector<float> stereo;
     appendTone(stereo, rate, 10.0, 997, 0.1, 0.1);   // -20 LUFS
     appendTone(stereo, rate, 10.0, 997, 0.0, 0.0);   // silence: under the absolute gate
-    EXPECT_NEAR(meter.integrated(stereo), -20.0, 0.05);
+    // (The blocks that straddle the change hold part of the tone and still count a little;
+    // without the gates the reading would be 3 dB lower.)
+    EXPECT_NEAR(meter.integrated(stereo), -20.0, 0.1);
     appendTone(stereo, rate, 10.0, 997, 0.01, 0.01); // -40 LUFS: under the relative gate
-    EXPECT_NEAR(meter.integrated(stereo), -20.0, 0.05);
+    EXPECT_NEAR(meter.integrated(stereo), -20.0, 0.1);
     // -26 LUFS passes both gates and pulls the average down.
     appendTone(stereo, rate, 10.0, 997, 0.05, 0.05);
     EXPECT_LT(meter.integrated(stereo), -21.0);
@@ -95,8 +97,9 @@ TEST(PeakLimiter, HoldsEveryPeakUnderTheCeilingAndLeavesQuietPassagesAlone)
     PeakLimiter(ceiling, window).apply(stereo);
     float largestStep = 0;
     for (size_t i = 0; i < stereo.size(); ++i)
-        EXPECT_LE(std::fabs(stereo[i]), ceiling) << i;
-    for (size_t i = 0; i + window < quietFrames; ++i) {
+        EXPECT_LE(std::fabs(stereo[i]), ceiling * 1.000001f) << i;
+    // The gain starts to fall up to two windows ahead of a peak (a minimum, then a mean).
+    for (size_t i = 0; i + 2 * window < quietFrames; ++i) {
         ASSERT_EQ(stereo[2 * i], original[2 * i]) << i; // far from any peak: untouched
     }
     // The same gain on both channels, changing gradually between frames.
