@@ -426,7 +426,7 @@ Canvas hand(bool left, int pose)
         if (x < offset || x > offset + 256)
             return Rgba{};
         float band = bump(y, 70, 40);
-        return withAlpha(mix(INK, DEEP, y / 256), 0.8f - 0.22f * band);
+        return withAlpha(mix(INK, DEEP, y / 256), 0.9f - 0.12f * band);
     });
     Motifs::reeds(canvas, offset, offset + 256, 110, scaled(INK, 0.8f), 12, left ? 61u : 62u);
     // The sheet, tilted a little toward the middle of the frame.
