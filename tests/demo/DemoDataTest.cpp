@@ -560,6 +560,26 @@ TEST(DemoGeneration, PicturesAreTheSameBytesOnEveryRun)
     std::filesystem::remove_all(again);
 }
 
+// The music and its beat list are the same bytes on every run: the loudness levelling and the
+// limiter must not depend on anything but the score.
+TEST(DemoGeneration, MusicIsTheSameBytesOnEveryRun)
+{
+    const std::filesystem::path again = std::filesystem::path(QUILL_BINARY_DIR) / "demo-test-music";
+    std::filesystem::remove_all(again);
+    std::filesystem::create_directories(again);
+    const std::string tool = std::string(QUILL_BINARY_DIR) + "/tools/musicgen/musicgen";
+    ASSERT_TRUE(runProgram({tool, (again / "quillmarsh.mp3").string(), (again / "beats.txt").string()}, true)) << tool;
+    auto bytes = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string music = bytes(again / "quillmarsh.mp3");
+    EXPECT_GT(music.size(), 100000u);
+    EXPECT_TRUE(music == bytes(std::filesystem::path(DATA) / "quillmarsh.mp3"));
+    EXPECT_EQ(bytes(again / "beats.txt"), bytes(BEATS));
+    std::filesystem::remove_all(again);
+}
+
 // The whole timeline runs offscreen from the archive, and every entry puts a picture on the
 // frame: no effect throws, and the middle of every entry shows more than a flat colour.
 TEST_F(DemoData, WholeTimelineRunsAndEveryEntryDraws)

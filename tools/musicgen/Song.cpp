@@ -315,12 +315,15 @@ void Song::addPad(int64_t at, int64_t length, const int* notes, int count, float
     float filteredLeft = 0.0f;
     float filteredRight = 0.0f;
     const double duration = static_cast<double>(length) / SAMPLE_RATE;
+    std::vector<double> frequencies(static_cast<size_t>(count));
+    for (int n = 0; n < count; ++n)
+        frequencies[n] = noteFrequency(notes[n]);
     for (int64_t i = 0; i < length; ++i) {
         double t = static_cast<double>(i) / SAMPLE_RATE;
         double left = 0.0;
         double right = 0.0;
         for (int n = 0; n < count; ++n) {
-            double base = noteFrequency(notes[n]) * t;
+            double base = frequencies[n] * t;
             for (int d = 0; d < 3; ++d) {
                 double p = base * (1.0 + DETUNE[d]);
                 double saw = 2.0 * (p - std::floor(p)) - 1.0;
