@@ -441,6 +441,16 @@ TEST_F(DemoData, EveryEntryBoundaryAndTriggerFallsOnABeat)
     EXPECT_GT(checked, 100);
 }
 
+// The script states the music's tempo, and it is the tempo of the beat list.
+TEST_F(DemoData, ScriptTempoIsTheTempoOfTheBeats)
+{
+    const BeatList beats = readBeats();
+    ASSERT_GT(beats.times.size(), 2u);
+    const double tempo = std::atof(parser.findAttribute("tempo").c_str());
+    EXPECT_NEAR(60.0 / tempo, beats.times[1] - beats.times[0], 1e-3) << parser.findAttribute("tempo");
+    EXPECT_NEAR(beats.times.back() - beats.times.front(), (beats.times.size() - 1) * 60.0 / tempo, 1e-2);
+}
+
 // The show ends with the music: the last entry within half a second of the music's last sample.
 TEST_F(DemoData, ScriptEndsWithTheMusic)
 {
