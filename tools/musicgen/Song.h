@@ -12,9 +12,10 @@ public:
     static constexpr int SAMPLE_RATE = 44100;
     static constexpr double BPM = 120.0;
     static constexpr int BEATS_PER_BAR = 4;
-    // Integrated loudness the mix is brought to, and the sample peak it must stay under.
+    // Integrated loudness the mix is brought to, and the sample peak it must stay under (the MP3
+    // encoding adds some 0.6 dB to the peaks, and the player gets the decoded samples).
     static constexpr double TARGET_LUFS = -14.0;
-    static constexpr double PEAK_CEILING_DB = -2.0;
+    static constexpr double PEAK_CEILING_DB = -2.5;
 
     struct Section {
         std::string name;
