@@ -411,11 +411,9 @@ TEST_F(DemoData, EveryEntryBoundaryAndTriggerFallsOnABeat)
         double time;
         std::string reason;
     };
-    const std::vector<Exception> allowed = {
-        {"the end", "end", 148.0, "the show ends with the music, a beat after the last one in the list"},
-        {"background", "end", 148.0, "the black under the closing picture lasts as long as the show"},
-        {"stars", "end", 148.0, "the stars under the closing picture last as long as the show"},
-    };
+    // None at present: a moment meant to fall between beats (a slow fade, say) goes here with
+    // its reason.
+    const std::vector<Exception> allowed = {};
     auto excused = [&](const std::string& effect, const std::string& what, double time) {
         for (const Exception& e : allowed)
             if (e.effect == effect && e.what == what && std::fabs(e.time - time) < 1e-6)
@@ -451,13 +449,16 @@ TEST_F(DemoData, ScriptTempoIsTheTempoOfTheBeats)
     EXPECT_NEAR(beats.times.back() - beats.times.front(), (beats.times.size() - 1) * 60.0 / tempo, 1e-2);
 }
 
-// The show ends with the music: the last entry within half a second of the music's last sample.
+// The show ends with the music: the last entry within half a second of the music's last sample,
+// and before it, since the music's clock stops at its end and the show ends only once the
+// clock has passed the last entry.
 TEST_F(DemoData, ScriptEndsWithTheMusic)
 {
     const std::vector<float>& music = decodedMusic();
     ASSERT_FALSE(music.empty());
     const double duration = static_cast<double>(music.size() / 2) / 44100;
     EXPECT_NEAR(script->getLength(), duration, 0.5);
+    EXPECT_LT(script->getLength(), duration - 0.1);
 }
 
 TEST(DemoMusic, LoudnessNearTargetPeaksUnderTheCeilingAndFadesToSilence)
