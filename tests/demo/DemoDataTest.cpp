@@ -61,7 +61,8 @@ struct BeatList {
 
     double nearest(double t) const
     {
-        return *std::min_element(times.begin(), times.end(), [t](double a, double b) { return std::fabs(a - t) < std::fabs(b - t); });
+        return *std::min_element(times.begin(), times.end(),
+                                 [t](double a, double b) { return std::fabs(a - t) < std::fabs(b - t); });
     }
     // [first, last beat + one beat) of a section, in seconds.
     std::pair<double, double> span(const std::string& section) const
@@ -112,8 +113,8 @@ const std::vector<float>& decodedMusic()
             std::vector<unsigned char> buffer(1 << 16);
             size_t done = 0;
             int result;
-            while ((result = mpg123_read(handle, buffer.data(), buffer.size(), &done)) == MPG123_OK || result == MPG123_NEW_FORMAT ||
-                   (result == MPG123_DONE && done > 0)) {
+            while ((result = mpg123_read(handle, buffer.data(), buffer.size(), &done)) == MPG123_OK ||
+                   result == MPG123_NEW_FORMAT || (result == MPG123_DONE && done > 0)) {
                 const float* floats = reinterpret_cast<const float*>(buffer.data());
                 out.insert(out.end(), floats, floats + done / sizeof(float));
                 if (result == MPG123_DONE)
@@ -424,7 +425,8 @@ TEST_F(DemoData, EveryEntryBoundaryAndTriggerFallsOnABeat)
     int checked = 0;
     for (const auto& entry : script->getEntries()) {
         const std::string& name = entry->getName();
-        for (const auto& [what, t] : {std::pair<std::string, double>{"start", entry->getStart()}, {"end", entry->getEnd()}}) {
+        using Moment = std::pair<std::string, double>;
+        for (const auto& [what, t] : {Moment{"start", entry->getStart()}, Moment{"end", entry->getEnd()}}) {
             EXPECT_TRUE(onBeat(t) || excused(name, what, t)) << name << " " << what << " at " << t;
             ++checked;
         }
@@ -432,7 +434,8 @@ TEST_F(DemoData, EveryEntryBoundaryAndTriggerFallsOnABeat)
             for (int k = 0; k < trigger.getRepeat(); ++k) {
                 const double t = entry->getStart() + std::max(0.0, trigger.getStart() + k * trigger.getDelay());
                 EXPECT_LT(t, entry->getEnd()) << name << " / " << trigger.getName() << " would never fire";
-                EXPECT_TRUE(onBeat(t) || excused(name, trigger.getName(), t)) << name << " / " << trigger.getName() << " at " << t;
+                EXPECT_TRUE(onBeat(t) || excused(name, trigger.getName(), t))
+                    << name << " / " << trigger.getName() << " at " << t;
                 ++checked;
             }
     }

@@ -65,9 +65,9 @@ TEST(LoudnessMeter, GatesOutSilenceAndPassagesFarBelowTheRest)
     EXPECT_NEAR(meter.integrated(stereo, rate * 20, rate * 10), -40.0, 0.05);
 
     EXPECT_EQ(meter.integrated(std::vector<float>(2 * rate, 0.0f)), -INFINITY);
-    std::vector<float> short_;
-    appendTone(short_, rate, 0.3, 997, 1.0, 1.0); // shorter than one 400 ms block
-    EXPECT_EQ(meter.integrated(short_), -INFINITY);
+    std::vector<float> brief;
+    appendTone(brief, rate, 0.3, 997, 1.0, 1.0); // shorter than one 400 ms block
+    EXPECT_EQ(meter.integrated(brief), -INFINITY);
 }
 
 TEST(LoudnessMeter, SamplePeakIsTheLargestMagnitudeOfTheRange)

@@ -351,7 +351,8 @@ void Song::renderFill(int bar, float gain)
     addSnare(stepSample(bar, 15), gain * 0.85f);
 }
 
-void Song::renderMelody(const std::vector<Note>& melody, int firstBar, int bars, int transpose, float gain, bool doubled)
+void Song::renderMelody(const std::vector<Note>& melody, int firstBar, int bars, int transpose, float gain,
+                        bool doubled)
 {
     int phraseSteps = 0;
     for (const Note& note : melody)
@@ -493,12 +494,14 @@ const std::vector<float>& Song::render()
 
     // The outro fades over its last four bars into the final chord, whose own decay is closed
     // by a short fade so that the last two seconds are silent.
-    const int64_t fadeFrom = stepSample(sections.back().firstBar - 4, 0), fadeTo = stepSample(sections.back().firstBar, 0);
-    const int64_t silentFrom = frames - 2 * SAMPLE_RATE - SAMPLE_RATE / 4;
+    const int64_t fadeFrom = stepSample(sections.back().firstBar - 4, 0);
+    const int64_t fadeTo = stepSample(sections.back().firstBar, 0);
+    const int64_t closeFrom = frames - 3 * SAMPLE_RATE - SAMPLE_RATE / 4; // silent from a second later
     for (int64_t i = fadeFrom; i < frames; ++i) {
-        double gain = i < fadeTo ? 1.0 - 0.35 * static_cast<double>(i - fadeFrom) / static_cast<double>(fadeTo - fadeFrom) : 0.65;
-        if (i >= silentFrom - SAMPLE_RATE)
-            gain *= 0.5 + 0.5 * std::cos(PI * std::min(1.0, static_cast<double>(i - (silentFrom - SAMPLE_RATE)) / SAMPLE_RATE));
+        const double along = static_cast<double>(i - fadeFrom) / static_cast<double>(fadeTo - fadeFrom);
+        double gain = i < fadeTo ? 1.0 - 0.35 * along : 0.65;
+        if (i >= closeFrom)
+            gain *= 0.5 + 0.5 * std::cos(PI * std::min(1.0, static_cast<double>(i - closeFrom) / SAMPLE_RATE));
         samples[2 * i] *= static_cast<float>(gain);
         samples[2 * i + 1] *= static_cast<float>(gain);
     }
