@@ -28,6 +28,7 @@
 #include "tests/common/RunProgram.h"
 #include "timeline/DemoContext.h"
 #include "timeline/Script.h"
+#include "tools/musicgen/LoudnessMeter.h"
 
 namespace {
 
@@ -52,6 +53,80 @@ const std::map<std::string, std::set<std::string>> TRIGGERS = {
     {"amiga1", {"mode"}},      {"invert", {"mode"}}, {"endscroll", {"text"}},   {"vumeter", {"setVU"}},
     {"credits", {"zoom"}},     {"thx", {"start"}},   {"the end", {"stop"}},
 };
+
+// The generator's beat list: the time of every beat and the section it belongs to.
+struct BeatList {
+    std::vector<double> times;
+    std::vector<std::string> sections;
+
+    double nearest(double t) const
+    {
+        return *std::min_element(times.begin(), times.end(),
+                                 [t](double a, double b) { return std::fabs(a - t) < std::fabs(b - t); });
+    }
+    // [first, last beat + one beat) of a section, in seconds.
+    std::pair<double, double> span(const std::string& section) const
+    {
+        double first = -1, last = -1;
+        for (size_t i = 0; i < times.size(); ++i)
+            if (sections[i] == section) {
+                first = first < 0 ? times[i] : first;
+                last = times[i];
+            }
+        return {first, last + 0.5};
+    }
+};
+
+BeatList readBeats()
+{
+    BeatList list;
+    std::ifstream in(BEATS);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        double time = 0;
+        int bar = 0, beat = 0;
+        std::string section;
+        fields >> time >> bar >> beat >> section;
+        list.times.push_back(time);
+        list.sections.push_back(section);
+    }
+    return list;
+}
+
+// The shipped music decoded to interleaved stereo floats, once for all tests.
+const std::vector<float>& decodedMusic()
+{
+    static const std::vector<float> samples = [] {
+        std::vector<float> out;
+        if (mpg123_init() != MPG123_OK)
+            return out;
+        int error = 0;
+        mpg123_handle* handle = mpg123_new(nullptr, &error);
+        if (!handle)
+            return out;
+        mpg123_format_none(handle);
+        mpg123_format(handle, 44100, MPG123_STEREO, MPG123_ENC_FLOAT_32);
+        if (mpg123_open(handle, (DIST + "/quillmarsh.mp3").c_str()) == MPG123_OK) {
+            std::vector<unsigned char> buffer(1 << 16);
+            size_t done = 0;
+            int result;
+            while ((result = mpg123_read(handle, buffer.data(), buffer.size(), &done)) == MPG123_OK ||
+                   result == MPG123_NEW_FORMAT || (result == MPG123_DONE && done > 0)) {
+                const float* floats = reinterpret_cast<const float*>(buffer.data());
+                out.insert(out.end(), floats, floats + done / sizeof(float));
+                if (result == MPG123_DONE)
+                    break;
+            }
+            mpg123_close(handle);
+        }
+        mpg123_delete(handle);
+        return out;
+    }();
+    return samples;
+}
 
 class DemoData : public ::testing::Test {
 protected:
@@ -253,13 +328,21 @@ TEST_F(DemoData, PostProcessesFollowWhatTheyProcessAndTheShowOpensAndCloses)
             EXPECT_TRUE(covered) << post.getName() << " at " << t;
         }
     }
-    // The title card opens the show with its trigger; the closing picture ends it and stops.
-    bool thxAtStart = false;
-    for (const auto& entry : entries)
-        if (entry->getName() == "thx" && entry->isActive(0.0))
+    // The group's band opens the show ("presents"); the title card rises after it, not before,
+    // and the closing picture ends the show and stops.
+    double bandEnd = -1, cardRises = -1;
+    for (const auto& entry : entries) {
+        if (entry->getName() == "amiga1" && entry->isActive(0.0))
+            bandEnd = entry->getEnd();
+        if (entry->getName() == "thx")
             for (const EffectTrigger& trigger : entry->getTriggers())
-                thxAtStart |= trigger.getName() == "start" && trigger.getValue() == "thx" && trigger.getStart() < 1.0;
-    EXPECT_TRUE(thxAtStart);
+                if (trigger.getName() == "start" && trigger.getValue() == "thx" && cardRises < 0)
+                    cardRises = entry->getStart() + std::max(0.0, trigger.getStart());
+    }
+    ASSERT_GT(bandEnd, 0) << "the band opens the show";
+    ASSERT_GE(cardRises, 0) << "the title card is shown";
+    EXPECT_GE(cardRises, bandEnd);
+    EXPECT_LT(cardRises, 20.0);
     bool endStops = false;
     for (const auto& entry : entries)
         if (entry->getName() == "the end" && entry->getEnd() == script->getLength())
@@ -317,6 +400,154 @@ TEST_F(DemoData, MusicCoversTheScriptAndEndsSoonAfter)
     EXPECT_LT(duration - script->getLength(), 5.0);
 }
 
+// Cards, cuts and flashes land on the music's beats: every entry starts and ends on a beat of the
+// generator's list and every trigger fires on one, within 20 ms, while its entry is active. A few
+// moments are meant to fall between beats; they are listed here with the reason.
+TEST_F(DemoData, EveryEntryBoundaryAndTriggerFallsOnABeat)
+{
+    const BeatList beats = readBeats();
+    ASSERT_FALSE(beats.times.empty()) << BEATS;
+    struct Exception {
+        std::string effect, what; // what: "start", "end" or a trigger name
+        double time;
+        std::string reason;
+    };
+    // None at present: a moment meant to fall between beats (a slow fade, say) goes here with
+    // its reason.
+    const std::vector<Exception> allowed = {};
+    auto excused = [&](const std::string& effect, const std::string& what, double time) {
+        for (const Exception& e : allowed)
+            if (e.effect == effect && e.what == what && std::fabs(e.time - time) < 1e-6)
+                return true;
+        return false;
+    };
+    auto onBeat = [&](double t) { return std::fabs(beats.nearest(t) - t) <= 0.020; };
+    int checked = 0;
+    for (const auto& entry : script->getEntries()) {
+        const std::string& name = entry->getName();
+        using Moment = std::pair<std::string, double>;
+        for (const auto& [what, t] : {Moment{"start", entry->getStart()}, Moment{"end", entry->getEnd()}}) {
+            EXPECT_TRUE(onBeat(t) || excused(name, what, t)) << name << " " << what << " at " << t;
+            ++checked;
+        }
+        for (const EffectTrigger& trigger : entry->getTriggers())
+            for (int k = 0; k < trigger.getRepeat(); ++k) {
+                const double t = entry->getStart() + std::max(0.0, trigger.getStart() + k * trigger.getDelay());
+                EXPECT_LT(t, entry->getEnd()) << name << " / " << trigger.getName() << " would never fire";
+                EXPECT_TRUE(onBeat(t) || excused(name, trigger.getName(), t))
+                    << name << " / " << trigger.getName() << " at " << t;
+                ++checked;
+            }
+    }
+    EXPECT_GT(checked, 100);
+}
+
+// The script states the music's tempo, and it is the tempo of the beat list.
+TEST_F(DemoData, ScriptTempoIsTheTempoOfTheBeats)
+{
+    const BeatList beats = readBeats();
+    ASSERT_GT(beats.times.size(), 2u);
+    const double tempo = std::atof(parser.findAttribute("tempo").c_str());
+    EXPECT_NEAR(60.0 / tempo, beats.times[1] - beats.times[0], 1e-3) << parser.findAttribute("tempo");
+    EXPECT_NEAR(beats.times.back() - beats.times.front(), (beats.times.size() - 1) * 60.0 / tempo, 1e-2);
+}
+
+// The show ends with the music: the last entry within half a second of the music's last sample,
+// and before it, since the music's clock stops at its end and the show ends only once the
+// clock has passed the last entry.
+TEST_F(DemoData, ScriptEndsWithTheMusic)
+{
+    const std::vector<float>& music = decodedMusic();
+    ASSERT_FALSE(music.empty());
+    const double duration = static_cast<double>(music.size() / 2) / 44100;
+    EXPECT_NEAR(script->getLength(), duration, 0.5);
+    EXPECT_LT(script->getLength(), duration - 0.1);
+}
+
+TEST(DemoMusic, LoudnessNearTargetPeaksUnderTheCeilingAndFadesToSilence)
+{
+    const std::vector<float>& music = decodedMusic();
+    ASSERT_GT(music.size(), 2u * 44100 * 60);
+    const size_t frames = music.size() / 2;
+    const LoudnessMeter meter(44100);
+    EXPECT_NEAR(meter.integrated(music), -14.0, 1.0);
+    // Decoded, as the listener gets it: below -1 dBFS, so nothing clips.
+    EXPECT_LT(LoudnessMeter::samplePeakDb(music, 0, frames), -1.0);
+    // The last two seconds have faded out.
+    EXPECT_LT(LoudnessMeter::samplePeakDb(music, frames - 2 * 44100, 2 * 44100), -40.0);
+    // ...but the second before them still rings with the last chord.
+    EXPECT_GT(LoudnessMeter::samplePeakDb(music, frames - 4 * 44100, 44100), -30.0);
+}
+
+// The drop is louder than the theme, and the break and intro are the quiet ones.
+TEST(DemoMusic, SectionsHaveTheirOwnLevels)
+{
+    const std::vector<float>& music = decodedMusic();
+    const BeatList beats = readBeats();
+    ASSERT_FALSE(music.empty());
+    const LoudnessMeter meter(44100);
+    auto loudness = [&](const std::string& section) {
+        const auto [from, to] = beats.span(section);
+        EXPECT_GE(from, 0) << section;
+        return meter.integrated(music, static_cast<size_t>(from * 44100), static_cast<size_t>((to - from) * 44100));
+    };
+    const double theme = loudness("theme"), drop = loudness("drop");
+    EXPECT_GT(drop, theme + 1.5);
+    EXPECT_LT(loudness("break"), theme - 3.0);
+    EXPECT_LT(loudness("intro"), theme - 3.0);
+}
+
+// The curved scroller's last letters leave the band before the closing picture starts.
+TEST_F(DemoData, EndScrollerFinishesBeforeTheEnd)
+{
+    Helper::BitmapFont font(*archive, 2);
+    double closing = script->getLength();
+    for (const auto& entry : script->getEntries())
+        if (entry->getName() == "the end")
+            closing = std::min(closing, entry->getStart());
+    int texts = 0;
+    for (const auto& entry : script->getEntries()) {
+        if (entry->getName() != "endscroll")
+            continue;
+        EXPECT_LE(entry->getEnd(), closing);
+        for (const EffectTrigger& trigger : entry->getTriggers()) {
+            if (trigger.getName() != "text")
+                continue;
+            // The text enters 320 columns of margin after the entry's start and moves 100
+            // columns a second; the line is gone once its last column passes the window.
+            const double gone = entry->getStart() + (font.getTextWidth(trigger.getValue()) + 320) / 100.0;
+            EXPECT_LE(gone, entry->getEnd()) << trigger.getValue();
+            EXPECT_GE(trigger.getStart(), 0.0);
+            ++texts;
+        }
+    }
+    EXPECT_GT(texts, 0);
+}
+
+// A scene of the second half that reuses an effect of the first half is staged differently:
+// the effects around it at its midpoint are not the same set.
+TEST_F(DemoData, SecondHalfDoesNotRepeatAFirstHalfScene)
+{
+    const double half = script->getLength() / 2;
+    auto company = [&](double t) {
+        std::set<std::string> names;
+        for (const auto& entry : script->getEntries())
+            if (entry->isActive(t))
+                names.insert(entry->getName());
+        return names;
+    };
+    for (const auto& late : script->getEntries()) {
+        if (late->getStart() < half)
+            continue;
+        const std::set<std::string> lateScene = company((late->getStart() + late->getEnd()) / 2);
+        for (const auto& early : script->getEntries())
+            if (early->getEnd() <= half && early->getName() == late->getName()) {
+                EXPECT_NE(company((early->getStart() + early->getEnd()) / 2), lateScene)
+                    << late->getName() << " at " << late->getStart() << " repeats the scene at " << early->getStart();
+            }
+    }
+}
+
 // The pictures are painted the same, byte for byte, on every run.
 TEST(DemoGeneration, PicturesAreTheSameBytesOnEveryRun)
 {
@@ -340,6 +571,26 @@ TEST(DemoGeneration, PicturesAreTheSameBytesOnEveryRun)
         ++files;
     }
     EXPECT_GT(files, 0);
+    std::filesystem::remove_all(again);
+}
+
+// The music and its beat list are the same bytes on every run: the loudness levelling and the
+// limiter must not depend on anything but the score.
+TEST(DemoGeneration, MusicIsTheSameBytesOnEveryRun)
+{
+    const std::filesystem::path again = std::filesystem::path(QUILL_BINARY_DIR) / "demo-test-music";
+    std::filesystem::remove_all(again);
+    std::filesystem::create_directories(again);
+    const std::string tool = std::string(QUILL_BINARY_DIR) + "/tools/musicgen/musicgen";
+    ASSERT_TRUE(runProgram({tool, (again / "quillmarsh.mp3").string(), (again / "beats.txt").string()}, true)) << tool;
+    auto bytes = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string music = bytes(again / "quillmarsh.mp3");
+    EXPECT_GT(music.size(), 100000u);
+    EXPECT_TRUE(music == bytes(std::filesystem::path(DATA) / "quillmarsh.mp3"));
+    EXPECT_EQ(bytes(again / "beats.txt"), bytes(BEATS));
     std::filesystem::remove_all(again);
 }
 

@@ -220,66 +220,86 @@ Canvas tunnel()
 
 Canvas screamBackground()
 {
+    // The pond behind the frog: moonlit ripple rings spreading from where it sits.
     Canvas canvas(256, 256);
     canvas.fill([](float x, float y) {
-        const float cx = 100, cy = 100;
-        float r = std::hypot(x - cx, y - cy), a = std::atan2(y - cy, x - cx);
-        float v = r * 0.045f + std::sin(a * 2 + r * 0.03f) * 0.5f + Noise::fbm(x / 40, y / 40, 3, 0, 13) * 1.2f;
-        float band = 0.5f + 0.5f * std::cos(v * 2 * PI);
-        float which = std::fmod(std::floor(v), 3.0f);
-        Rgba c0 = which < 1 ? CORAL : which < 2 ? AMBER : mix(PLUM, CORAL, 0.4f);
-        Rgba c = mix(scaled(c0, 0.55f), c0, band);
-        c.a = 0.9f * smooth(0, 70, x);
+        const float cx = 150, cy = 140;
+        float r = std::hypot(x - cx, (y - cy) * 1.6f);
+        float wobble = Noise::fbm(x / 40, y / 40, 3, 0, 13) * 6.0f;
+        float ring = 0.5f + 0.5f * std::cos((r + wobble) * 0.22f);
+        Rgba c = mix(INK, DEEP, clamp01(1 - r / 260));
+        c = mix(c, TEAL, std::pow(ring, 6.0f) * 0.8f * clamp01(1 - r / 200));
+        c = mix(c, GOLD, std::pow(ring, 24.0f) * 0.5f * clamp01(1 - r / 140));
+        c.a = 0.92f * smooth(0, 70, x);
         return c;
     });
     return canvas;
 }
 
+
 Canvas screamForeground()
 {
+    // A bog frog with its throat puffed out, croaking the scroll text.
     Canvas canvas(200, 256);
-    const Rgba skin = mix(CREAM, MARSH, 0.28f);
-    const Rgba coat = mix(INK, PLUM, 0.5f);
-    // Coat and neck.
-    canvas.shape(0, 170, 200, 256, [](float x, float y) { return Sdf::ellipse(x, y, 100, 268, 96, 78); },
-                 [&](float x, float) { return scaled(coat, 0.8f + 0.4f * clamp01(1 - std::fabs(x - 100) / 100)); });
-    canvas.shape(70, 150, 130, 210, [](float x, float y) { return Sdf::box(x, y, 100, 185, 20, 30, 10); }, scaled(skin, 0.75f));
-    // Head: a long pale oval, shaded toward its rim.
-    auto head = [](float x, float y) { return Sdf::ellipse(x, y, 100, 100, 52, 80); };
-    canvas.shape(40, 14, 160, 186, [&](float x, float y) { return head(x, y) - 2; }, INK);
-    canvas.shape(40, 14, 160, 186, head, [&](float x, float y) {
-        float rim = clamp01(-head(x, y) / 30.0f);
-        float blotch = Noise::fbm(x / 14, y / 14, 3, 0, 4);
-        return scaled(skin, (0.55f + 0.45f * std::sqrt(rim)) * (0.9f + 0.2f * blotch));
+    const Rgba skin = mix(MARSH, TEAL, 0.35f);
+    const Rgba dark = mix(TEAL, INK, 0.55f);
+    const Rgba belly = mix(CREAM, MARSH, 0.25f);
+    auto shade = [&](const Rgba& c, float x, float y, float cx, float cy, float radius) {
+        float light = clamp01(1 - std::hypot(x - cx + radius * 0.3f, y - cy + radius * 0.4f) / (radius * 1.4f));
+        return scaled(c, 0.6f + 0.55f * light);
+    };
+    // Body and back legs.
+    for (float s : {-1.0f, 1.0f}) {
+        auto leg = [s](float x, float y) { return Sdf::ellipse(x, y, 100 + s * 72, 232, 30, 26); };
+        canvas.shape(0, 190, 200, 256, [&](float x, float y) { return leg(x, y) - 2; }, INK);
+        canvas.shape(0, 190, 200, 256, leg, [&](float x, float y) { return shade(skin, x, y, 100 + s * 72, 232, 30); });
+    }
+    auto body = [](float x, float y) { return Sdf::ellipse(x, y, 100, 210, 84, 62); };
+    canvas.shape(0, 140, 200, 256, [&](float x, float y) { return body(x, y) - 2; }, INK);
+    canvas.shape(0, 140, 200, 256, body, [&](float x, float y) {
+        Rgba c = shade(skin, x, y, 100, 200, 84);
+        float spots = Noise::fbm(x / 11, y / 11, 2, 0, 21);
+        return mix(c, dark, smooth(0.62f, 0.7f, spots) * 0.8f);
     });
-    // Eye sockets and the long open mouth.
-    for (float ex : {80.0f, 120.0f})
-        canvas.shape(ex - 14, 70, ex + 14, 110, [&](float x, float y) { return Sdf::ellipse(x, y, ex, 90, 11, 16); },
-                     [&](float x, float y) { return mix(INK, DEEP, clamp01(1 - std::hypot(x - ex, y - 93) / 12)); });
-    for (float nx : {95.0f, 105.0f})
-        canvas.shape(nx - 3, 116, nx + 3, 124, [&](float x, float y) { return Sdf::ellipse(x, y, nx, 120, 2, 3); }, scaled(skin, 0.35f));
-    canvas.shape(84, 124, 116, 176, [](float x, float y) { return Sdf::ellipse(x, y, 100, 150, 13, 25); },
-                 [](float x, float y) { return mix(INK, hex(0x5A1A22), clamp01(1 - std::hypot(x - 100, y - 158) / 20)); });
-    // Hands pressed to the cheeks, arms rising from the coat.
-    for (int side = 0; side < 2; ++side) {
-        const float s = side == 0 ? -1.0f : 1.0f;
-        const float hx = 100 + s * 52, hy = 135;
-        auto arm = [&](float x, float y) { return Sdf::segment(x, y, 100 + s * 80, 256, hx + s * 4, hy + 28, 15); };
-        canvas.shape(0, 120, 200, 256, [&](float x, float y) { return arm(x, y) - 1.5f; }, INK);
-        canvas.shape(0, 120, 200, 256, arm, [&](float x, float) {
-            return scaled(coat, 1.0f + 0.5f * clamp01(1 - std::fabs(x - (hx + s * 10)) / 30));
-        });
-        auto palm = [&](float x, float y) {
-            float d = Sdf::ellipse(x, y, hx, hy + 8, 14, 24);
-            for (int f = 0; f < 4; ++f) {
-                float fx = hx - s * 2 + s * (f - 1.5f) * 5.5f;
-                d = std::min(d, Sdf::segment(x, y, fx, hy - 4, fx - s * 5, hy - 34 + std::fabs(f - 1.5f) * 5, 3.6f));
-            }
+    // Head, wide and flat, with two eye domes on top.
+    auto head = [](float x, float y) {
+        float d = Sdf::ellipse(x, y, 100, 128, 82, 50);
+        d = std::min(d, Sdf::circle(x, y, 58, 86, 25));
+        return std::min(d, Sdf::circle(x, y, 142, 86, 25));
+    };
+    canvas.shape(10, 55, 190, 182, [&](float x, float y) { return head(x, y) - 2; }, INK);
+    canvas.shape(10, 55, 190, 182, head, [&](float x, float y) {
+        Rgba c = shade(skin, x, y, 100, 118, 82);
+        float spots = Noise::fbm(x / 9, y / 9, 2, 0, 22);
+        return mix(c, dark, smooth(0.64f, 0.72f, spots) * 0.7f);
+    });
+    for (float ex : {58.0f, 142.0f}) {
+        canvas.shape(ex - 18, 68, ex + 18, 104, [&](float x, float y) { return Sdf::circle(x, y, ex, 86, 16); },
+                     [&](float x, float y) { return mix(GOLD, AMBER, clamp01(std::hypot(x - ex, y - 80) / 18)); });
+        canvas.shape(ex - 13, 80, ex + 13, 92, [&](float x, float y) { return Sdf::ellipse(x, y, ex, 86, 11, 4.5f); }, INK);
+        canvas.shape(ex - 8, 74, ex, 82, [&](float x, float y) { return Sdf::circle(x, y, ex - 5, 79, 2.5f); }, CREAM);
+    }
+    // Throat sac, puffed out, and the open mouth above it.
+    auto sac = [](float x, float y) { return Sdf::ellipse(x, y, 100, 182, 46, 36); };
+    canvas.shape(50, 140, 150, 222, [&](float x, float y) { return sac(x, y) - 2; }, INK);
+    canvas.shape(50, 140, 150, 222, sac, [&](float x, float y) {
+        float light = clamp01(1 - std::hypot(x - 86, y - 168) / 60);
+        return mix(scaled(belly, 0.75f), mix(belly, CREAM, 0.6f), light);
+    });
+    canvas.shape(50, 120, 150, 160, [](float x, float y) { return Sdf::ellipse(x, y, 100, 140, 46, 15); }, INK);
+    canvas.shape(60, 130, 140, 160, [](float x, float y) { return Sdf::ellipse(x, y, 100, 146, 30, 8); }, mix(CORAL, PLUM, 0.45f));
+    for (float nx : {90.0f, 110.0f})
+        canvas.shape(nx - 3, 108, nx + 3, 114, [&](float x, float y) { return Sdf::circle(x, y, nx, 111, 2); }, INK);
+    // Front feet on the bank.
+    for (float s : {-1.0f, 1.0f}) {
+        auto foot = [s](float x, float y) {
+            float d = Sdf::segment(x, y, 100 + s * 50, 214, 100 + s * 40, 248, 9);
+            for (int toe = -1; toe <= 1; ++toe)
+                d = std::min(d, Sdf::segment(x, y, 100 + s * 40, 248, 100 + s * (40 + toe * 12.0f), 254, 4));
             return d;
         };
-        canvas.shape(hx - 30, hy - 50, hx + 30, hy + 40, [&](float x, float y) { return palm(x, y) - 1.5f; }, INK);
-        canvas.shape(hx - 30, hy - 50, hx + 30, hy + 40, palm,
-                     [&](float, float y) { return scaled(skin, 0.8f + 0.2f * clamp01((hy + 30 - y) / 60)); });
+        canvas.shape(0, 200, 200, 256, [&](float x, float y) { return foot(x, y) - 2; }, INK);
+        canvas.shape(0, 200, 200, 256, foot, skin);
     }
     return canvas;
 }
@@ -357,97 +377,90 @@ Canvas vuBars()
 
 Canvas man()
 {
+    // A lily pad on night water with a gold blossom: the tile the rotozoomer spreads over the
+    // plane. Nothing touches the edges, so the tiling shows no seams.
     Canvas canvas(64, 64);
     canvas.fill([](float x, float y) {
-        float stripe = 0.5f + 0.5f * std::sin((x + y) * PI / 8);
-        Rgba c = mix(TEAL, mix(TEAL, DEEP, 0.5f), stripe * 0.5f);
-        if (x < 1 || y < 1)
-            c = INK;
-        return c;
+        float ripple = 0.5f + 0.5f * std::sin((x * 0.5f + std::sin(y * PI / 16) * 3) * PI / 8);
+        return mix(DEEP, mix(DEEP, TEAL, 0.35f), ripple * 0.6f);
     });
-    auto body = [](float x, float y) {
-        float d = Sdf::circle(x, y, 32, 17, 6.5f);
-        d = std::min(d, Sdf::segment(x, y, 32, 26, 32, 40, 5.5f));
-        d = std::min(d, Sdf::segment(x, y, 32, 29, 20, 19, 2.6f));
-        d = std::min(d, Sdf::segment(x, y, 32, 29, 44, 19, 2.6f));
-        d = std::min(d, Sdf::segment(x, y, 30, 40, 24, 55, 3.0f));
-        d = std::min(d, Sdf::segment(x, y, 34, 40, 40, 55, 3.0f));
-        return d;
+    auto pad = [](float x, float y) {
+        float d = Sdf::circle(x, y, 30, 33, 21);
+        // The notch: a wedge cut toward the centre.
+        float a = std::atan2(y - 33, x - 30);
+        float wedge = std::fabs(a - 0.6f) < 0.28f ? -1.0f : 1.0f;
+        return wedge < 0 ? std::max(d, 0.5f) : d;
     };
-    canvas.shape(8, 4, 56, 62, [&](float x, float y) { return body(x, y) - 1.6f; }, INK);
-    canvas.shape(8, 4, 56, 62, body, [](float, float y) { return mix(hex(0xFFE08A), AMBER, y / 64); });
-    for (float ex : {29.5f, 34.5f})
-        canvas.shape(ex - 2, 14, ex + 2, 18, [&](float x, float y) { return Sdf::circle(x, y, ex, 16, 1.0f); }, INK);
-    canvas.shape(28, 18, 36, 23, [](float x, float y) { return std::max(std::fabs(Sdf::circle(x, y, 32, 18.5f, 3)) - 0.6f, 19.5f - y); }, INK);
+    canvas.shape(7, 10, 53, 56, [&](float x, float y) { return pad(x, y) - 1.2f; }, INK);
+    canvas.shape(7, 10, 53, 56, pad, [](float x, float y) {
+        float a = std::atan2(y - 33, x - 30);
+        float vein = std::pow(std::fabs(std::cos(a * 4)), 24.0f);
+        Rgba c = mix(MARSH, TEAL, clamp01(std::hypot(x - 24, y - 26) / 28));
+        return mix(c, scaled(TEAL, 0.6f), vein * 0.6f);
+    });
+    // Blossom: five gold petals and a cream heart.
+    for (int petal = 0; petal < 5; ++petal) {
+        float a = petal * 2 * PI / 5 - PI / 2;
+        float tx = 30 + std::cos(a) * 7, ty = 30 + std::sin(a) * 7;
+        canvas.shape(20, 20, 40, 40, [&](float x, float y) { return Sdf::segment(x, y, 30, 30, tx, ty, 3.2f); },
+                     mix(GOLD, CREAM, 0.2f));
+    }
+    canvas.shape(26, 26, 34, 34, [](float x, float y) { return Sdf::circle(x, y, 30, 30, 2.6f); }, AMBER);
+    for (int x = 0; x < 64; ++x)
+        for (int y = 0; y < 64; ++y)
+            canvas.at(x, y).a = 1;
     return canvas;
 }
 
+
 Canvas hand(bool left, int pose)
 {
-    const int width = left ? 320 : 256;
+    // A quill writing by itself on a sheet of parchment. A night veil covers the rest of the
+    // picture, so the pattern drawn beneath glints through it like moonlight on water.
+    // Visible area: columns 64..319 of the left picture, 0..255 of the right one; the right
+    // one has a few clear columns beyond the frame's edge, so both keep an alpha channel.
+    const int width = left ? 320 : 264;
     Canvas canvas(width, 256);
-    // Visible area: columns 64..319 of the left picture, 0..255 of the right one.
     const float offset = left ? 64.0f : 0.0f;
-    const float cx = offset + 128, cy = 182, radius = 66;
-    // Deck: plinth, platter, grooves, label.
-    canvas.shape(offset + 4, 84, offset + 252, 256, [&](float x, float y) { return Sdf::box(x, y, cx, 190, 122, 100, 14); },
-                 withAlpha(GOLD, 0.9f));
-    canvas.shape(offset + 4, 84, offset + 252, 256, [&](float x, float y) { return Sdf::box(x, y, cx, 190, 120, 98, 12); },
-                 [&](float, float y) { return mix(DEEP, INK, clamp01((y - 90) / 160)); });
-    canvas.shape(cx - radius, cy - radius, cx + radius, cy + radius, [&](float x, float y) { return Sdf::circle(x, y, cx, cy, radius); },
-                 [&](float x, float y) {
-                     float r = std::hypot(x - cx, y - cy);
-                     float groove = 0.5f + 0.5f * std::sin(r * 2.1f);
-                     float sheen = std::pow(std::fabs(std::cos(std::atan2(y - cy, x - cx) - 0.8f)), 8.0f);
-                     return mix(hex(0x101318), hex(0x2A3440), groove * 0.35f + sheen * 0.4f);
-                 });
-    const float spin = (left ? 0.4f : -0.4f) * pose;
-    canvas.shape(cx - 28, cy - 28, cx + 28, cy + 28, [&](float x, float y) { return Sdf::circle(x, y, cx, cy, 26); },
-                 [&](float x, float y) {
-                     float a = std::atan2(y - cy, x - cx) - spin;
-                     return std::cos(a) > 0.9f && std::hypot(x - cx, y - cy) > 8 ? GOLD : CORAL;
-                 });
-    canvas.shape(cx - 4, cy - 4, cx + 4, cy + 4, [&](float x, float y) { return Sdf::circle(x, y, cx, cy, 3); }, CREAM);
-
-    // The hand rests on the record and turns it between three poses.
-    const float s = left ? -1.0f : 1.0f;
-    const float angle = (left ? -2.25f + 0.22f * pose : -0.89f - 0.22f * pose);
-    const float hx = cx + std::cos(angle) * 40, hy = cy + std::sin(angle) * 40;
-    const float shoulderX = left ? offset - 70.0f : offset + 320.0f, shoulderY = 40;
-    float ax = shoulderX - hx, ay = shoulderY - hy;
-    const float len = std::hypot(ax, ay);
-    ax /= len;
-    ay /= len;
-    const float wx = hx + ax * 38, wy = hy + ay * 38;
-    const Rgba sleeve = CORAL, skin = mix(CREAM, AMBER, 0.35f);
-    auto arm = [&](float x, float y) { return Sdf::segment(x, y, shoulderX, shoulderY, wx + ax * 10, wy + ay * 10, 22); };
-    canvas.shape(0, 0, static_cast<float>(width), 256, [&](float x, float y) { return arm(x, y) - 2; }, INK);
-    canvas.shape(0, 0, static_cast<float>(width), 256, arm, [&](float x, float y) {
-        float across = (x - wx) * -ay + (y - wy) * ax;
-        return scaled(sleeve, 0.75f + 0.25f * clamp01(0.5f + across * s / 30));
+    canvas.fill([&](float x, float y) {
+        if (x < offset || x > offset + 256)
+            return Rgba{};
+        float band = bump(y, 70, 40);
+        return withAlpha(mix(INK, DEEP, y / 256), 0.9f - 0.12f * band);
     });
-    canvas.shape(0, 0, static_cast<float>(width), 256,
-                 [&](float x, float y) { return Sdf::segment(x, y, wx + ax * 14, wy + ay * 14, wx + ax * 5, wy + ay * 5, 22.5f); }, CREAM);
-    // Palm, four fingers spread over the vinyl and a thumb.
-    const float fx = -ax, fy = -ay; // pointing from the wrist into the hand
-    const float px = -fy, py = fx;  // across the hand
-    auto handShape = [&](float x, float y) {
-        float d = Sdf::box((x - hx) * px + (y - hy) * py + hx, (x - hx) * fx + (y - hy) * fy + hy, hx, hy, 25, 24, 13);
-        for (int f = 0; f < 4; ++f) {
-            float off = (f - 1.5f) * 12.5f, reach = 44 - std::fabs(f - 1.5f) * 6;
-            float bx = hx + px * off + fx * 14, by = hy + py * off + fy * 14;
-            float tx = bx + fx * reach + px * off * 0.25f, ty = by + fy * reach + py * off * 0.25f;
-            d = std::min(d, Sdf::segment(x, y, bx, by, tx, ty, 6.6f));
-        }
-        float tbx = hx - s * px * 20, tby = hy - s * py * 20;
-        d = std::min(d, Sdf::segment(x, y, tbx, tby, tbx - s * px * 16 + fx * 20, tby - s * py * 16 + fy * 20, 7.5f));
-        return d;
+    Motifs::reeds(canvas, offset, offset + 256, 110, scaled(INK, 0.8f), 12, left ? 61u : 62u);
+    // The sheet, tilted a little toward the middle of the frame.
+    const float cx = offset + 128, cy = 196, tilt = left ? 0.05f : -0.05f;
+    auto sheet = [&](float x, float y) {
+        float rx = (x - cx) * std::cos(tilt) + (y - cy) * std::sin(tilt);
+        float ry = -(x - cx) * std::sin(tilt) + (y - cy) * std::cos(tilt);
+        return Sdf::box(rx + cx, ry + cy, cx, cy, 104, 54, 4);
     };
-    canvas.shape(hx - 90, hy - 90, hx + 90, hy + 90, [&](float x, float y) { return handShape(x, y) - 2; }, INK);
-    canvas.shape(hx - 90, hy - 90, hx + 90, hy + 90, handShape, [&](float x, float y) {
-        float light = clamp01(0.5f - ((x - hx) * 0.6f + (y - hy)) / 90);
-        return scaled(skin, 0.75f + 0.3f * light);
+    canvas.shape(offset, 130, offset + 256, 256, [&](float x, float y) { return sheet(x - 4, y - 4) - 1; }, withAlpha(INK, 0.6f));
+    canvas.shape(offset, 130, offset + 256, 256, sheet, [&](float x, float y) {
+        float grain = Noise::fbm(x / 18, y / 18, 3, 0, 70);
+        return scaled(mix(CREAM, AMBER, clamp01((y - 140) / 160) + grain * 0.15f), 0.85f + 0.15f * grain);
     });
+    // Lines of handwriting; the line in progress reaches the nib.
+    const float nibX = cx - 56 + 40.0f * pose, nibY = 206;
+    for (int line = 0; line < 4; ++line) {
+        const float ly = 164 + line * 14.0f;
+        const float end = ly < nibY - 4 ? cx + 84 : nibX;
+        for (float x = cx - 88; x < end; x += 1) {
+            float k = std::sin(x * 0.9f + line * 2) * 2.2f + std::sin(x * 0.23f) * 1.2f;
+            bool gap = std::fmod(x - cx + 200 + line * 13, 37.0f) > 31;
+            if (!gap)
+                canvas.blend(static_cast<int>(x), static_cast<int>(ly + k), mix(INK, PLUM, 0.4f), 0.8f);
+        }
+    }
+    // Ink pot on the outer side.
+    const float potX = left ? offset + 30 : offset + 226;
+    canvas.shape(potX - 20, 100, potX + 20, 150, [&](float x, float y) { return Sdf::box(x, y, potX, 132, 16, 16, 5); }, INK);
+    canvas.shape(potX - 20, 100, potX + 20, 150, [&](float x, float y) { return Sdf::box(x, y, potX, 112, 9, 4, 2); }, scaled(GOLD, 0.8f));
+    // The quill, its nib on the writing, leaning out over the water.
+    const float angle = (left ? -2.05f : -1.09f) + (left ? -0.1f : 0.1f) * (pose - 1);
+    Motifs::quill(canvas, nibX, nibY, angle, 170, CREAM, GOLD);
+    canvas.shape(nibX - 4, nibY - 4, nibX + 4, nibY + 4, [&](float x, float y) { return Sdf::circle(x, y, nibX, nibY, 2.2f); }, INK);
     return canvas;
 }
 
@@ -653,9 +666,9 @@ Canvas blaster(TextRenderer& fonts)
 
 Canvas meditate()
 {
+    // A heron resting on one leg in the shallows, under a halo of moonlight.
     Canvas canvas(166, 210);
     const float cx = 83;
-    // Halo.
     canvas.fill([&](float x, float y) {
         float d = std::hypot(x - cx, y - 78);
         float ring = std::exp(-std::pow((d - 62) / 6, 2.0f));
@@ -663,27 +676,44 @@ Canvas meditate()
         Rgba c = mix(GOLD, CREAM, ring);
         return withAlpha(c, clamp01(ring * 0.8f + inner * inner * 0.45f));
     });
-    auto figure = [&](float x, float y) {
-        float d = Sdf::circle(x, y, cx, 56, 15);
-        d = std::min(d, Sdf::segment(x, y, cx, 66, cx, 80, 7));
-        d = std::min(d, Sdf::segment(x, y, cx - 20, 86, cx + 20, 86, 9));
-        d = std::min(d, Sdf::box(x, y, cx, 112, 22, 28, 14));
-        for (float s : {-1.0f, 1.0f}) {
-            d = std::min(d, Sdf::segment(x, y, cx + s * 26, 88, cx + s * 36, 124, 6.5f));
-            d = std::min(d, Sdf::segment(x, y, cx + s * 36, 124, cx + s * 18, 150, 5.5f));
-        }
-        d = std::min(d, Sdf::ellipse(x, y, cx, 156, 60, 17));
+    // Ripples round the standing foot.
+    for (int ring = 0; ring < 3; ++ring) {
+        const float rx = 22 + ring * 16.0f, ry = 5 + ring * 3.0f;
+        canvas.shape(cx - rx - 4, 190 - ry - 4, cx + rx + 4, 190 + ry + 4,
+                     [&](float x, float y) { return std::fabs(Sdf::ellipse(x, y, cx + 4, 192, rx, ry)) - 0.8f; },
+                     withAlpha(mix(TEAL, CREAM, 0.4f), 0.8f - ring * 0.2f));
+    }
+    auto bird = [&](float x, float y) {
+        float d = Sdf::ellipse(x, y, cx - 4, 116, 34, 20);                          // body
+        d = std::min(d, Sdf::segment(x, y, cx - 34, 120, cx - 50, 132, 7));         // tail plumes
+        d = std::min(d, Sdf::segment(x, y, cx + 20, 104, cx + 26, 82, 8));          // neck, curled
+        d = std::min(d, Sdf::segment(x, y, cx + 26, 82, cx + 16, 62, 6.5f));
+        d = std::min(d, Sdf::circle(x, y, cx + 18, 52, 10));                         // head
         return d;
     };
-    canvas.shape(0, 20, 166, 190, [&](float x, float y) { return figure(x, y) - 2; }, GOLD);
-    canvas.shape(0, 20, 166, 190, figure, [&](float, float y) { return mix(DEEP, INK, (y - 40) / 140); });
-    // Lotus petals below.
-    for (int i = -2; i <= 2; ++i) {
-        float a = -PI / 2 + i * 0.45f;
-        float tx = cx + std::cos(a) * 26, ty = 196 + std::sin(a) * 22;
-        canvas.shape(cx - 50, 160, cx + 50, 210, [&](float x, float y) { return Sdf::segment(x, y, cx, 200, tx, ty, 7 - std::abs(i) * 0.8f); },
-                     mix(CORAL, hex(0xFFB59E), 0.3f * (2 - std::abs(i))));
-    }
+    auto legs = [&](float x, float y) {
+        float d = Sdf::segment(x, y, cx + 2, 132, cx + 4, 190, 2.4f);                // standing leg
+        d = std::min(d, Sdf::segment(x, y, cx - 6, 132, cx - 14, 148, 2.2f));        // the other, tucked
+        d = std::min(d, Sdf::segment(x, y, cx - 14, 148, cx - 2, 152, 2.0f));
+        return std::min(d, Sdf::segment(x, y, cx + 4, 190, cx + 14, 192, 1.8f));
+    };
+    auto beak = [&](float x, float y) {
+        float rx = x - (cx + 26), ry = y - 54;
+        float t = rx / 34;
+        return std::max(std::fabs(ry + t * 4) - 3.5f * (1 - clamp01(t)), std::max(-rx, rx - 34));
+    };
+    canvas.shape(0, 20, 166, 200, [&](float x, float y) { return legs(x, y) - 1; }, INK);
+    canvas.shape(0, 20, 166, 200, legs, mix(GOLD, AMBER, 0.5f));
+    canvas.shape(0, 20, 166, 200, [&](float x, float y) { return std::min(bird(x, y), beak(x, y)) - 2; }, INK);
+    canvas.shape(0, 20, 166, 200, beak, GOLD);
+    canvas.shape(0, 20, 166, 200, bird, [&](float x, float y) {
+        Rgba c = mix(CREAM, mix(TEAL, DEEP, 0.3f), clamp01((y - 60) / 90));
+        float wing = Sdf::ellipse(x, y, cx - 10, 114, 26, 13);
+        return wing < 0 ? mix(c, DEEP, 0.35f + 0.25f * std::sin(x * 0.5f)) : c;
+    });
+    // Crest and eye.
+    canvas.shape(cx, 30, cx + 24, 60, [&](float x, float y) { return Sdf::segment(x, y, cx + 12, 46, cx - 2, 40, 1.8f); }, INK);
+    canvas.shape(cx + 16, 46, cx + 26, 56, [&](float x, float y) { return Sdf::circle(x, y, cx + 21, 50, 2.2f); }, INK);
     return canvas;
 }
 
