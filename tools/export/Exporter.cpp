@@ -1,0 +1,207 @@
+#include "tools/export/Exporter.h"
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "effects/OffscreenStage.h"
+#include "platform/SoundDecoder.h"
+#include "support/Archive.h"
+#include "support/Exception.h"
+#include "support/FileException.h"
+#include "support/Image32.h"
+#include "support/PngWriter.h"
+#include "timeline/Script.h"
+#include "tools/export/CrispScaler.h"
+#include "tools/export/OutputFile.h"
+#include "tools/export/ProgressLine.h"
+#include "tools/export/VideoEncoder.h"
+
+namespace {
+
+// Samples read from the music at a time.
+constexpr int AUDIO_CHUNK = 4096;
+
+std::string seconds(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+void writeBlob(const std::filesystem::path& path, const Helper::Blob& blob)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(blob.getBytes()), blob.getSize());
+    out.close();
+    if (!out)
+        throw Helper::FileException("Exporter::writeBlob; Could not write '%s'", path.c_str());
+}
+
+// The music of the exported interval as the player plays it (gapless, so sample 0 is the
+// first sample the song was made of); silence past its end.
+class MusicFeed {
+public:
+    MusicFeed(const std::filesystem::path& file, double from) : position(0)
+    {
+        if (!decoder.open(file.c_str(), VideoEncoder::SAMPLE_RATE))
+            throw Helper::FileException("Exporter::run; Could not read the music '%s'", file.c_str());
+        const int64_t start = std::llround(from * VideoEncoder::SAMPLE_RATE);
+        // Seeking works in milliseconds: land on or before the sample, then read up to it.
+        const int64_t milliseconds = start * 1000 / VideoEncoder::SAMPLE_RATE;
+        decoder.seek(milliseconds);
+        int64_t skip = start - milliseconds * VideoEncoder::SAMPLE_RATE / 1000;
+        std::vector<int16_t> scratch(static_cast<size_t>(AUDIO_CHUNK) * VideoEncoder::CHANNELS);
+        while (skip > 0) {
+            const int got = decoder.read(scratch.data(), static_cast<int>(std::min<int64_t>(skip, AUDIO_CHUNK)));
+            if (got <= 0)
+                break;
+            skip -= got;
+        }
+        buffer.resize(static_cast<size_t>(AUDIO_CHUNK) * VideoEncoder::CHANNELS);
+    }
+
+    // Hands the encoder the samples up to `end` (counted from the start of the interval).
+    void feed(VideoEncoder& encoder, int64_t end)
+    {
+        while (position < end) {
+            const int wanted = static_cast<int>(std::min<int64_t>(end - position, AUDIO_CHUNK));
+            int got = ended ? 0 : decoder.read(buffer.data(), wanted);
+            if (got < wanted) {
+                ended = true;
+                std::fill(buffer.begin() + got * VideoEncoder::CHANNELS,
+                          buffer.begin() + wanted * VideoEncoder::CHANNELS, int16_t{0});
+            }
+            encoder.addAudio(buffer.data(), wanted);
+            position += wanted;
+        }
+    }
+
+private:
+    SoundDecoder decoder;
+    std::vector<int16_t> buffer;
+    int64_t position;
+    bool ended = false;
+};
+
+} // namespace
+
+Exporter::Exporter(const ExportOptions& exportOptions, const std::atomic<bool>& stopRequest)
+    : options(exportOptions), stop(stopRequest)
+{
+}
+
+std::filesystem::path Exporter::dataFolder(const std::string& dataDir)
+{
+    const std::filesystem::path folder = dataDir.empty() ? std::filesystem::current_path() : std::filesystem::path(dataDir);
+    std::error_code error;
+    // Checked here because the directory archive would create a missing folder.
+    if (!std::filesystem::is_directory(folder, error))
+        throw Helper::FileException("Exporter::dataFolder; The data folder '%s' does not exist", folder.c_str());
+    // Absolute and plain: the directory archive reads a path that starts with "." as the
+    // working directory.
+    return std::filesystem::canonical(folder);
+}
+
+long Exporter::frameCount(double from, double to, int fps)
+{
+    if (!(to > from))
+        return 0;
+    // The estimate, then settled against the very sum each frame's time is computed with.
+    long count = static_cast<long>(std::ceil((to - from) * fps));
+    while (count > 0 && frameTime(from, count - 1, fps) >= to)
+        --count;
+    while (frameTime(from, count, fps) < to)
+        ++count;
+    return count;
+}
+
+int64_t Exporter::samplesBefore(long n, int fps, int sampleRate)
+{
+    return (static_cast<int64_t>(n) * sampleRate + fps / 2) / fps;
+}
+
+std::string Exporter::frameName(long n)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "frame_%06ld.png", n);
+    return text;
+}
+
+void Exporter::run(std::FILE* progressStream, bool terminal)
+{
+    const std::filesystem::path folder = dataFolder(options.dataDir);
+    std::error_code error;
+    const std::filesystem::path rar = folder / RAR_ARCHIVE;
+    // As the player: the archive when it lies there, else the folder's own files.
+    std::unique_ptr<Helper::Archive> archive =
+        OffscreenStage::openData(std::filesystem::is_regular_file(rar, error) ? rar.string() : folder.string());
+    OffscreenStage stage(*archive);
+    Script& script = stage.loadScript();
+
+    const double length = script.getLength();
+    if (options.from >= length)
+        throw ExportOptions::UsageError("--from " + seconds(options.from) + " is not before the end of the script (" +
+                                        seconds(length) + " s)");
+    const double to = options.to.value_or(length);
+    if (to > length)
+        throw ExportOptions::UsageError("--to " + seconds(to) + " is past the end of the script (" + seconds(length) +
+                                        " s)");
+    const long frames = frameCount(options.from, to, options.fps);
+
+    CrispScaler scaler(OffscreenStage::FRAME_WIDTH, OffscreenStage::FRAME_HEIGHT, options.width, options.height);
+    Helper::Image32 canvas(options.width, options.height);
+
+    std::unique_ptr<MusicFeed> music;
+    std::unique_ptr<OutputFile> output;
+    std::unique_ptr<VideoEncoder> encoder;
+    std::filesystem::path framesFolder;
+    if (options.framesDir.empty()) {
+        music = std::make_unique<MusicFeed>(folder / MUSIC, options.from);
+        output = std::make_unique<OutputFile>(options.output, options.force);
+        VideoEncoder::Settings settings;
+        settings.path = output->getTemporaryPath().string();
+        settings.container = options.container;
+        settings.width = options.width;
+        settings.height = options.height;
+        settings.fps = options.fps;
+        settings.crf = options.crf;
+        settings.preset = options.preset;
+        encoder = std::make_unique<VideoEncoder>(settings);
+    } else {
+        framesFolder = std::filesystem::absolute(options.framesDir);
+        std::filesystem::create_directories(framesFolder, error);
+        if (!std::filesystem::is_directory(framesFolder, error))
+            throw Helper::FileException("Exporter::run; Could not create the folder '%s'", framesFolder.c_str());
+        // Refused before the first frame rather than halfway through.
+        for (long n = 0; n < frames && !options.force; ++n)
+            if (std::filesystem::exists(std::filesystem::symlink_status(framesFolder / frameName(n), error)))
+                throw Helper::FileException("Exporter::run; '%s' exists (--force replaces it)",
+                                            (framesFolder / frameName(n)).c_str());
+    }
+
+    ProgressLine progress(progressStream, terminal, frames);
+    for (long n = 0; n < frames; ++n) {
+        if (stop.load())
+            throw Interrupted();
+        script.update(frameTime(options.from, n, options.fps));
+        scaler.scale(stage.getFrame(), canvas);
+        if (encoder) {
+            encoder->addVideo(canvas);
+            music->feed(*encoder, samplesBefore(n + 1, options.fps, VideoEncoder::SAMPLE_RATE));
+        } else {
+            OutputFile picture(framesFolder / frameName(n), options.force);
+            writeBlob(picture.getTemporaryPath(), Helper::writePng(canvas, false));
+            picture.commit();
+        }
+        progress.update(n + 1);
+    }
+    if (encoder)
+        encoder->finish();
+    if (stop.load())
+        throw Interrupted();
+    if (output)
+        output->commit();
+    progress.finish();
+}
