@@ -40,9 +40,10 @@ const Fit FITS[] = {
     {1024, 512, {0, 0, 1024, 512}, 2},    // a whole multiple
     {1920, 1080, {0, 60, 1920, 960}, 4},  // 3.75 times: enlarged 4 times, then shrunk
     {1280, 720, {0, 40, 1280, 640}, 3},   // 2.5 times
-    {800, 600, {0, 100, 800, 400}, 2},    // bars above and below
+    {800, 600, {0, 100, 800, 400}, 3},    // 1.56 times: 2 would let source pixels vanish between blends
     {1000, 256, {244, 0, 512, 256}, 1},   // bars left and right
-    {720, 1280, {0, 460, 720, 360}, 2},   // portrait
+    {720, 1280, {0, 460, 720, 360}, 4},   // portrait, 1.41 times
+    {520, 260, {0, 0, 520, 260}, 65},     // barely larger: enlarged a lot, nearly nearest
     {300, 200, {0, 25, 300, 150}, 1},     // smaller than the frame
 };
 
@@ -70,6 +71,8 @@ TEST(CrispScaler, FitsTheLargestCentredAreaOnOpaqueBlack)
             }
         EXPECT_EQ(outside, 0) << "the bars must be black";
         EXPECT_EQ(opaque, total) << "a video frame has no transparency";
+        if (p.width < 512)
+            continue; // shrunk pictures blend at their corners
         // The corners of the picture show the corners of the source.
         EXPECT_EQ(at(target, p.x, p.y), at(source, 0, 0) | BLACK);
         EXPECT_EQ(at(target, p.x + p.width - 1, p.y + p.height - 1), at(source, 511, 255) | BLACK);
@@ -153,15 +156,16 @@ TEST(CrispScaler, AtMostOneBlendedPixelBetweenTwoSourcePixels)
 
 TEST(CrispScaler, BlendsHalfWayByHand)
 {
-    // 2 x 2 into 3 x 3: enlarged twice to 4 x 4, the middle output pixel sits half-way between
-    // the two source pixels, the outer ones on them.
+    // 2 x 2 into 3 x 3: enlarged three times to 6 x 6 (twice would leave no room for an
+    // unblended pixel of each), the middle output pixel sits half-way between the two source
+    // pixels, the outer ones on them.
     Helper::Image32 source(2, 2), target(3, 3);
     source.getRow(0)[0] = 0x00000000;
     source.getRow(0)[1] = 0x00FF40C8;
     source.getRow(1)[0] = 0x00102030;
     source.getRow(1)[1] = 0x00FF40C8;
     CrispScaler scaler(2, 2, 3, 3);
-    EXPECT_EQ(scaler.getFactor(), 2);
+    EXPECT_EQ(scaler.getFactor(), 3);
     scaler.scale(source, target);
     EXPECT_EQ(at(target, 0, 0), 0xFF000000u);
     EXPECT_EQ(at(target, 2, 0), 0xFFFF40C8u);

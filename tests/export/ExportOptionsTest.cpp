@@ -11,7 +11,7 @@
 
 namespace {
 
-using ExportTest::Run;
+using ExportTest::ProgramRun;
 using ExportTest::TempDir;
 using ExportTest::runExport;
 
@@ -60,9 +60,9 @@ TEST(ExportOptions, HelpNamesEveryOption)
     for (const std::string& preset : ExportOptions::presets())
         EXPECT_NE(help.find(preset), std::string::npos) << preset;
 
-    const Run helpRun = runExport({"--help"});
+    const ProgramRun helpRun = runExport({"--help"});
     EXPECT_EQ(helpRun.status, 0);
-    const Run version = runExport({"--version"});
+    const ProgramRun version = runExport({"--version"});
     EXPECT_EQ(version.status, 0);
 }
 
@@ -125,7 +125,7 @@ TEST(ExportOptions, TheProgramEndsBadLinesWithCodeTwoAndWritesNothing)
 {
     TempDir folder;
     for (const BadLine& line : {BAD_LINES[2], BAD_LINES[4], BAD_LINES[14], BAD_LINES[23]}) {
-        const Run run = runExport(line.args, folder.path);
+        const ProgramRun run = runExport(line.args, folder.path);
         EXPECT_EQ(run.status, 2) << run.errors;
         EXPECT_NE(run.errors.find(line.message), std::string::npos) << run.errors;
         EXPECT_EQ(run.errors.rfind("quillmarsh-export: ", 0), 0u) << run.errors;
@@ -146,10 +146,10 @@ TEST(ExportOptions, TimesOutsideTheScriptAndMissingDataAreRefused)
         {{"--data", ExportTest::DIST, "--from", "100000", "out.mp4"}, 2, "not before the end of the script"},
         {{"--data", (folder.path / "missing").string(), "out.mp4"}, 1, "does not exist"},
         // The working directory holds no data at all.
-        {{"out.mp4"}, 1, "script.kzml"},
+        {{"out.mp4"}, 1, "The demo's data is missing"},
     };
     for (const Case& c : cases) {
-        const Run run = runExport(c.args, folder.path);
+        const ProgramRun run = runExport(c.args, folder.path);
         EXPECT_EQ(run.status, c.status) << run.errors;
         EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
     }

@@ -80,7 +80,7 @@ public:
     }
 };
 
-struct Run {
+struct ProgramRun {
     // The exit code, or 128 + the signal that ended it.
     int status = -1;
     std::string errors;
@@ -117,12 +117,12 @@ inline int waitExport(pid_t pid)
     return WEXITSTATUS(status);
 }
 
-inline Run runExport(const std::vector<std::string>& args,
+inline ProgramRun runExport(const std::vector<std::string>& args,
                      const std::filesystem::path& cwd = std::filesystem::current_path())
 {
     TempDir scratch;
     const std::filesystem::path errorsFile = scratch.path / "stderr.txt";
-    Run run;
+    ProgramRun run;
     run.status = waitExport(startExport(args, errorsFile, cwd));
     run.errors = readText(errorsFile);
     return run;
@@ -217,6 +217,7 @@ public:
         const int index = av_find_best_stream(format, type, -1, -1, nullptr, 0);
         if (index < 0)
             throw std::runtime_error("no stream of the type");
+        av_seek_frame(format, -1, 0, AVSEEK_FLAG_BACKWARD);
         AVStream* stream = format->streams[index];
         const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
         AVCodecContext* decoder = avcodec_alloc_context3(codec);
@@ -242,7 +243,6 @@ public:
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&decoder);
-        av_seek_frame(format, -1, 0, AVSEEK_FLAG_BACKWARD);
     }
 
     std::vector<LumaFrame> videoFrames()

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "effects/OffscreenStage.h"
+#include "effects/Random.h"
 #include "support/Archive.h"
 #include "support/ArchiveDirectory.h"
 #include "support/Image32.h"
@@ -39,7 +40,7 @@ protected:
     {
         std::vector<std::string> all = {"--data", DIST};
         all.insert(all.end(), args.begin(), args.end());
-        const Run run = runExport(all, folder.path);
+        const ProgramRun run = runExport(all, folder.path);
         ASSERT_EQ(run.status, 0) << run.errors;
     }
 
@@ -50,6 +51,8 @@ protected:
 // exporter does; the frames asked for are kept.
 std::vector<std::unique_ptr<Helper::Image32>> renderFrames(double from, int fps, const std::vector<long>& wanted)
 {
+    // The effects share one random sequence, which starts afresh in the exporter's process.
+    resetRandom();
     auto archive = OffscreenStage::openData(RAR);
     OffscreenStage stage(*archive);
     Script& script = stage.loadScript();
@@ -107,12 +110,20 @@ TEST_F(Export, AShortVideoHasBothStreamsAtTheAskedSize)
         EXPECT_EQ(probe.sampleRate, 44100);
         EXPECT_EQ(probe.channels, 2);
         EXPECT_NEAR(probe.duration, 3.0, 0.05);
+        // The pictures start at once. Matroska keeps the AAC encoder's priming samples and
+        // starts the pictures after them, so the audio may begin up to that much earlier.
+        const std::vector<LumaFrame> frames = file.videoFrames();
+        ASSERT_EQ(frames.size(), 90u);
+        EXPECT_LT(frames[0].time, 0.05);
         double start = -1.0;
         const std::vector<float> left = file.audioLeft(start);
-        EXPECT_NEAR(start, 0.0, 1e-3);
-        // 3 s of music (the encoder may pad its last block), and not silence: the song plays there.
-        EXPECT_GE(left.size(), 3u * 44100u);
-        EXPECT_LT(left.size(), 3u * 44100u + 2048u);
+        EXPECT_LE(start, frames[0].time + 1e-3);
+        EXPECT_LT(frames[0].time - start, 0.05);
+        // 3 s of music from the first picture on (the encoder may pad its last block), and not
+        // silence: the song plays there.
+        const double heard = static_cast<double>(left.size()) - (frames[0].time - start) * 44100.0;
+        EXPECT_GE(heard, 3.0 * 44100 - 1);
+        EXPECT_LT(heard, 3.0 * 44100 + 2048);
         float loudest = 0.0f;
         for (float sample : left)
             loudest = std::max(loudest, std::fabs(sample));
@@ -174,7 +185,7 @@ TEST_F(Export, LosslessFramesMatchExactly)
         }
     }
     // Existing frames are not replaced without --force.
-    const Run again = runExport({"--data", DIST, "--from", "67.8", "--to", "68.2", "--fps", "25", "--size",
+    const ProgramRun again = runExport({"--data", DIST, "--from", "67.8", "--to", "68.2", "--fps", "25", "--size",
                                  "512x256", "--frames", "frames1"},
                                 folder.path);
     EXPECT_EQ(again.status, 1);
@@ -230,14 +241,16 @@ TEST_F(ExportSync, TheFlashAndTheBeatFallInTheSameVideoFrame)
     for (const char* from : {"0", "0.5"}) {
         for (const char* name : {"sync.mp4", "sync.mkv"}) {
             SCOPED_TRACE(std::string(name) + " from " + from);
-            const Run run = runExport({"--data", data->path.string(), "--from", from, "--fps", std::to_string(fps),
+            const ProgramRun run = runExport({"--data", data->path.string(), "--from", from, "--fps", std::to_string(fps),
                                        "--size", "256x128", "--force", name},
                                       folder.path);
             ASSERT_EQ(run.status, 0) << run.errors;
             MediaFile file(folder.path / name);
 
-            double flash = -1.0;
+            double flash = -1.0, first = -1.0;
             for (const LumaFrame& frame : file.videoFrames()) {
+                if (first < 0.0)
+                    first = frame.time;
                 long sum = 0;
                 for (uint8_t y : frame.luma)
                     sum += y;
@@ -255,7 +268,9 @@ TEST_F(ExportSync, TheFlashAndTheBeatFallInTheSameVideoFrame)
                     break;
                 }
             const double expected = 1.5 - std::atof(from);
-            EXPECT_NEAR(flash, expected, 1e-3);
+            // Counted from the first picture: Matroska starts both streams after the audio
+            // encoder's priming samples.
+            EXPECT_NEAR(flash - first, expected, 1e-3);
             // The beat is heard within the frame that first shows the flash.
             EXPECT_GE(onset, flash - 0.002);
             EXPECT_LT(onset, flash + 1.0 / fps);
@@ -272,7 +287,7 @@ protected:
 TEST_F(ExportFiles, AnExistingFileIsKeptWithoutForce)
 {
     writePrecious();
-    const Run run = runExport({"--data", DIST, "--to", "1", "--size", "256x128", "out.mp4"}, folder.path);
+    const ProgramRun run = runExport({"--data", DIST, "--to", "1", "--size", "256x128", "out.mp4"}, folder.path);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.errors.find("--force"), std::string::npos) << run.errors;
     EXPECT_EQ(readText(precious()), "precious");
@@ -285,7 +300,7 @@ TEST_F(ExportFiles, AFailedExportLeavesNothingAndHarmsNothing)
     TempDir silent;
     makeDataFolder(silent.path, "<script><effect name=\"xor\" start=\"0\" end=\"2\"/></script>", nullptr);
     writePrecious();
-    const Run run = runExport({"--data", silent.path.string(), "--size", "256x128", "--force", "out.mp4"}, folder.path);
+    const ProgramRun run = runExport({"--data", silent.path.string(), "--size", "256x128", "--force", "out.mp4"}, folder.path);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.errors.find("quillmarsh.mp3"), std::string::npos) << run.errors;
     EXPECT_EQ(readText(precious()), "precious");

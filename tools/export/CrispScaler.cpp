@@ -19,6 +19,19 @@ inline uint32_t blend(uint32_t a, uint32_t b, uint32_t weight)
     return OPAQUE | redBlue | green;
 }
 
+// The enlargement for one direction. At least the size itself: the linear step then only ever
+// shrinks, so it can not put two output pixels between the same two enlarged pixels. And
+// large enough that the unblended part of each enlarged pixel (factor - 1 wide) holds an
+// output pixel, so no source pixel is lost between two blends: factor x (output - source) >= output.
+int64_t wholeFactor(int64_t source, int64_t output)
+{
+    if (output <= source)
+        return 1;
+    const int64_t covering = (output + source - 1) / source;
+    const int64_t visible = (output + (output - source) - 1) / (output - source);
+    return std::max(covering, visible);
+}
+
 } // namespace
 
 CrispScaler::CrispScaler(int sourceW, int sourceH, int targetW, int targetH)
@@ -36,9 +49,7 @@ CrispScaler::CrispScaler(int sourceW, int sourceH, int targetW, int targetH)
         fitW = std::max<int64_t>(1, int64_t{targetH} * sourceW / sourceH);
     picture = {static_cast<int32_t>((targetW - fitW) / 2), static_cast<int32_t>((targetH - fitH) / 2),
                static_cast<int32_t>(fitW), static_cast<int32_t>(fitH)};
-    // Enlarged at least to the fitted size, the linear step only ever shrinks, so it can not
-    // put two output pixels between the same two enlarged pixels.
-    factor = static_cast<int>(std::max<int64_t>({1, (fitW + sourceW - 1) / sourceW, (fitH + sourceH - 1) / sourceH}));
+    factor = static_cast<int>(std::max(wholeFactor(sourceW, fitW), wholeFactor(sourceH, fitH)));
     columns = taps(sourceW, factor, picture.width);
     rows = taps(sourceH, factor, picture.height);
     across.resize(static_cast<size_t>(sourceH) * static_cast<size_t>(picture.width));

@@ -9,8 +9,9 @@
 // Scales a picture to the largest size that fits a target frame with its aspect kept, centred
 // on black, and keeps it crisp: as if it were first enlarged by a whole factor with nearest
 // pixels (at least up to the fitted size) and then brought down to that size linearly, so
-// between two source pixels there is at most one blended pixel, and none at all when the
-// fitted size is a whole multiple. Output pixels are opaque.
+// between two source pixels there is at most one blended pixel, every source pixel shows at
+// least once unblended, and nothing blends at all when the fitted size is a whole multiple.
+// Output pixels are opaque.
 class CrispScaler {
 public:
     CrispScaler(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight);

@@ -135,10 +135,19 @@ void Exporter::run(std::FILE* progressStream, bool terminal)
     std::error_code error;
     const std::filesystem::path rar = folder / RAR_ARCHIVE;
     // As the player: the archive when it lies there, else the folder's own files.
-    std::unique_ptr<Helper::Archive> archive =
-        OffscreenStage::openData(std::filesystem::is_regular_file(rar, error) ? rar.string() : folder.string());
-    OffscreenStage stage(*archive);
-    Script& script = stage.loadScript();
+    std::unique_ptr<Helper::Archive> archive;
+    std::unique_ptr<OffscreenStage> stage;
+    try {
+        archive = OffscreenStage::openData(std::filesystem::is_regular_file(rar, error) ? rar.string() : folder.string());
+        stage = std::make_unique<OffscreenStage>(*archive);
+        stage->loadScript();
+    } catch (const std::exception& failure) {
+        throw Helper::FileException("Exporter::run; The demo's data is missing or incomplete: %s", failure.what());
+    } catch (const char* failure) {
+        // The picture decoders throw plain text on allocation failures.
+        throw Helper::FileException("Exporter::run; The demo's data could not be read: %s", failure);
+    }
+    Script& script = *stage->getScript();
 
     const double length = script.getLength();
     if (options.from >= length)
@@ -186,7 +195,7 @@ void Exporter::run(std::FILE* progressStream, bool terminal)
         if (stop.load())
             throw Interrupted();
         script.update(frameTime(options.from, n, options.fps));
-        scaler.scale(stage.getFrame(), canvas);
+        scaler.scale(stage->getFrame(), canvas);
         if (encoder) {
             encoder->addVideo(canvas);
             music->feed(*encoder, samplesBefore(n + 1, options.fps, VideoEncoder::SAMPLE_RATE));

@@ -78,6 +78,9 @@ int main(int argc, char** argv)
     } catch (const std::exception& error) {
         std::fprintf(stderr, "quillmarsh-export: %s\n", error.what());
         return EXIT_FAILED;
+    } catch (const char* message) {
+        std::fprintf(stderr, "quillmarsh-export: %s\n", message);
+        return EXIT_FAILED;
     }
     return 0;
 }
