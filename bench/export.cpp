@@ -4,8 +4,14 @@
 // (target demo_data).
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "effects/OffscreenStage.h"
 #include "support/Archive.h"
@@ -38,6 +45,15 @@ std::filesystem::path scratchFolder()
     return pattern;
 }
 
+// CPU seconds of every thread of the process (the encoder works on threads of its own).
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 double showLength()
 {
     auto archive = OffscreenStage::openData(DIST + "/quillmarsh.rar");
@@ -57,22 +73,32 @@ void BM_Export10sAt1080p60(benchmark::State& state)
     options.force = true;
     const std::atomic<bool> stop{false};
     std::FILE* quiet = std::fopen("/dev/null", "w");
-    double seconds = 0.0;
+    av_log_set_level(AV_LOG_ERROR);
+    double seconds = 0.0, cpu = 0.0;
     for (auto _ : state) {
+        const double cpuStart = processCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         Exporter(options, stop).run(quiet, false);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpu = processCpuSeconds() - cpuStart;
     }
     std::fclose(quiet);
     const double frames = SECONDS * options.fps;
+    const double show = showLength();
     state.counters["fps"] = frames / seconds;
     // Wall time per second of show: 2 or less meets the goal.
     state.counters["x_realtime"] = seconds / SECONDS;
-    state.counters["show_estimate_s"] = showLength() * options.fps * seconds / frames;
+    state.counters["show_estimate_s"] = show * seconds / SECONDS;
+    // The same on two cores of its own: the work of all threads spread over both. On a shared
+    // machine the wall figures above say more about the neighbours than about the exporter.
+    const unsigned cores = std::max(1u, std::min(2u, std::thread::hardware_concurrency()));
+    state.counters["cpu_s"] = cpu;
+    state.counters["x_realtime_2cores"] = cpu / cores / SECONDS;
+    state.counters["show_estimate_2cores_s"] = show * cpu / cores / SECONDS;
     state.counters["MB_per_10s"] = static_cast<double>(std::filesystem::file_size(folder / "bench.mp4")) / 1e6;
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_Export10sAt1080p60)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_Export10sAt1080p60)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_RenderFrame(benchmark::State& state)
 {

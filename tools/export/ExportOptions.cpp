@@ -104,7 +104,7 @@ std::string ExportOptions::usage()
            "existing one. Progress (percent, frames per second, time left) goes to standard error.\n"
            "\n"
            "Exit status: 0 done, 1 the export failed (missing data, unwritable output),\n"
-           "2 bad command line, 130 interrupted.\n";
+           "2 bad command line, 128 + the signal when interrupted (130 for Ctrl-C).\n";
 }
 
 ExportOptions ExportOptions::parse(const std::vector<std::string>& args)

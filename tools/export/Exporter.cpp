@@ -98,7 +98,8 @@ std::filesystem::path Exporter::dataFolder(const std::string& dataDir)
     std::error_code error;
     // Checked here because the directory archive would create a missing folder.
     if (!std::filesystem::is_directory(folder, error))
-        throw Helper::FileException("Exporter::dataFolder; The data folder '%s' does not exist", folder.c_str());
+        throw Helper::FileException("Exporter::dataFolder; The data folder '%s' does not exist or is not a folder",
+                                    folder.c_str());
     // Absolute and plain: the directory archive reads a path that starts with "." as the
     // working directory.
     return std::filesystem::canonical(folder);

@@ -54,9 +54,18 @@ void OutputFile::commit()
         // A target that appeared while the file was written is still not replaced.
         result = renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
         if (result != 0 && errno == EINVAL) {
+            // File systems without that flag: a hard link fails on an existing name too.
             result = link(temporary.c_str(), target.c_str());
-            if (result == 0)
+            if (result == 0) {
                 unlink(temporary.c_str());
+            } else if (errno != EEXIST) {
+                // Nor hard links (FAT): look, then rename; a file appearing in between is lost.
+                struct stat existing;
+                if (lstat(target.c_str(), &existing) == 0)
+                    errno = EEXIST;
+                else
+                    result = std::rename(temporary.c_str(), target.c_str());
+            }
         }
     }
     if (result != 0)
