@@ -60,10 +60,13 @@ TEST(ExportOptions, HelpNamesEveryOption)
     for (const std::string& preset : ExportOptions::presets())
         EXPECT_NE(help.find(preset), std::string::npos) << preset;
 
+    // The program prints that text, and its version, on standard output.
     const ProgramRun helpRun = runExport({"--help"});
     EXPECT_EQ(helpRun.status, 0);
+    EXPECT_EQ(helpRun.output, help);
     const ProgramRun version = runExport({"--version"});
     EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, std::string("quillmarsh-export ") + QUILL_VERSION + "\n");
 }
 
 struct BadLine {

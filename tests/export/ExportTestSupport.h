@@ -83,12 +83,15 @@ public:
 struct ProgramRun {
     // The exit code, or 128 + the signal that ended it.
     int status = -1;
+    std::string output;
     std::string errors;
 };
 
-// Starts the exporter directly (no shell) in `cwd`, standard error into errorsFile.
+// Starts the exporter directly (no shell) in `cwd`, standard error into errorsFile, standard
+// output into outputFile.
 inline pid_t startExport(const std::vector<std::string>& args, const std::filesystem::path& errorsFile,
-                         const std::filesystem::path& cwd = std::filesystem::current_path())
+                         const std::filesystem::path& cwd = std::filesystem::current_path(),
+                         const std::filesystem::path& outputFile = "/dev/null")
 {
     std::vector<std::string> all = {PROGRAM};
     all.insert(all.end(), args.begin(), args.end());
@@ -98,7 +101,7 @@ inline pid_t startExport(const std::vector<std::string>& args, const std::filesy
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     pid_t pid = 0;
@@ -121,9 +124,10 @@ inline ProgramRun runExport(const std::vector<std::string>& args,
                      const std::filesystem::path& cwd = std::filesystem::current_path())
 {
     TempDir scratch;
-    const std::filesystem::path errorsFile = scratch.path / "stderr.txt";
+    const std::filesystem::path errorsFile = scratch.path / "stderr.txt", outputFile = scratch.path / "stdout.txt";
     ProgramRun run;
-    run.status = waitExport(startExport(args, errorsFile, cwd));
+    run.status = waitExport(startExport(args, errorsFile, cwd, outputFile));
+    run.output = readText(outputFile);
     run.errors = readText(errorsFile);
     return run;
 }

@@ -19,7 +19,8 @@ public:
     static constexpr int DEFAULT_WIDTH = 1920;
     static constexpr int DEFAULT_HEIGHT = 1080;
     static constexpr int DEFAULT_CRF = 18;
-    static constexpr const char* DEFAULT_PRESET = "veryfast";
+    // The slowest preset that exports the show at 1080p60 within twice its length on two cores.
+    static constexpr const char* DEFAULT_PRESET = "superfast";
     static constexpr int MAX_FPS = 240;
     static constexpr int MAX_SIDE = 8192;
     // x264's presets, fastest first.

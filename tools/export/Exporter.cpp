@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "effects/OffscreenStage.h"
-#include "platform/SoundDecoder.h"
 #include "support/Archive.h"
 #include "support/Exception.h"
 #include "support/FileException.h"
@@ -14,14 +13,12 @@
 #include "support/PngWriter.h"
 #include "timeline/Script.h"
 #include "tools/export/CrispScaler.h"
+#include "tools/export/MusicFeed.h"
 #include "tools/export/OutputFile.h"
 #include "tools/export/ProgressLine.h"
 #include "tools/export/VideoEncoder.h"
 
 namespace {
-
-// Samples read from the music at a time.
-constexpr int AUDIO_CHUNK = 4096;
 
 std::string seconds(double value)
 {
@@ -38,52 +35,6 @@ void writeBlob(const std::filesystem::path& path, const Helper::Blob& blob)
     if (!out)
         throw Helper::FileException("Exporter::writeBlob; Could not write '%s'", path.c_str());
 }
-
-// The music of the exported interval as the player plays it (gapless, so sample 0 is the
-// first sample the song was made of); silence past its end.
-class MusicFeed {
-public:
-    MusicFeed(const std::filesystem::path& file, double from) : position(0)
-    {
-        if (!decoder.open(file.c_str(), VideoEncoder::SAMPLE_RATE))
-            throw Helper::FileException("Exporter::run; Could not read the music '%s'", file.c_str());
-        const int64_t start = std::llround(from * VideoEncoder::SAMPLE_RATE);
-        // Seeking works in milliseconds: land on or before the sample, then read up to it.
-        const int64_t milliseconds = start * 1000 / VideoEncoder::SAMPLE_RATE;
-        decoder.seek(milliseconds);
-        int64_t skip = start - milliseconds * VideoEncoder::SAMPLE_RATE / 1000;
-        std::vector<int16_t> scratch(static_cast<size_t>(AUDIO_CHUNK) * VideoEncoder::CHANNELS);
-        while (skip > 0) {
-            const int got = decoder.read(scratch.data(), static_cast<int>(std::min<int64_t>(skip, AUDIO_CHUNK)));
-            if (got <= 0)
-                break;
-            skip -= got;
-        }
-        buffer.resize(static_cast<size_t>(AUDIO_CHUNK) * VideoEncoder::CHANNELS);
-    }
-
-    // Hands the encoder the samples up to `end` (counted from the start of the interval).
-    void feed(VideoEncoder& encoder, int64_t end)
-    {
-        while (position < end) {
-            const int wanted = static_cast<int>(std::min<int64_t>(end - position, AUDIO_CHUNK));
-            int got = ended ? 0 : decoder.read(buffer.data(), wanted);
-            if (got < wanted) {
-                ended = true;
-                std::fill(buffer.begin() + got * VideoEncoder::CHANNELS,
-                          buffer.begin() + wanted * VideoEncoder::CHANNELS, int16_t{0});
-            }
-            encoder.addAudio(buffer.data(), wanted);
-            position += wanted;
-        }
-    }
-
-private:
-    SoundDecoder decoder;
-    std::vector<int16_t> buffer;
-    int64_t position;
-    bool ended = false;
-};
 
 } // namespace
 
