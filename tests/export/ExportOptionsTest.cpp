@@ -29,9 +29,9 @@ TEST(ExportOptions, DefaultsAndEveryOption)
     EXPECT_TRUE(plain.dataDir.empty());
 
     // Both "--name value" and "--name=value"; OUTPUT may stand anywhere.
-    const ExportOptions all = ExportOptions::parse({"--data", "/some/where", "--fps=30", "--size", "1280x720", "out/Show.MKV",
-                                                    "--from", "12.5", "--to=20", "--crf", "23", "--preset", "slow",
-                                                    "--force"});
+    const ExportOptions all =
+        ExportOptions::parse({"--data", "/some/where", "--fps=30", "--size", "1280x720", "out/Show.MKV", "--from",
+                              "12.5", "--to=20", "--crf", "23", "--preset", "slow", "--force"});
     EXPECT_EQ(all.dataDir, "/some/where");
     EXPECT_EQ(all.output, "out/Show.MKV");
     EXPECT_EQ(all.container, "matroska");

@@ -36,12 +36,13 @@ protected:
     }
 
     // Runs the exporter on the shipped data; the test fails on any other exit code than 0.
-    void exportShow(const std::vector<std::string>& args)
+    ProgramRun exportShow(const std::vector<std::string>& args)
     {
         std::vector<std::string> all = {"--data", DIST};
         all.insert(all.end(), args.begin(), args.end());
         const ProgramRun run = runExport(all, folder.path);
-        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.status, 0) << run.errors;
+        return run;
     }
 
     TempDir folder;
@@ -155,7 +156,9 @@ TEST_F(Export, DecodedFramesMatchTheOffscreenRender)
             EXPECT_GE(lumaPsnr(decoded[n], *rendered[i]), 35.0) << "frame " << n;
         }
         // A neighbouring moment does not match as well: the comparison can tell frames apart.
-        EXPECT_LT(lumaPsnr(decoded[stretch.frames[0] + 5], *rendered[0]), lumaPsnr(decoded[stretch.frames[0]], *rendered[0]));
+        const LumaFrame& first = decoded[stretch.frames[0]];
+        const LumaFrame& later = decoded[stretch.frames[0] + 5];
+        EXPECT_LT(lumaPsnr(later, *rendered[0]), lumaPsnr(first, *rendered[0]));
     }
 }
 
@@ -178,9 +181,11 @@ TEST_F(Export, LosslessFramesMatchExactly)
             ASSERT_EQ(picture.getWidth(), 512 * factor);
             ASSERT_EQ(picture.getHeight(), 256 * factor);
             long wrong = 0;
-            for (int y = 0; y < picture.getHeight(); ++y)
+            for (int y = 0; y < picture.getHeight(); ++y) {
+                const uint32_t* expected = rendered[i]->getRow(y / factor);
                 for (int x = 0; x < picture.getWidth(); ++x)
-                    wrong += (picture.getRow(y)[x] & 0xFFFFFF) != (rendered[i]->getRow(y / factor)[x / factor] & 0xFFFFFF);
+                    wrong += (picture.getRow(y)[x] & 0xFFFFFF) != (expected[x / factor] & 0xFFFFFF);
+            }
             EXPECT_EQ(wrong, 0) << name;
         }
     }
@@ -221,8 +226,10 @@ protected:
         }
         makeDataFolder(data->path,
                        "<script>"
-                       "<effect name=\"background\" start=\"0\" end=\"3\"><trigger name=\"color\" value=\"black\" start=\"0\"/></effect>"
-                       "<effect name=\"invert\" start=\"0\" end=\"3\"><trigger name=\"mode\" value=\"invert\" start=\"1.5\"/></effect>"
+                       "<effect name=\"background\" start=\"0\" end=\"3\">"
+                       "<trigger name=\"color\" value=\"black\" start=\"0\"/></effect>"
+                       "<effect name=\"invert\" start=\"0\" end=\"3\">"
+                       "<trigger name=\"mode\" value=\"invert\" start=\"1.5\"/></effect>"
                        "</script>",
                        &music);
     }
@@ -241,9 +248,9 @@ TEST_F(ExportSync, TheFlashAndTheBeatFallInTheSameVideoFrame)
     for (const char* from : {"0", "0.5"}) {
         for (const char* name : {"sync.mp4", "sync.mkv"}) {
             SCOPED_TRACE(std::string(name) + " from " + from);
-            const ProgramRun run = runExport({"--data", data->path.string(), "--from", from, "--fps", std::to_string(fps),
-                                       "--size", "256x128", "--force", name},
-                                      folder.path);
+            const ProgramRun run = runExport({"--data", data->path.string(), "--from", from, "--fps",
+                                              std::to_string(fps), "--size", "256x128", "--force", name},
+                                             folder.path);
             ASSERT_EQ(run.status, 0) << run.errors;
             MediaFile file(folder.path / name);
 
@@ -300,7 +307,8 @@ TEST_F(ExportFiles, AFailedExportLeavesNothingAndHarmsNothing)
     TempDir silent;
     makeDataFolder(silent.path, "<script><effect name=\"xor\" start=\"0\" end=\"2\"/></script>", nullptr);
     writePrecious();
-    const ProgramRun run = runExport({"--data", silent.path.string(), "--size", "256x128", "--force", "out.mp4"}, folder.path);
+    const ProgramRun run =
+        runExport({"--data", silent.path.string(), "--size", "256x128", "--force", "out.mp4"}, folder.path);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.errors.find("quillmarsh.mp3"), std::string::npos) << run.errors;
     EXPECT_EQ(readText(precious()), "precious");
@@ -310,8 +318,11 @@ TEST_F(ExportFiles, AFailedExportLeavesNothingAndHarmsNothing)
 TEST_F(ExportFiles, ForceReplacesTheFileWhenTheExportIsComplete)
 {
     writePrecious();
-    exportShow({"--to", "1", "--fps", "10", "--size", "256x128", "--force", "out.mp4"});
+    const ProgramRun run = exportShow({"--to", "1", "--fps", "10", "--size", "256x128", "--force", "out.mp4"});
     EXPECT_EQ(MediaFile(precious()).probe().videoPackets, 10);
+    // Not a terminal: plain lines only, ending with the summary.
+    EXPECT_EQ(run.errors.find('\r'), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("10 frames in "), std::string::npos) << run.errors;
     EXPECT_EQ(folder.names(), std::vector<std::string>{"out.mp4"});
 }
 
@@ -329,8 +340,11 @@ TEST_F(ExportFiles, CtrlCLeavesNoHalfFile)
         bool writing = false;
         for (int i = 0; i < 600 && !writing; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            for (const std::string& name : folder.names())
-                writing = writing || (name.rfind(".out.mp4.part-", 0) == 0 && std::filesystem::file_size(folder.path / name) > 0);
+            for (const std::string& name : folder.names()) {
+                std::error_code error;
+                writing = writing || (name.rfind(".out.mp4.part-", 0) == 0
+                                      && std::filesystem::file_size(folder.path / name, error) > 0 && !error);
+            }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         kill(pid, SIGINT);

@@ -45,7 +45,8 @@ Exporter::Exporter(const ExportOptions& exportOptions, const std::atomic<bool>& 
 
 std::filesystem::path Exporter::dataFolder(const std::string& dataDir)
 {
-    const std::filesystem::path folder = dataDir.empty() ? std::filesystem::current_path() : std::filesystem::path(dataDir);
+    const std::filesystem::path folder =
+        dataDir.empty() ? std::filesystem::current_path() : std::filesystem::path(dataDir);
     std::error_code error;
     // Checked here because the directory archive would create a missing folder.
     if (!std::filesystem::is_directory(folder, error))
@@ -90,7 +91,8 @@ void Exporter::run(std::FILE* progressStream, bool terminal)
     std::unique_ptr<Helper::Archive> archive;
     std::unique_ptr<OffscreenStage> stage;
     try {
-        archive = OffscreenStage::openData(std::filesystem::is_regular_file(rar, error) ? rar.string() : folder.string());
+        const bool packed = std::filesystem::is_regular_file(rar, error);
+        archive = OffscreenStage::openData(packed ? rar.string() : folder.string());
         stage = std::make_unique<OffscreenStage>(*archive);
         stage->loadScript();
     } catch (const std::exception& failure) {

@@ -45,7 +45,8 @@ void ProgressLine::update(long done, Clock::time_point now)
     const std::string text = describe(done, std::chrono::duration<double>(now - started).count());
     if (terminal) {
         // Pad over the longer line before it; no terminal codes needed.
-        std::fprintf(stream, "\r%s%*s", text.c_str(), static_cast<int>(lastLength > text.size() ? lastLength - text.size() : 0), "");
+        const int pad = static_cast<int>(lastLength > text.size() ? lastLength - text.size() : 0);
+        std::fprintf(stream, "\r%s%*s", text.c_str(), pad, "");
         lastLength = text.size();
     } else {
         std::fprintf(stream, "%s\n", text.c_str());
