@@ -1,0 +1,187 @@
+// The crisp scaler: where the picture lands, whole multiples as plain copies, and at most one
+// blended pixel between two source pixels at any other size.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "support/Image32.h"
+#include "tools/export/CrispScaler.h"
+
+namespace {
+
+constexpr uint32_t BLACK = 0xFF000000u;
+constexpr uint32_t WHITE = 0xFFFFFFFFu;
+
+uint32_t at(const Helper::Image& image, int x, int y)
+{
+    return image.getRow(y)[x];
+}
+
+void fillRandom(Helper::Image32& image, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            image.getRow(y)[x] = static_cast<uint32_t>(random());
+}
+
+struct Fit {
+    int width;
+    int height;
+    Helper::Rect picture;
+    int factor;
+};
+
+// 512 x 256 into common frames: the largest 2:1 area that fits, centred.
+const Fit FITS[] = {
+    {512, 256, {0, 0, 512, 256}, 1},      // the frame itself
+    {1024, 512, {0, 0, 1024, 512}, 2},    // a whole multiple
+    {1920, 1080, {0, 60, 1920, 960}, 4},  // 3.75 times: enlarged 4 times, then shrunk
+    {1280, 720, {0, 40, 1280, 640}, 3},   // 2.5 times
+    {800, 600, {0, 100, 800, 400}, 3},    // 1.56 times: 2 would let source pixels vanish between blends
+    {1000, 256, {244, 0, 512, 256}, 1},   // bars left and right
+    {720, 1280, {0, 460, 720, 360}, 4},   // portrait, 1.41 times
+    {520, 260, {0, 0, 520, 260}, 65},     // barely larger: enlarged a lot, nearly nearest
+    {300, 200, {0, 25, 300, 150}, 1},     // smaller than the frame
+};
+
+TEST(CrispScaler, FitsTheLargestCentredAreaOnOpaqueBlack)
+{
+    Helper::Image32 source(512, 256);
+    fillRandom(source, 1);
+    for (const Fit& fit : FITS) {
+        SCOPED_TRACE(std::to_string(fit.width) + "x" + std::to_string(fit.height));
+        CrispScaler scaler(512, 256, fit.width, fit.height);
+        EXPECT_EQ(scaler.getPicture(), fit.picture);
+        EXPECT_EQ(scaler.getFactor(), fit.factor);
+
+        Helper::Image32 target(fit.width, fit.height);
+        fillRandom(target, 2); // whatever was there before must not show through
+        scaler.scale(source, target);
+        const Helper::Rect& p = fit.picture;
+        long outside = 0, opaque = 0, total = 0;
+        for (int y = 0; y < fit.height; ++y)
+            for (int x = 0; x < fit.width; ++x) {
+                const bool inside = x >= p.x && x < p.x + p.width && y >= p.y && y < p.y + p.height;
+                outside += !inside && at(target, x, y) != BLACK;
+                opaque += (at(target, x, y) >> 24) == 0xFF;
+                ++total;
+            }
+        EXPECT_EQ(outside, 0) << "the bars must be black";
+        EXPECT_EQ(opaque, total) << "a video frame has no transparency";
+        if (p.width < 512)
+            continue; // shrunk pictures blend at their corners
+        // The corners of the picture show the corners of the source.
+        EXPECT_EQ(at(target, p.x, p.y), at(source, 0, 0) | BLACK);
+        EXPECT_EQ(at(target, p.x + p.width - 1, p.y + p.height - 1), at(source, 511, 255) | BLACK);
+    }
+}
+
+TEST(CrispScaler, WholeMultiplesAreNearestCopies)
+{
+    Helper::Image32 source(512, 256);
+    fillRandom(source, 3);
+    for (int factor : {1, 2, 3}) {
+        SCOPED_TRACE(factor);
+        CrispScaler scaler(512, 256, 512 * factor, 256 * factor);
+        Helper::Image32 target(512 * factor, 256 * factor);
+        scaler.scale(source, target);
+        long wrong = 0;
+        for (int y = 0; y < target.getHeight(); ++y)
+            for (int x = 0; x < target.getWidth(); ++x)
+                wrong += at(target, x, y) != (at(source, x / factor, y / factor) | BLACK);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// One-pixel black and white stripes are the hardest case: every source boundary is an edge.
+// Along a line of the picture each source pixel must show as a pure run, with at most one grey
+// pixel between two runs.
+void expectCrispLine(const std::vector<uint32_t>& line, int sourceCount, const std::string& where)
+{
+    int runs = 0, greys = 0;
+    bool lastGrey = false;
+    uint32_t lastPure = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const uint32_t pixel = line[i];
+        if (pixel == BLACK || pixel == WHITE) {
+            if (runs == 0 || pixel != lastPure)
+                ++runs;
+            lastPure = pixel;
+            lastGrey = false;
+            continue;
+        }
+        const uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+        ASSERT_TRUE(r == g && g == b) << where << ": a blend of black and white is grey, at " << i;
+        ASSERT_FALSE(lastGrey) << where << ": two blended pixels side by side at " << i;
+        lastGrey = true;
+        ++greys;
+    }
+    EXPECT_EQ(runs, sourceCount) << where << ": every source pixel shows unblended";
+    EXPECT_LT(greys, sourceCount) << where;
+}
+
+TEST(CrispScaler, AtMostOneBlendedPixelBetweenTwoSourcePixels)
+{
+    Helper::Image32 columns(512, 256), rows(512, 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 512; ++x) {
+            columns.getRow(y)[x] = x % 2 ? WHITE : BLACK;
+            rows.getRow(y)[x] = y % 2 ? WHITE : BLACK;
+        }
+    for (const Fit& fit : FITS) {
+        if (fit.picture.width < 512)
+            continue; // shrinking must drop pixels
+        const std::string size = std::to_string(fit.width) + "x" + std::to_string(fit.height);
+        CrispScaler scaler(512, 256, fit.width, fit.height);
+        const Helper::Rect& p = scaler.getPicture();
+        Helper::Image32 target(fit.width, fit.height);
+
+        scaler.scale(columns, target);
+        for (int y : {p.y, p.y + p.height / 2, p.y + p.height - 1}) {
+            std::vector<uint32_t> line(target.getRow(y) + p.x, target.getRow(y) + p.x + p.width);
+            expectCrispLine(line, 512, size + " row " + std::to_string(y));
+        }
+        scaler.scale(rows, target);
+        for (int x : {p.x, p.x + p.width / 3, p.x + p.width - 1}) {
+            std::vector<uint32_t> line;
+            for (int y = p.y; y < p.y + p.height; ++y)
+                line.push_back(at(target, x, y));
+            expectCrispLine(line, 256, size + " column " + std::to_string(x));
+        }
+    }
+}
+
+TEST(CrispScaler, BlendsHalfWayByHand)
+{
+    // 2 x 2 into 3 x 3: enlarged three times to 6 x 6 (twice would leave no room for an
+    // unblended pixel of each), the middle output pixel sits half-way between the two source
+    // pixels, the outer ones on them.
+    Helper::Image32 source(2, 2), target(3, 3);
+    source.getRow(0)[0] = 0x00000000;
+    source.getRow(0)[1] = 0x00FF40C8;
+    source.getRow(1)[0] = 0x00102030;
+    source.getRow(1)[1] = 0x00FF40C8;
+    CrispScaler scaler(2, 2, 3, 3);
+    EXPECT_EQ(scaler.getFactor(), 3);
+    scaler.scale(source, target);
+    EXPECT_EQ(at(target, 0, 0), 0xFF000000u);
+    EXPECT_EQ(at(target, 2, 0), 0xFFFF40C8u);
+    // (0 + 255) / 2, (0 + 64) / 2, (0 + 200) / 2, rounded half up.
+    EXPECT_EQ(at(target, 1, 0), 0xFF802064u);
+    // Down the first column: 0x00 and 0x10 give 0x08, 0x20 gives 0x10, 0x30 gives 0x18.
+    EXPECT_EQ(at(target, 0, 1), 0xFF081018u);
+    EXPECT_EQ(at(target, 0, 2), 0xFF102030u);
+}
+
+TEST(CrispScaler, RefusesImagesOfAnotherSize)
+{
+    CrispScaler scaler(512, 256, 640, 360);
+    Helper::Image32 source(512, 256), wrong(640, 362);
+    EXPECT_THROW(scaler.scale(source, wrong), std::invalid_argument);
+    EXPECT_THROW(CrispScaler(512, 256, 0, 360), std::invalid_argument);
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "support/Image.h"
+#include "support/Rect.h"
+
+// Scales a picture to the largest size that fits a target frame with its aspect kept, centred
+// on black, and keeps it crisp: as if it were first enlarged by a whole factor with nearest
+// pixels (at least up to the fitted size) and then brought down to that size linearly, so
+// between two source pixels there is at most one blended pixel, every source pixel shows at
+// least once unblended, and nothing blends at all when the fitted size is a whole multiple.
+// Output pixels are opaque.
+class CrispScaler {
+public:
+    CrispScaler(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight);
+
+    // Where the picture lands in the target.
+    const Helper::Rect& getPicture() const { return picture; }
+    // The whole-number enlargement before the linear step.
+    int getFactor() const { return factor; }
+
+    // source must be sourceWidth x sourceHeight, target targetWidth x targetHeight.
+    void scale(const Helper::Image& source, Helper::Image& target);
+
+private:
+    // One output column (or row): the two source pixels it lies between and the weight of the
+    // second in 256ths; 0 means a plain copy of the first.
+    struct Tap {
+        int first;
+        int second;
+        uint32_t weight;
+    };
+    static std::vector<Tap> taps(int sourceSize, int factor, int outputSize);
+
+    int sourceWidth;
+    int sourceHeight;
+    int targetWidth;
+    int targetHeight;
+    int factor = 1;
+    Helper::Rect picture;
+    std::vector<Tap> columns;
+    std::vector<Tap> rows;
+    // The source rows scaled across: sourceHeight rows of picture.width pixels.
+    std::vector<uint32_t> across;
+};

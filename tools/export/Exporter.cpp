@@ -1,0 +1,170 @@
+#include "tools/export/Exporter.h"
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "effects/OffscreenStage.h"
+#include "support/Archive.h"
+#include "support/Exception.h"
+#include "support/FileException.h"
+#include "support/Image32.h"
+#include "support/PngWriter.h"
+#include "timeline/Script.h"
+#include "tools/export/CrispScaler.h"
+#include "tools/export/MusicFeed.h"
+#include "tools/export/OutputFile.h"
+#include "tools/export/ProgressLine.h"
+#include "tools/export/VideoEncoder.h"
+
+namespace {
+
+std::string seconds(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+void writeBlob(const std::filesystem::path& path, const Helper::Blob& blob)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(blob.getBytes()), blob.getSize());
+    out.close();
+    if (!out)
+        throw Helper::FileException("Exporter::writeBlob; Could not write '%s'", path.c_str());
+}
+
+} // namespace
+
+Exporter::Exporter(const ExportOptions& exportOptions, const std::atomic<bool>& stopRequest)
+    : options(exportOptions), stop(stopRequest)
+{
+}
+
+std::filesystem::path Exporter::dataFolder(const std::string& dataDir)
+{
+    const std::filesystem::path folder =
+        dataDir.empty() ? std::filesystem::current_path() : std::filesystem::path(dataDir);
+    std::error_code error;
+    // Checked here because the directory archive would create a missing folder.
+    if (!std::filesystem::is_directory(folder, error))
+        throw Helper::FileException("Exporter::dataFolder; The data folder '%s' does not exist or is not a folder",
+                                    folder.c_str());
+    // Absolute and plain: the directory archive reads a path that starts with "." as the
+    // working directory.
+    return std::filesystem::canonical(folder);
+}
+
+long Exporter::frameCount(double from, double to, int fps)
+{
+    if (!(to > from))
+        return 0;
+    // The estimate, then settled against the very sum each frame's time is computed with.
+    long count = static_cast<long>(std::ceil((to - from) * fps));
+    while (count > 0 && frameTime(from, count - 1, fps) >= to)
+        --count;
+    while (frameTime(from, count, fps) < to)
+        ++count;
+    return count;
+}
+
+int64_t Exporter::samplesBefore(long n, int fps, int sampleRate)
+{
+    return (static_cast<int64_t>(n) * sampleRate + fps / 2) / fps;
+}
+
+std::string Exporter::frameName(long n)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "frame_%06ld.png", n);
+    return text;
+}
+
+void Exporter::run(std::FILE* progressStream, bool terminal)
+{
+    const std::filesystem::path folder = dataFolder(options.dataDir);
+    std::error_code error;
+    const std::filesystem::path rar = folder / RAR_ARCHIVE;
+    // As the player: the archive when it lies there, else the folder's own files.
+    std::unique_ptr<Helper::Archive> archive;
+    std::unique_ptr<OffscreenStage> stage;
+    try {
+        const bool packed = std::filesystem::is_regular_file(rar, error);
+        archive = OffscreenStage::openData(packed ? rar.string() : folder.string());
+        stage = std::make_unique<OffscreenStage>(*archive);
+        stage->loadScript();
+    } catch (const std::exception& failure) {
+        throw Helper::FileException("Exporter::run; The demo's data is missing or incomplete: %s", failure.what());
+    } catch (const char* failure) {
+        // The picture decoders throw plain text on allocation failures.
+        throw Helper::FileException("Exporter::run; The demo's data could not be read: %s", failure);
+    }
+    Script& script = *stage->getScript();
+
+    const double length = script.getLength();
+    if (options.from >= length)
+        throw ExportOptions::UsageError("--from " + seconds(options.from) + " is not before the end of the script (" +
+                                        seconds(length) + " s)");
+    const double to = options.to.value_or(length);
+    if (to > length)
+        throw ExportOptions::UsageError("--to " + seconds(to) + " is past the end of the script (" + seconds(length) +
+                                        " s)");
+    const long frames = frameCount(options.from, to, options.fps);
+
+    CrispScaler scaler(OffscreenStage::FRAME_WIDTH, OffscreenStage::FRAME_HEIGHT, options.width, options.height);
+    Helper::Image32 canvas(options.width, options.height);
+
+    std::unique_ptr<MusicFeed> music;
+    std::unique_ptr<OutputFile> output;
+    std::unique_ptr<VideoEncoder> encoder;
+    std::filesystem::path framesFolder;
+    if (options.framesDir.empty()) {
+        music = std::make_unique<MusicFeed>(folder / MUSIC, options.from);
+        output = std::make_unique<OutputFile>(options.output, options.force);
+        VideoEncoder::Settings settings;
+        settings.path = output->getTemporaryPath().string();
+        settings.container = options.container;
+        settings.width = options.width;
+        settings.height = options.height;
+        settings.fps = options.fps;
+        settings.crf = options.crf;
+        settings.preset = options.preset;
+        encoder = std::make_unique<VideoEncoder>(settings);
+    } else {
+        framesFolder = std::filesystem::absolute(options.framesDir);
+        std::filesystem::create_directories(framesFolder, error);
+        if (!std::filesystem::is_directory(framesFolder, error))
+            throw Helper::FileException("Exporter::run; Could not create the folder '%s'", framesFolder.c_str());
+        // Refused before the first frame rather than halfway through.
+        for (long n = 0; n < frames && !options.force; ++n)
+            if (std::filesystem::exists(std::filesystem::symlink_status(framesFolder / frameName(n), error)))
+                throw Helper::FileException("Exporter::run; '%s' exists (--force replaces it)",
+                                            (framesFolder / frameName(n)).c_str());
+    }
+
+    ProgressLine progress(progressStream, terminal, frames);
+    for (long n = 0; n < frames; ++n) {
+        if (stop.load())
+            throw Interrupted();
+        script.update(frameTime(options.from, n, options.fps));
+        scaler.scale(stage->getFrame(), canvas);
+        if (encoder) {
+            encoder->addVideo(canvas);
+            music->feed(*encoder, samplesBefore(n + 1, options.fps, VideoEncoder::SAMPLE_RATE));
+        } else {
+            OutputFile picture(framesFolder / frameName(n), options.force);
+            writeBlob(picture.getTemporaryPath(), Helper::writePng(canvas, false));
+            picture.commit();
+        }
+        progress.update(n + 1);
+    }
+    if (encoder)
+        encoder->finish();
+    if (stop.load())
+        throw Interrupted();
+    if (output)
+        output->commit();
+    progress.finish();
+}

@@ -1,0 +1,86 @@
+// quillmarsh-export: the demo as a video file with its music, rendered offline frame by frame.
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include "tools/export/ExportOptions.h"
+#include "tools/export/Exporter.h"
+
+namespace {
+
+constexpr int EXIT_FAILED = 1;
+constexpr int EXIT_USAGE = 2;
+
+std::atomic<bool> stopRequested{false};
+std::atomic<int> stopSignal{0};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+              "set from a signal handler");
+
+void requestStop(int signal)
+{
+    stopSignal.store(signal);
+    stopRequested.store(true);
+}
+
+// The first Ctrl-C stops between two frames and removes the temporary file; a second one
+// ends the program at once (SA_RESETHAND), leaving at most the hidden temporary file.
+void catchStopSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = requestStop;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ExportOptions options;
+    try {
+        options = ExportOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const ExportOptions::UsageError& error) {
+        std::fprintf(stderr, "quillmarsh-export: %s\n", error.what());
+        return EXIT_USAGE;
+    }
+    if (options.help) {
+        std::fputs(ExportOptions::usage().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("quillmarsh-export %s\n", QUILL_VERSION);
+        return 0;
+    }
+
+    catchStopSignals();
+    // The libraries' own chatter would tear the progress line; their errors still show.
+    av_log_set_level(AV_LOG_ERROR);
+    try {
+        Exporter exporter(options, stopRequested);
+        exporter.run(stderr, isatty(STDERR_FILENO) == 1);
+    } catch (const Exporter::Interrupted& error) {
+        std::fprintf(stderr, "\nquillmarsh-export: %s\n", error.what());
+        return 128 + stopSignal.load();
+    } catch (const ExportOptions::UsageError& error) {
+        std::fprintf(stderr, "quillmarsh-export: %s\n", error.what());
+        return EXIT_USAGE;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "quillmarsh-export: %s\n", error.what());
+        return EXIT_FAILED;
+    } catch (const char* message) {
+        std::fprintf(stderr, "quillmarsh-export: %s\n", message);
+        return EXIT_FAILED;
+    }
+    return 0;
+}
