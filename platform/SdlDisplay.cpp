@@ -43,6 +43,7 @@ bool SdlDisplay::queryInterface()
 
 void SdlDisplay::releaseObject()
 {
+    owner = nullptr;
     window = nullptr;
     exclusive = false;
 }
@@ -106,6 +107,7 @@ void SdlDisplay::enumerateModes(std::vector<NativeDisplayMode>& out)
 void SdlDisplay::setCooperativeLevel(NativeWindow* nativeWindow, bool newExclusive)
 {
     auto* sdlWindow = dynamic_cast<SdlWindow*>(nativeWindow);
+    owner = sdlWindow;
     window = sdlWindow ? sdlWindow->getSdlWindow() : nullptr;
     if (window && !newExclusive && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN))
         SDL_SetWindowFullscreen(window, 0);
@@ -165,6 +167,9 @@ bool SdlDisplay::createRenderer()
     lost = false;
     if (!renderer)
         return false;
+    // An OpenGL renderer recreates a window made without OpenGL, at its creation position.
+    if (owner)
+        owner->restorePlacement();
     // Renderers without a vsync of their own wait for the refresh here, so that a present
     // loop never spins a core. The software renderer reports vsync but does not wait.
     SDL_RendererInfo info;

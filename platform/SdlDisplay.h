@@ -7,6 +7,7 @@
 #include "platform/NativeDisplay.h"
 
 class SdlPlatform;
+class SdlWindow;
 
 // The display over SDL2: modes of the first screen, full screen with a mode change or a
 // normal window, and a streaming texture in the display's pixel format as the back surface,
@@ -56,6 +57,7 @@ private:
     void present();
 
     SdlPlatform& platform;
+    SdlWindow* owner = nullptr;
     SDL_Window* window = nullptr;
     bool exclusive = false;
     bool modeSet = false;

@@ -27,6 +27,19 @@ void SdlWindow::create(const std::string& title, int x, int y, int width, int he
         return;
     id = SDL_GetWindowID(window);
     platform.attach(id, this);
+    placedX = x;
+    placedY = y;
+}
+
+void SdlWindow::restorePlacement()
+{
+    if (!window || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN))
+        return;
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    if (x != placedX || y != placedY)
+        SDL_SetWindowPosition(window, placedX, placedY);
 }
 
 unsigned long SdlWindow::getX11Window() const
@@ -44,6 +57,8 @@ void SdlWindow::move(int x, int y, int width, int height)
         return;
     SDL_SetWindowSize(window, std::max(width, 1), std::max(height, 1));
     SDL_SetWindowPosition(window, x, y);
+    placedX = x;
+    placedY = y;
 }
 
 void SdlWindow::show()
