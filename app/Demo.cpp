@@ -83,6 +83,8 @@ int Demo::run()
         // The first error is the one shown.
     }
     services.messageBox->show(caption, text);
+    if (text == Music::INIT_FAILURE)
+        std::fputs("Without a sound device, /nosound plays the show silently.\n", stderr);
     return EXIT_EXCEPTION;
 }
 

@@ -1,5 +1,6 @@
 #include "app/DemoSetup.h"
 
+#include <memory>
 #include <string>
 
 #include "app/CommandLineParser.h"
@@ -8,6 +9,7 @@
 #include "effects/PixelRoutines.h"
 #include "launcher/Launcher.h"
 #include "music/Music.h"
+#include "platform/SoundSystemSilent.h"
 #include "support/ArchiveDirectory.h"
 #include "support/ArchiveRAR.h"
 #include "support/BlitterMMX.h"
@@ -119,7 +121,10 @@ bool DemoSetup::run()
         device.present(true);
     }
 
-    context->music = services.sound ? new Music(*services.sound) : new Music();
+    if (commandLine.hasEntity("nosound"))
+        context->music = new Music(std::make_unique<SoundSystemSilent>());
+    else
+        context->music = services.sound ? new Music(*services.sound) : new Music();
     return true;
 }
 

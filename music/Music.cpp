@@ -22,6 +22,13 @@ Music::Music()
     initialise();
 }
 
+Music::Music(std::unique_ptr<SoundSystem> owned)
+    : ownedSound(std::move(owned))
+    , sound(ownedSound.get())
+{
+    initialise();
+}
+
 Music::Music(SoundSystem& sound)
     : sound(&sound)
 {
@@ -32,7 +39,7 @@ void Music::initialise()
 {
     log("Music::Music()", "Initialising the sound layer at %d Hz", MIX_RATE);
     if (!sound->init(MIX_RATE))
-        throw Exception("Music::Music; Could not intialize fmod");
+        throw Exception("%s", INIT_FAILURE);
 }
 
 Music::~Music() noexcept(false)

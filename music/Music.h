@@ -14,6 +14,8 @@ class Music {
 public:
     // Over the SDL / libmpg123 sound layer, which this object owns.
     Music();
+    // Over a sound layer of its own (such as the silent one).
+    explicit Music(std::unique_ptr<SoundSystem> sound);
     // Over a sound layer the caller owns and keeps alive longer than this object (tests).
     explicit Music(SoundSystem& sound);
     // Closes the song if one is loaded and shuts the sound layer down; a failing close is
@@ -35,6 +37,8 @@ public:
     // Positions this close to the end count as the end: a resampled song may stop a
     // millisecond short of the length its decoder reports.
     static constexpr int END_TOLERANCE_MILLISECONDS = 20;
+    // What a sound layer that can not start is reported with.
+    static constexpr const char* INIT_FAILURE = "Music::Music; Could not intialize fmod";
 
 private:
     void initialise();
