@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/SdlPlatform.h"
+#include "platform/SdlScaling.h"
 #include "platform/SdlWindow.h"
 
 SdlDisplay::SdlDisplay(SdlPlatform& owner) : platform(owner) {}
@@ -301,13 +302,17 @@ void SdlDisplay::blitToWindow(NativeWindow*)
     // A window has no flip to report the loss through: make the surfaces again and go on.
     if (lost)
         restorePrimary();
-    if (!renderer || !texture || locked || SDL_RenderCopy(renderer, texture, nullptr, nullptr) != 0)
+    if (!renderer || !texture || locked ||
+        !SdlScaling::draw(renderer, texture, textureWidth, textureHeight, integerOnly, stage))
         return;
     present();
 }
 
 void SdlDisplay::releaseSurfaces()
 {
+    if (stage)
+        SDL_DestroyTexture(stage);
+    stage = nullptr;
     if (texture) {
         if (locked)
             SDL_UnlockTexture(texture);

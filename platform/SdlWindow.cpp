@@ -113,6 +113,31 @@ void SdlWindow::hideCursor()
     SDL_ShowCursor(SDL_DISABLE);
 }
 
+void SdlWindow::fillScreen()
+{
+    if (window)
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlWindow::setResizable(bool resizable)
+{
+    if (window)
+        SDL_SetWindowResizable(window, resizable ? SDL_TRUE : SDL_FALSE);
+}
+
+void SdlWindow::setIcon(const uint32_t* pixels, int width, int height)
+{
+    if (!window || !pixels || width <= 0 || height <= 0)
+        return;
+    // SDL copies the pixels; the surface only lends them for the call.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
+                                                          width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon)
+        return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 void SdlWindow::push(uint32_t message, uint32_t wParam, int32_t lParam)
 {
     pending.push_back(NativeMessage{message, wParam, lParam});

@@ -25,6 +25,9 @@ public:
     void getCursorPosition(int& x, int& y) override;
     void setCursorPosition(int x, int y) override;
     void hideCursor() override;
+    void fillScreen() override;
+    void setResizable(bool resizable) override;
+    void setIcon(const uint32_t* pixels, int width, int height) override;
 
     SDL_Window* getSdlWindow() const { return window; }
     // Puts the window back where it was last asked to be: a renderer that needs another kind
