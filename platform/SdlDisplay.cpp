@@ -89,10 +89,11 @@ Uint32 SdlDisplay::textureFormatFor(const NativeDisplayMode& mode)
 void SdlDisplay::enumerateModes(std::vector<NativeDisplayMode>& out)
 {
     out.clear();
-    int count = SDL_GetNumDisplayModes(0);
+    const int index = platform.screenIndex();
+    int count = SDL_GetNumDisplayModes(index);
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode mode;
-        if (SDL_GetDisplayMode(0, i, &mode) != 0)
+        if (SDL_GetDisplayMode(index, i, &mode) != 0)
             continue;
         NativeDisplayMode described = describe(mode);
         // SDL lists each refresh rate apart; a size and depth is one mode here.
@@ -119,14 +120,20 @@ bool SdlDisplay::setDisplayMode(int width, int height, int bitsPerPixel)
 {
     if (!window)
         return false;
-    int count = SDL_GetNumDisplayModes(0);
+    const int index = platform.screenIndex();
+    int count = SDL_GetNumDisplayModes(index);
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode mode;
-        if (SDL_GetDisplayMode(0, i, &mode) != 0)
+        if (SDL_GetDisplayMode(index, i, &mode) != 0)
             continue;
         NativeDisplayMode described = describe(mode);
         if (described.width != width || described.height != height || described.bitsPerPixel != bitsPerPixel)
             continue;
+        // Without a window manager a full-screen window stays where it was put (the position
+        // rule's 64, 64): it goes to the monitor's corner itself.
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(index, &bounds) == 0)
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
         if (SDL_SetWindowDisplayMode(window, &mode) != 0 ||
             SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
             return false;

@@ -22,7 +22,11 @@ void SdlWindow::create(const std::string& title, int x, int y, int width, int he
     if (!caption)
         flags |= SDL_WINDOW_BORDERLESS;
     // SDL refuses empty windows; a zero-sized client area gets one pixel.
-    window = SDL_CreateWindow(title.c_str(), x, y, std::max(width, 1), std::max(height, 1), flags);
+    // Made for OpenGL from the start where it can be: an OpenGL renderer would otherwise
+    // recreate the window, losing its place and its full-screen state.
+    window = SDL_CreateWindow(title.c_str(), x, y, std::max(width, 1), std::max(height, 1), flags | SDL_WINDOW_OPENGL);
+    if (!window)
+        window = SDL_CreateWindow(title.c_str(), x, y, std::max(width, 1), std::max(height, 1), flags);
     if (!window)
         return;
     id = SDL_GetWindowID(window);
@@ -115,8 +119,20 @@ void SdlWindow::hideCursor()
 
 void SdlWindow::fillScreen()
 {
-    if (window)
-        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!window)
+        return;
+    // Without a window manager nobody acts on the full-screen request: the window covers its
+    // monitor by itself first.
+    SDL_Rect bounds;
+    int index = SDL_GetWindowDisplayIndex(window);
+    if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds) == 0) {
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        SDL_SetWindowSize(window, bounds.w, bounds.h);
+        placedX = bounds.x;
+        placedY = bounds.y;
+    }
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void SdlWindow::setResizable(bool resizable)

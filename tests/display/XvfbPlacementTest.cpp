@@ -94,3 +94,57 @@ TEST(XvfbPlacement, WindowsAreCentredWhereTheServerShowsThem)
         EXPECT_EQ(y, c.y) << c.name;
     }
 }
+
+TEST(XvfbPlacement, DesktopFullScreenCoversTheScreenWithoutAWindowManager)
+{
+    struct Case {
+        const char* screen;
+        int width, height;
+    } cases[] = {{"1024x768x24", 1024, 768}, {"1280x1024x24", 1280, 1024}};
+    for (const Case& c : cases) {
+        OnXvfb server(c.screen);
+        ASSERT_TRUE(server.ready()) << "Xvfb did not start";
+        DirectDrawDevice2D device;
+        device.setConfigValue("width", "512");
+        device.setConfigValue("height", "384");
+        device.setConfigValue("fullscreen", "true");
+        device.setConfigValue("desktop", "true");
+        device.open();
+        // The picture stays 512 x 384: the renderer scales it.
+        EXPECT_EQ(device.getImage()->getWidth(), 512);
+        EXPECT_EQ(device.getImage()->getHeight(), 384);
+        presentFrames(device, 5);
+        int x = -1;
+        int y = -1;
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(server.clientOrigin(device, x, y)) << c.screen;
+        ASSERT_TRUE(server.clientSize(device, width, height)) << c.screen;
+        EXPECT_EQ(x, 0) << c.screen;
+        EXPECT_EQ(y, 0) << c.screen;
+        EXPECT_EQ(width, c.width) << c.screen;
+        EXPECT_EQ(height, c.height) << c.screen;
+    }
+}
+
+TEST(XvfbPlacement, ModeSwitchFullScreenSitsAtTheScreensCorner)
+{
+    OnXvfb server("1024x768x24");
+    ASSERT_TRUE(server.ready()) << "Xvfb did not start";
+    DirectDrawDevice2D device;
+    device.setConfigValue("width", "1024");
+    device.setConfigValue("height", "768");
+    device.setConfigValue("fullscreen", "true");
+    device.open();
+    presentFrames(device, 5);
+    int x = -1;
+    int y = -1;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(server.clientOrigin(device, x, y));
+    ASSERT_TRUE(server.clientSize(device, width, height));
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+}
