@@ -163,8 +163,10 @@ bool DemoSetup::run()
 void DemoSetup::loadIcon()
 {
     // Optional: data without an icon leaves the windows with the desktop's default one.
-    if (!context->archive->exists(ICON_PICTURE))
+    if (!context->archive->exists(ICON_PICTURE)) {
+        Window::setDefaultIcon(nullptr, 0, 0);
         return;
+    }
     Helper::Image32 icon;
     context->archive->loadImage(icon, ICON_PICTURE);
     std::vector<uint32_t> pixels;

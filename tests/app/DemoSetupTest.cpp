@@ -164,6 +164,33 @@ TEST_F(DemoSetupTest, NoSoundLeavesTheSoundLayerAlone)
     EXPECT_TRUE(rig.sound.calls.empty());
 }
 
+TEST_F(DemoSetupTest, EveryWindowGetsTheIconFromTheArchive)
+{
+    {
+        // Without an icon in the data the windows keep the desktop's default.
+        AppRig rig;
+        DemoServices services = rig.services("/skipconfig");
+        DemoContext context;
+        DemoSetup setup(context, services);
+        ASSERT_TRUE(setup.run());
+        EXPECT_EQ(rig.platform.liveWindow()->iconWidth, 0);
+    }
+    data.writePng("system/icon.png", 32, 24, [](int x, int y) { return (x == 0 && y == 0) ? 0x80123456u : 0xFF000000u; });
+    AppRig rig;
+    rig.platform.onCreate = [](FakeWindow& window) { window.inject(WM_KEYDOWN, 32); };
+    DemoServices services = rig.services("/windowed");
+    DemoContext context;
+    DemoSetup setup(context, services);
+    ASSERT_TRUE(setup.run());
+    // After the launcher's window, the presentation's gets it too.
+    EXPECT_EQ(rig.platform.windowsCreated, 2);
+    FakeWindow* window = rig.platform.liveWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->iconWidth, 32);
+    EXPECT_EQ(window->iconHeight, 24);
+    EXPECT_EQ(window->iconCorner, 0x80123456u);
+}
+
 TEST_F(DemoSetupTest, LoadingPictureIsShownAtOnce)
 {
     AppRig rig;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -147,4 +148,23 @@ TEST(XvfbPlacement, ModeSwitchFullScreenSitsAtTheScreensCorner)
     EXPECT_EQ(y, 0);
     EXPECT_EQ(width, 1024);
     EXPECT_EQ(height, 768);
+}
+
+TEST(XvfbPlacement, WindowsCarryTheIcon)
+{
+    OnXvfb server("640x480x24");
+    ASSERT_TRUE(server.ready()) << "Xvfb did not start";
+    std::vector<uint32_t> icon(48 * 48, 0xFF1F7A80u);
+    Window::setDefaultIcon(icon.data(), 48, 48);
+    {
+        DirectDrawDevice2D device;
+        device.open();
+        presentFrames(device, 2);
+        int width = 0;
+        int height = 0;
+        EXPECT_TRUE(server.probe.iconSize(OnXvfb::xWindow(device), width, height));
+        EXPECT_EQ(width, 48);
+        EXPECT_EQ(height, 48);
+    }
+    Window::setDefaultIcon(nullptr, 0, 0);
 }
