@@ -49,7 +49,7 @@ void BM_PresentSdlDummy(benchmark::State& state)
 BENCHMARK(BM_PresentSdlDummy)->Unit(benchmark::kMicrosecond);
 
 // On Xvfb: range(0) x range(1) is the screen; 0 x 0 a 512 x 384 window on a 1024 x 768 screen.
-// range(2) = 1 waits for the refresh (60 Hz): CPU time over real time is then the share of a
+// range(3) = 1 scales by whole multiples only. range(2) = 1 waits for the refresh (60 Hz): CPU time over real time is then the share of a
 // core that showing frames takes. Process CPU time counts the renderer's own threads.
 void BM_PresentXvfb(benchmark::State& state)
 {
@@ -74,6 +74,8 @@ void BM_PresentXvfb(benchmark::State& state)
             device.setConfigValue("fullscreen", "true");
             device.setConfigValue("desktop", "true");
         }
+        if (state.range(3))
+            device.setConfigValue("scale", "integer");
         device.open();
         std::vector<uint32_t> frame = makeFrame();
         for (auto _ : state) {
@@ -87,14 +89,15 @@ void BM_PresentXvfb(benchmark::State& state)
     else
         setenv("SDL_VIDEODRIVER", keptDriver.c_str(), 1);
     state.SetLabel((windowed ? std::string("windowed 512x384") : "full screen " + screen) +
-                   (state.range(2) ? " vsync" : ""));
+                   (state.range(2) ? " vsync" : "") + (state.range(3) ? " integer" : ""));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PresentXvfb)
-    ->Args({0, 0, 0})
-    ->Args({1024, 768, 0})
-    ->Args({1920, 1080, 0})
-    ->Args({1920, 1080, 1})
+    ->Args({0, 0, 0, 0})
+    ->Args({1024, 768, 0, 0})
+    ->Args({1920, 1080, 0, 0})
+    ->Args({1920, 1080, 0, 1})
+    ->Args({1920, 1080, 1, 0})
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
