@@ -84,6 +84,8 @@ int Demo::run()
         // The first error is the one shown.
     }
     services.messageBox->show(caption, text);
+    if (text == Music::INIT_FAILURE)
+        std::fputs("Without a sound device, /nosound plays the show silently.\n", stderr);
     return EXIT_EXCEPTION;
 }
 
@@ -254,7 +256,9 @@ void Demo::drawFpsBox()
         // The next measurement starts where this one ends; a reference 50 ms further back
         // would understate every later reading (100 fps would show as 50).
         const double now = context.music->getTimer();
-        fps = 5.0 / (now - fpsReference);
+        // A clock that stood still (paused, just resumed) measures nothing: the last figure stays.
+        if (now > fpsReference)
+            fps = 5.0 / (now - fpsReference);
         fpsReference = now;
         frameCounter = 0;
     }

@@ -22,7 +22,8 @@ struct DemoServices {
     // The SDL platform, its message box and the xdg opener, with the process's own arguments.
     static DemoServices system();
     // Why the SDL services can not show anything, or empty. SDL falls back to an invisible
-    // off-screen driver when there is no display, where the launcher would wait forever for a
-    // viewer; a headless driver has to be asked for by name (SDL_VIDEODRIVER=dummy).
+    // off-screen driver when there is no display (none named, or a stale DISPLAY), where the
+    // launcher would wait forever for a viewer; a headless driver has to be asked for by name
+    // (SDL_VIDEODRIVER=dummy).
     static std::string displayProblem();
 };

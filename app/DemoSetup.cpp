@@ -1,6 +1,9 @@
 #include "app/DemoSetup.h"
 
+#include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CommandLineParser.h"
 #include "app/WebAddress.h"
@@ -8,12 +11,15 @@
 #include "effects/PixelRoutines.h"
 #include "launcher/Launcher.h"
 #include "music/Music.h"
+#include "platform/NativePlatform.h"
+#include "platform/SoundSystemSilent.h"
 #include "support/ArchiveDirectory.h"
 #include "support/ArchiveRAR.h"
 #include "support/BlitterMMX.h"
 #include "support/Image32.h"
 #include "support/ImageTool.h"
 #include "support/Log.h"
+#include "support/TextNumber.h"
 #include "timeline/DemoContext.h"
 
 DemoSetup::DemoSetup(DemoContext& demoContext, const DemoServices& demoServices)
@@ -72,9 +78,21 @@ bool DemoSetup::run()
     context->blitter = new Helper::BlitterMMX();
     context->blitter->setScaleMode(Helper::SCALE_NEAREST);
 
+    // The launcher opens on the chosen monitor too.
+    if (commandLine.hasEntity("display")) {
+        const std::string number = commandLine.getValue("display");
+        if (TextNumber::toInt(number) < 1 || !services.platform->chooseScreen(TextNumber::toInt(number)))
+            std::fprintf(stderr, "quillmarsh: ignoring /display=%s: no such monitor; using the pointer's\n",
+                         number.c_str());
+    }
+    loadIcon();
     if (!commandLine.hasEntity("skipconfig") && !runLauncher())
         return false;
 
+
+    // /zoom=N implies a window; out-of-range sizes are brought to 1 to 8 by the device.
+    const bool zoomed = commandLine.hasEntity("zoom");
+    const bool windowedAsked = commandLine.hasEntity("windowed") || zoomed;
     context->device = new DirectDrawDevice2D(*services.platform);
     DirectDrawDevice2D& device = *context->device;
     const DisplayMode* chosen = nullptr;
@@ -85,6 +103,15 @@ bool DemoSetup::run()
         }
     }
     bool windowed = true;
+    if (!commandLine.hasEntity("modeswitch")) {
+        // Today's screens: no mode change, the window's picture scaled to the desktop's mode.
+        chosen = nullptr;
+        windowed = windowedAsked;
+        if (!windowed) {
+            device.setConfigValue("desktop", "true");
+            device.setConfigValue("fullscreen", "true");
+        }
+    }
     if (chosen) {
         context->offsetX = (chosen->width - FRAME_WIDTH) / 2;
         context->offsetY = (chosen->height - FRAME_HEIGHT) / 2;
@@ -92,16 +119,23 @@ bool DemoSetup::run()
         device.setConfigValue("height", std::to_string(chosen->height));
         device.setConfigValue("bpp", "32");
         device.setConfigValue("fullscreen", "true");
-        windowed = commandLine.hasEntity("windowed");
+        windowed = windowedAsked;
     }
-    if (windowed) {
+    if (windowed || !chosen) {
         context->offsetX = 0;
         context->offsetY = (WINDOW_HEIGHT - FRAME_HEIGHT) / 2;
         device.setConfigValue("width", std::to_string(WINDOW_WIDTH));
         device.setConfigValue("height", std::to_string(WINDOW_HEIGHT));
         device.setConfigValue("bpp", "32");
-        device.setConfigValue("fullscreen", "false");
+        if (windowed)
+            device.setConfigValue("fullscreen", "false");
     }
+    if (windowed && zoomed) {
+        device.setConfigValue("zoom", commandLine.getValue("zoom"));
+        device.setConfigValue("resizable", "true");
+    }
+    if (commandLine.hasEntity("scale") && commandLine.getValue("scale") == "integer")
+        device.setConfigValue("scale", "integer");
     device.setConfigValue("title", TITLE);
     device.open();
 
@@ -119,8 +153,29 @@ bool DemoSetup::run()
         device.present(true);
     }
 
-    context->music = services.sound ? new Music(*services.sound) : new Music();
+    if (commandLine.hasEntity("nosound"))
+        context->music = new Music(std::make_unique<SoundSystemSilent>());
+    else
+        context->music = services.sound ? new Music(*services.sound) : new Music();
     return true;
+}
+
+void DemoSetup::loadIcon()
+{
+    // Optional: data without an icon leaves the windows with the desktop's default one.
+    if (!context->archive->exists(ICON_PICTURE)) {
+        Window::setDefaultIcon(nullptr, 0, 0);
+        return;
+    }
+    Helper::Image32 icon;
+    context->archive->loadImage(icon, ICON_PICTURE);
+    std::vector<uint32_t> pixels;
+    pixels.reserve(static_cast<size_t>(icon.getWidth()) * icon.getHeight());
+    const uint8_t* row = reinterpret_cast<const uint8_t*>(icon.getPixels());
+    for (int y = 0; y < icon.getHeight(); ++y, row += icon.getPitch())
+        pixels.insert(pixels.end(), reinterpret_cast<const uint32_t*>(row),
+                      reinterpret_cast<const uint32_t*>(row) + icon.getWidth());
+    Window::setDefaultIcon(pixels.data(), icon.getWidth(), icon.getHeight());
 }
 
 bool DemoSetup::runLauncher()

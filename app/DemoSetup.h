@@ -16,6 +16,7 @@ public:
     static constexpr const char* TITLE = "Quillmarsh (by Tessavine)";
     static constexpr const char* RAR_ARCHIVE = "quillmarsh.rar";
     static constexpr const char* LOADING_PICTURE = "system/loading.png";
+    static constexpr const char* ICON_PICTURE = "system/icon.png";
 
     // Empties the context's resource pointers; nothing is created yet.
     DemoSetup(DemoContext& context, const DemoServices& services);
@@ -31,6 +32,9 @@ public:
     bool runLauncher();
 
 private:
+    // The windows' icon, from the archive when it has one.
+    void loadIcon();
+
     DemoContext* context;
     const DemoServices& services;
 };

@@ -1,5 +1,6 @@
 #include "display/DirectDrawDevice2D.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -75,6 +76,14 @@ void DirectDrawDevice2D::readFlag(const char* key, bool& flag)
         flag = false;
 }
 
+std::string DirectDrawDevice2D::readOptional(const char* key) const
+{
+    // Keys beyond the six defaults are read without being added, so a configuration that
+    // does not use them stays as it was.
+    auto found = configuration.find(key);
+    return found == configuration.end() ? std::string() : found->second;
+}
+
 void DirectDrawDevice2D::open()
 {
     const char* context = "DirectDrawDevice2D::open()";
@@ -94,25 +103,38 @@ void DirectDrawDevice2D::open()
     log(context, "bpp         = %d", bitsPerPixel);
     log(context, "title       = %s", title.c_str());
 
+    // Full screen in the desktop's own mode shows the picture scaled, like a window; a zoomed
+    // window is that many times the picture's size. Out-of-range zooms are brought in range.
+    const bool desktop = fullscreen && readOptional("desktop") == "true";
+    const bool modeSwitch = fullscreen && !desktop;
+    const int zoom = std::clamp(TextNumber::toInt(readOptional("zoom")), 1, MAX_ZOOM);
+
     clear();
 
-    window.create(title, Helper::Rect{40, 40, width, height}, caption, false);
+    window.create(title, Helper::Rect{40, 40, width * zoom, height * zoom}, caption, false);
     window.centre();
     window.show();
+    if (readOptional("resizable") == "true")
+        window.setResizable(true);
 
     directDraw.create();
-    directDraw.setCoopertiveLevel(fullscreen, window.getHandle());
+    directDraw.setCoopertiveLevel(modeSwitch, window.getHandle());
     if (fullscreen) {
         window.showCursor(false);
-        DisplayMode mode;
-        if (!directDraw.findMode(width, height, bitsPerPixel, mode))
-            throw DeviceException("DirectDrawDevice2D::Unsupported displaymode(%d,%d,%d)", width, height,
-                                  bitsPerPixel);
-        directDraw.setDisplayMode(width, height, bitsPerPixel);
+        if (desktop) {
+            window.fillScreen();
+        } else {
+            DisplayMode mode;
+            if (!directDraw.findMode(width, height, bitsPerPixel, mode))
+                throw DeviceException("DirectDrawDevice2D::Unsupported displaymode(%d,%d,%d)", width, height,
+                                      bitsPerPixel);
+            directDraw.setDisplayMode(width, height, bitsPerPixel);
+        }
     }
 
+    directDraw.getInterface()->setScaling(readOptional("scale") == "integer");
     surface.initialize(directDraw.getInterface(), window.getHandle());
-    surface.setFullscreen(fullscreen);
+    surface.setFullscreen(modeSwitch);
     surface.resize(width, height);
 
     ++openDevices;

@@ -13,7 +13,9 @@ class NativePlatform;
 
 // The display device: a window, the display surfaces, and a conversion image when the display
 // is not 32-bit. Configuration keys: "width", "height", "bpp", "fullscreen", "caption",
-// "title".
+// "title"; beyond those, read only when set: "desktop" ("true": full screen in the desktop's
+// own mode, the width x height picture scaled to fit), "scale" ("integer": whole multiples
+// only), "zoom" (a window 1 to 8 times the picture's size), "resizable" ("true").
 class DirectDrawDevice2D : public Device2D {
 public:
     // Over the SDL platform.
@@ -35,6 +37,8 @@ public:
     const std::vector<DisplayMode>& getDisplayModes() override;
     Helper::Image* getImage() override;
 
+    static constexpr int MAX_ZOOM = 8;
+
     bool isOpened() const { return isOpen; }
     Window& getWindow() { return window; }
     static int getOpenDeviceCount();
@@ -49,6 +53,7 @@ private:
     void construct();
     void convert();
     int readInteger(const char* key);
+    std::string readOptional(const char* key) const;
     void readFlag(const char* key, bool& flag);
 
     NativePlatform& platform;

@@ -6,6 +6,8 @@
 #include "platform/SdlPlatform.h"
 #include "support/Log.h"
 
+std::vector<uint32_t> Window::defaultIcon;
+int Window::defaultIconWidth = 0;
 bool Window::classRegistered = false;
 int Window::windowCount = 0;
 NativePlatform* Window::classPlatform = nullptr;
@@ -57,6 +59,8 @@ void Window::createNativeWindow()
     applyPositionRule(rect);
     handle = platform.createWindow();
     handle->create(title, rect.x, rect.y, rect.width, rect.height, caption, visible);
+    if (!defaultIcon.empty())
+        handle->setIcon(defaultIcon.data(), defaultIconWidth, static_cast<int>(defaultIcon.size()) / defaultIconWidth);
     created = true;
     ++windowCount;
 }
@@ -88,9 +92,13 @@ void Window::centre()
 {
     int screenWidth = 0;
     int screenHeight = 0;
+    int screenX = 0;
+    int screenY = 0;
     platform.getScreenSize(screenWidth, screenHeight);
-    move(Helper::Rect{screenWidth / 2 - clientWidth / 2, screenHeight / 2 - clientHeight / 2, clientWidth,
-                      clientHeight});
+    platform.getScreenOrigin(screenX, screenY);
+    // On the monitor windows open on; the position rule keeps its meaning on the first.
+    move(Helper::Rect{screenX + screenWidth / 2 - clientWidth / 2, screenY + screenHeight / 2 - clientHeight / 2,
+                      clientWidth, clientHeight});
 }
 
 void Window::move(const Helper::Rect& newRect)
@@ -109,6 +117,24 @@ void Window::showCursor(bool show)
     // Only hiding is ever asked for; the pointer is visible from the start.
     if (!show && handle)
         handle->hideCursor();
+}
+
+void Window::fillScreen()
+{
+    if (handle)
+        handle->fillScreen();
+}
+
+void Window::setResizable(bool resizable)
+{
+    if (handle)
+        handle->setResizable(resizable);
+}
+
+void Window::setIcon(const uint32_t* pixels, int width, int height)
+{
+    if (handle)
+        handle->setIcon(pixels, width, height);
 }
 
 void Window::pumpMessage()
@@ -188,6 +214,16 @@ void Window::windowProc(const NativeMessage& message)
         return;
     Point cursor = getCursorPosition();
     msgQueue->postMessage(type, param, extra, cursor.x, cursor.y);
+}
+
+void Window::setDefaultIcon(const uint32_t* pixels, int width, int height)
+{
+    defaultIcon.clear();
+    defaultIconWidth = 0;
+    if (!pixels || width <= 0 || height <= 0)
+        return;
+    defaultIcon.assign(pixels, pixels + static_cast<size_t>(width) * height);
+    defaultIconWidth = width;
 }
 
 int Window::getWindowCount()

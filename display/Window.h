@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/Point.h"
 #include "platform/NativeMessage.h"
@@ -29,6 +30,10 @@ public:
     void centre();
     void move(const Helper::Rect& rect);
     void showCursor(bool show);
+    // Full screen in the desktop's own mode, on the monitor the window was centred on.
+    void fillScreen();
+    void setResizable(bool resizable);
+    void setIcon(const uint32_t* pixels, int width, int height);
     void pumpMessage();
     NativeWindow* getHandle() const { return handle.get(); }
     Point getCursorPosition() const;
@@ -42,6 +47,10 @@ public:
 
     // The window procedure: what one native message does.
     void windowProc(const NativeMessage& message);
+
+    // The icon every window gets from its creation on (0xAARRGGBB, rows contiguous); an empty
+    // picture leaves windows with the desktop's default.
+    static void setDefaultIcon(const uint32_t* pixels, int width, int height);
 
     // Process-wide bookkeeping of the window class.
     static int getWindowCount();
@@ -63,6 +72,8 @@ private:
     std::string title;
     MsgQueue* msgQueue = nullptr;
 
+    static std::vector<uint32_t> defaultIcon;
+    static int defaultIconWidth;
     static bool classRegistered;
     static int windowCount;
     static NativePlatform* classPlatform;

@@ -22,6 +22,13 @@ Music::Music()
     initialise();
 }
 
+Music::Music(std::unique_ptr<SoundSystem> owned)
+    : ownedSound(std::move(owned))
+    , sound(ownedSound.get())
+{
+    initialise();
+}
+
 Music::Music(SoundSystem& sound)
     : sound(&sound)
 {
@@ -32,7 +39,7 @@ void Music::initialise()
 {
     log("Music::Music()", "Initialising the sound layer at %d Hz", MIX_RATE);
     if (!sound->init(MIX_RATE))
-        throw Exception("Music::Music; Could not intialize fmod");
+        throw Exception("%s", INIT_FAILURE);
 }
 
 Music::~Music() noexcept(false)
@@ -63,6 +70,8 @@ void Music::load(const std::string& name)
     if (stream != SoundSystem::NO_STREAM && !sound->close(stream))
         log("Music::load()", "Could not close the previous song");
     stream = opened;
+    playing = false;
+    overrun = false;
 }
 
 void Music::play()
@@ -70,6 +79,9 @@ void Music::play()
     if (stream == SoundSystem::NO_STREAM)
         throw Exception("Music::play; No song loaded");
     sound->play(stream);
+    if (overrun && !playing)
+        overrunSince = sound->getRealTime();
+    playing = true;
     paused = false;
 }
 
@@ -79,7 +91,10 @@ void Music::pause()
         throw Exception("Music::pause; No song loaded");
     if (paused)
         throw Exception("Music::pause; Already paused");
+    if (overrun)
+        overrunStart = overrunPosition();
     sound->stop(stream);
+    playing = false;
     paused = true;
 }
 
@@ -93,13 +108,34 @@ void Music::setTimer(float seconds)
     bool representable = milliseconds > -2147483649.0 && milliseconds < 2147483648.0;
     if (!representable || !sound->setTime(stream, static_cast<int>(milliseconds)))
         throw Exception("Music::setTimer; Could not set time to %2.2f", static_cast<double>(seconds));
+    int length = sound->getLength(stream);
+    overrun = length > 0 && static_cast<int>(milliseconds) >= length;
+    if (overrun) {
+        overrunStart = static_cast<int>(milliseconds);
+        overrunSince = sound->getRealTime();
+    }
+}
+
+int64_t Music::overrunPosition()
+{
+    return playing ? overrunStart + (sound->getRealTime() - overrunSince) : overrunStart;
 }
 
 double Music::getTimer()
 {
     if (stream == SoundSystem::NO_STREAM)
         throw Exception("Music::getTimer; No song loaded");
-    return sound->getTime(stream) * 0.001;
+    if (overrun)
+        return static_cast<double>(overrunPosition()) * 0.001;
+    int position = sound->getTime(stream);
+    int length = sound->getLength(stream);
+    if (playing && length > 0 && position >= length - END_TOLERANCE_MILLISECONDS) {
+        // The sound is over; the clock goes on from here without it.
+        overrun = true;
+        overrunStart = position;
+        overrunSince = sound->getRealTime();
+    }
+    return position * 0.001;
 }
 
 void Music::unload()
@@ -108,6 +144,8 @@ void Music::unload()
         throw Exception("Music::unload; No song loaded");
     bool closed = sound->close(stream);
     stream = SoundSystem::NO_STREAM;
+    playing = false;
+    overrun = false;
     if (!closed)
         throw Exception("Music::unload; Could not unload song");
     paused = false;

@@ -1,16 +1,21 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/SoundSystem.h"
 
 // Plays the soundtrack, one MP3 streamed from disk, and is the presentation's clock. Times are
-// seconds here; the sound layer counts milliseconds.
+// seconds here; the sound layer counts milliseconds. Once the song has played to its end (or
+// is set past it) the clock goes on silently in real time, so that a script longer than the
+// song still plays to its end; pausing and seeking work there as within the song.
 class Music {
 public:
     // Over the SDL / libmpg123 sound layer, which this object owns.
     Music();
+    // Over a sound layer of its own (such as the silent one).
+    explicit Music(std::unique_ptr<SoundSystem> sound);
     // Over a sound layer the caller owns and keeps alive longer than this object (tests).
     explicit Music(SoundSystem& sound);
     // Closes the song if one is loaded and shuts the sound layer down; a failing close is
@@ -29,11 +34,26 @@ public:
     double getTimer();
     void unload();
 
+    // Positions this close to the end count as the end: a resampled song may stop a
+    // millisecond short of the length its decoder reports.
+    static constexpr int END_TOLERANCE_MILLISECONDS = 20;
+    // What a sound layer that can not start is reported with.
+    static constexpr const char* INIT_FAILURE = "Music::Music; Could not intialize fmod";
+
 private:
     void initialise();
+    // Past the end: the position the silent clock stands at now.
+    int64_t overrunPosition();
 
     std::unique_ptr<SoundSystem> ownedSound;
     SoundSystem* sound;
     SoundSystem::Stream stream = SoundSystem::NO_STREAM;
     bool paused = false;
+    // Started by play(), stopped by pause(): whether the clock runs.
+    bool playing = false;
+    // Past the end of the song: the position is overrunStart plus the real time since
+    // overrunSince while playing.
+    bool overrun = false;
+    int64_t overrunStart = 0;
+    int64_t overrunSince = 0;
 };

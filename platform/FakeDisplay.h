@@ -32,6 +32,7 @@ public:
     void restorePrimary() override;
     void clearPrimary() override;
     void blitToWindow(NativeWindow* window) override;
+    void setScaling(bool newIntegerOnly) override { integerOnly = newIntegerOnly; }
     void releaseSurfaces() override;
 
     // Modes 16-bit 5-6-5, 16-bit 5-5-5, 24 and 32-bit with their usual masks.
@@ -80,6 +81,7 @@ public:
     int restores = 0;
     int clears = 0;
     NativeWindow* blitWindow = nullptr;
+    bool integerOnly = false;
 
     // The two buffers of the surfaces: index backIndex is the back surface. A flip swaps them;
     // the windowed primary is the window, copied from the back surface at each blit.

@@ -24,6 +24,18 @@ void FakePlatform::getScreenSize(int& width, int& height)
     height = screenHeight;
 }
 
+void FakePlatform::getScreenOrigin(int& x, int& y)
+{
+    x = screenX;
+    y = screenY;
+}
+
+bool FakePlatform::chooseScreen(int number)
+{
+    chosenScreen = number;
+    return number >= 0 && number <= screens;
+}
+
 FakeWindow* FakePlatform::liveWindow() const
 {
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)

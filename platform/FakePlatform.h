@@ -14,6 +14,8 @@ public:
     void unregisterWindowClass() override;
     std::unique_ptr<NativeWindow> createWindow() override;
     void getScreenSize(int& width, int& height) override;
+    void getScreenOrigin(int& x, int& y) override;
+    bool chooseScreen(int number) override;
     NativeDisplay& getDisplay() override { return display; }
 
     // The most recently made window that still exists, or null.
@@ -22,6 +24,11 @@ public:
     FakeDisplay display;
     int screenWidth = 1024;
     int screenHeight = 768;
+    int screenX = 0;
+    int screenY = 0;
+    // The monitor asked for, and how many there are.
+    int chosenScreen = 0;
+    int screens = 1;
     bool classRegistered = false;
     int registrations = 0;
     int windowsCreated = 0;

@@ -73,6 +73,23 @@ void FakeWindow::hideCursor()
     platform.cursorHidden = true;
 }
 
+void FakeWindow::fillScreen()
+{
+    fillsScreen = true;
+}
+
+void FakeWindow::setResizable(bool newResizable)
+{
+    resizable = newResizable;
+}
+
+void FakeWindow::setIcon(const uint32_t* pixels, int newWidth, int newHeight)
+{
+    iconWidth = newWidth;
+    iconHeight = newHeight;
+    iconCorner = pixels && newWidth > 0 && newHeight > 0 ? pixels[0] : 0;
+}
+
 void FakeWindow::inject(uint32_t message, uint32_t wParam, int32_t lParam)
 {
     pending.push_back(NativeMessage{message, wParam, lParam});

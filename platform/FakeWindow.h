@@ -23,6 +23,9 @@ public:
     void getCursorPosition(int& x, int& y) override;
     void setCursorPosition(int x, int y) override;
     void hideCursor() override;
+    void fillScreen() override;
+    void setResizable(bool resizable) override;
+    void setIcon(const uint32_t* pixels, int width, int height) override;
 
     // Queues one native message.
     void inject(uint32_t message, uint32_t wParam = 0, int32_t lParam = 0);
@@ -43,6 +46,11 @@ public:
     bool visible = false;
     bool exists = false;
     int moves = 0;
+    bool fillsScreen = false;
+    bool resizable = false;
+    int iconWidth = 0;
+    int iconHeight = 0;
+    uint32_t iconCorner = 0;
     int cursorX = 0;
     int cursorY = 0;
 

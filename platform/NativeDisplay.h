@@ -65,7 +65,9 @@ public:
     virtual NativeFlipResult flip() = 0;
     virtual void restorePrimary() = 0;
     virtual void clearPrimary() = 0;
-    // Windowed: shows the back surface scaled to the window's client area.
+    // Windowed: shows the back surface scaled to the window's client area, as large as fits
+    // with its aspect kept, centred on black; whole multiples only when integerOnly is set.
     virtual void blitToWindow(NativeWindow* window) = 0;
+    virtual void setScaling(bool integerOnly) = 0;
     virtual void releaseSurfaces() = 0;
 };

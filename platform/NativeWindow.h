@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/NativeMessage.h"
@@ -26,4 +27,11 @@ public:
     virtual void getCursorPosition(int& x, int& y) = 0;
     virtual void setCursorPosition(int x, int y) = 0;
     virtual void hideCursor() = 0;
+
+    // Covers its monitor in the desktop's own mode, without a mode change.
+    virtual void fillScreen() = 0;
+    // Lets the viewer resize the window.
+    virtual void setResizable(bool resizable) = 0;
+    // The window's icon: width x height pixels 0xAARRGGBB, rows contiguous.
+    virtual void setIcon(const uint32_t* pixels, int width, int height) = 0;
 };

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/SdlPlatform.h"
+#include "platform/SdlScaling.h"
 #include "platform/SdlWindow.h"
 
 SdlDisplay::SdlDisplay(SdlPlatform& owner) : platform(owner) {}
@@ -43,6 +44,7 @@ bool SdlDisplay::queryInterface()
 
 void SdlDisplay::releaseObject()
 {
+    owner = nullptr;
     window = nullptr;
     exclusive = false;
 }
@@ -87,10 +89,11 @@ Uint32 SdlDisplay::textureFormatFor(const NativeDisplayMode& mode)
 void SdlDisplay::enumerateModes(std::vector<NativeDisplayMode>& out)
 {
     out.clear();
-    int count = SDL_GetNumDisplayModes(0);
+    const int index = platform.screenIndex();
+    int count = SDL_GetNumDisplayModes(index);
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode mode;
-        if (SDL_GetDisplayMode(0, i, &mode) != 0)
+        if (SDL_GetDisplayMode(index, i, &mode) != 0)
             continue;
         NativeDisplayMode described = describe(mode);
         // SDL lists each refresh rate apart; a size and depth is one mode here.
@@ -106,6 +109,7 @@ void SdlDisplay::enumerateModes(std::vector<NativeDisplayMode>& out)
 void SdlDisplay::setCooperativeLevel(NativeWindow* nativeWindow, bool newExclusive)
 {
     auto* sdlWindow = dynamic_cast<SdlWindow*>(nativeWindow);
+    owner = sdlWindow;
     window = sdlWindow ? sdlWindow->getSdlWindow() : nullptr;
     if (window && !newExclusive && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN))
         SDL_SetWindowFullscreen(window, 0);
@@ -116,14 +120,20 @@ bool SdlDisplay::setDisplayMode(int width, int height, int bitsPerPixel)
 {
     if (!window)
         return false;
-    int count = SDL_GetNumDisplayModes(0);
+    const int index = platform.screenIndex();
+    int count = SDL_GetNumDisplayModes(index);
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode mode;
-        if (SDL_GetDisplayMode(0, i, &mode) != 0)
+        if (SDL_GetDisplayMode(index, i, &mode) != 0)
             continue;
         NativeDisplayMode described = describe(mode);
         if (described.width != width || described.height != height || described.bitsPerPixel != bitsPerPixel)
             continue;
+        // Without a window manager a full-screen window stays where it was put (the position
+        // rule's 64, 64): it goes to the monitor's corner itself.
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(index, &bounds) == 0)
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
         if (SDL_SetWindowDisplayMode(window, &mode) != 0 ||
             SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
             return false;
@@ -165,6 +175,9 @@ bool SdlDisplay::createRenderer()
     lost = false;
     if (!renderer)
         return false;
+    // An OpenGL renderer recreates a window made without OpenGL, at its creation position.
+    if (owner)
+        owner->restorePlacement();
     // Renderers without a vsync of their own wait for the refresh here, so that a present
     // loop never spins a core. The software renderer reports vsync but does not wait.
     SDL_RendererInfo info;
@@ -296,13 +309,17 @@ void SdlDisplay::blitToWindow(NativeWindow*)
     // A window has no flip to report the loss through: make the surfaces again and go on.
     if (lost)
         restorePrimary();
-    if (!renderer || !texture || locked || SDL_RenderCopy(renderer, texture, nullptr, nullptr) != 0)
+    if (!renderer || !texture || locked ||
+        !SdlScaling::draw(renderer, texture, textureWidth, textureHeight, integerOnly, stage))
         return;
     present();
 }
 
 void SdlDisplay::releaseSurfaces()
 {
+    if (stage)
+        SDL_DestroyTexture(stage);
+    stage = nullptr;
     if (texture) {
         if (locked)
             SDL_UnlockTexture(texture);

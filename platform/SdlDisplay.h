@@ -7,6 +7,7 @@
 #include "platform/NativeDisplay.h"
 
 class SdlPlatform;
+class SdlWindow;
 
 // The display over SDL2: modes of the first screen, full screen with a mode change or a
 // normal window, and a streaming texture in the display's pixel format as the back surface,
@@ -40,6 +41,7 @@ public:
     void restorePrimary() override;
     void clearPrimary() override;
     void blitToWindow(NativeWindow* window) override;
+    void setScaling(bool newIntegerOnly) override { integerOnly = newIntegerOnly; }
     void releaseSurfaces() override;
 
     // The renderer lost its textures (device reset); the next show recreates them.
@@ -56,6 +58,7 @@ private:
     void present();
 
     SdlPlatform& platform;
+    SdlWindow* owner = nullptr;
     SDL_Window* window = nullptr;
     bool exclusive = false;
     bool modeSet = false;
@@ -66,6 +69,9 @@ private:
     std::chrono::steady_clock::duration refreshPeriod{};
     std::chrono::steady_clock::time_point nextRefresh{};
     SDL_Texture* texture = nullptr;
+    // The enlarged picture between the two steps of a smooth scale.
+    SDL_Texture* stage = nullptr;
+    bool integerOnly = false;
     int textureWidth = 0;
     int textureHeight = 0;
     int32_t pitch = 0;

@@ -34,14 +34,51 @@ std::unique_ptr<NativeWindow> SdlPlatform::createWindow()
     return std::make_unique<SdlWindow>(*this);
 }
 
+bool SdlPlatform::chooseScreen(int number)
+{
+    chosenScreen = number;
+    if (number < 0)
+        return false;
+    // Before SDL is started the number is taken on trust; an absent monitor falls back then.
+    return number == 0 || !SDL_WasInit(SDL_INIT_VIDEO) || number <= SDL_GetNumVideoDisplays();
+}
+
+int SdlPlatform::screenIndex() const
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return 0;
+    const int count = SDL_GetNumVideoDisplays();
+    if (chosenScreen >= 1 && chosenScreen <= count)
+        return chosenScreen - 1;
+    SDL_Point pointer{0, 0};
+    SDL_GetGlobalMouseState(&pointer.x, &pointer.y);
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&pointer, &bounds))
+            return i;
+    }
+    return 0;
+}
+
 void SdlPlatform::getScreenSize(int& width, int& height)
 {
     width = 0;
     height = 0;
     SDL_DisplayMode mode;
-    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetCurrentDisplayMode(0, &mode) == 0) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetCurrentDisplayMode(screenIndex(), &mode) == 0) {
         width = mode.w;
         height = mode.h;
+    }
+}
+
+void SdlPlatform::getScreenOrigin(int& x, int& y)
+{
+    x = 0;
+    y = 0;
+    SDL_Rect bounds;
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDisplayBounds(screenIndex(), &bounds) == 0) {
+        x = bounds.x;
+        y = bounds.y;
     }
 }
 

@@ -20,6 +20,10 @@ public:
     void unregisterWindowClass() override;
     std::unique_ptr<NativeWindow> createWindow() override;
     void getScreenSize(int& width, int& height) override;
+    void getScreenOrigin(int& x, int& y) override;
+    bool chooseScreen(int number) override;
+    // SDL's index of the monitor windows open on.
+    int screenIndex() const;
     NativeDisplay& getDisplay() override { return display; }
 
     void setVsync(bool on) { vsync = on; }
@@ -35,5 +39,6 @@ private:
 
     SdlDisplay display;
     bool vsync = true;
+    int chosenScreen = 0;
     std::map<uint32_t, SdlWindow*> windows;
 };

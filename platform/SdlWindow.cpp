@@ -22,11 +22,28 @@ void SdlWindow::create(const std::string& title, int x, int y, int width, int he
     if (!caption)
         flags |= SDL_WINDOW_BORDERLESS;
     // SDL refuses empty windows; a zero-sized client area gets one pixel.
-    window = SDL_CreateWindow(title.c_str(), x, y, std::max(width, 1), std::max(height, 1), flags);
+    // Made for OpenGL from the start where it can be: an OpenGL renderer would otherwise
+    // recreate the window, losing its place and its full-screen state.
+    window = SDL_CreateWindow(title.c_str(), x, y, std::max(width, 1), std::max(height, 1), flags | SDL_WINDOW_OPENGL);
+    if (!window)
+        window = SDL_CreateWindow(title.c_str(), x, y, std::max(width, 1), std::max(height, 1), flags);
     if (!window)
         return;
     id = SDL_GetWindowID(window);
     platform.attach(id, this);
+    placedX = x;
+    placedY = y;
+}
+
+void SdlWindow::restorePlacement()
+{
+    if (!window || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN))
+        return;
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    if (x != placedX || y != placedY)
+        SDL_SetWindowPosition(window, placedX, placedY);
 }
 
 unsigned long SdlWindow::getX11Window() const
@@ -44,6 +61,8 @@ void SdlWindow::move(int x, int y, int width, int height)
         return;
     SDL_SetWindowSize(window, std::max(width, 1), std::max(height, 1));
     SDL_SetWindowPosition(window, x, y);
+    placedX = x;
+    placedY = y;
 }
 
 void SdlWindow::show()
@@ -96,6 +115,43 @@ void SdlWindow::setCursorPosition(int x, int y)
 void SdlWindow::hideCursor()
 {
     SDL_ShowCursor(SDL_DISABLE);
+}
+
+void SdlWindow::fillScreen()
+{
+    if (!window)
+        return;
+    // Without a window manager nobody acts on the full-screen request: the window covers its
+    // monitor by itself first.
+    SDL_Rect bounds;
+    int index = SDL_GetWindowDisplayIndex(window);
+    if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds) == 0) {
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        SDL_SetWindowSize(window, bounds.w, bounds.h);
+        placedX = bounds.x;
+        placedY = bounds.y;
+    }
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlWindow::setResizable(bool resizable)
+{
+    if (window)
+        SDL_SetWindowResizable(window, resizable ? SDL_TRUE : SDL_FALSE);
+}
+
+void SdlWindow::setIcon(const uint32_t* pixels, int width, int height)
+{
+    if (!window || !pixels || width <= 0 || height <= 0)
+        return;
+    // SDL copies the pixels; the surface only lends them for the call.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
+                                                          width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon)
+        return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
 }
 
 void SdlWindow::push(uint32_t message, uint32_t wParam, int32_t lParam)

@@ -25,8 +25,14 @@ public:
     void getCursorPosition(int& x, int& y) override;
     void setCursorPosition(int x, int y) override;
     void hideCursor() override;
+    void fillScreen() override;
+    void setResizable(bool resizable) override;
+    void setIcon(const uint32_t* pixels, int width, int height) override;
 
     SDL_Window* getSdlWindow() const { return window; }
+    // Puts the window back where it was last asked to be: a renderer that needs another kind
+    // of window recreates the X window at its creation position.
+    void restorePlacement();
     // The X11 window id, 0 under other video drivers.
     unsigned long getX11Window() const;
     uint32_t getId() const { return id; }
@@ -39,6 +45,8 @@ private:
     SdlPlatform& platform;
     SDL_Window* window = nullptr;
     uint32_t id = 0;
+    int placedX = 0;
+    int placedY = 0;
     int32_t lastKeyData = 1;
     std::deque<NativeMessage> pending;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The sound library beneath the music player: one mixer, MP3 files streamed from disk.
 // Positions are in milliseconds of the stream and are what the listener hears.
 class SoundSystem {
@@ -25,6 +27,10 @@ public:
     virtual bool setTime(Stream stream, int milliseconds) = 0;
     // The position heard now; never decreases while the stream plays. 0 for an unknown stream.
     virtual int getTime(Stream stream) = 0;
+    // Length of the stream's sound in milliseconds; 0 when it has no known end.
+    virtual int getLength(Stream) { return 0; }
+    // A steady clock in milliseconds, the time base positions move by while playing.
+    virtual int64_t getRealTime();
     // Closes a stream; false for an unknown one.
     virtual bool close(Stream stream) = 0;
     // Closes every stream and the output.

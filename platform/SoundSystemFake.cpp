@@ -71,9 +71,15 @@ void SoundSystemFake::shutdown()
 
 void SoundSystemFake::advance(int milliseconds)
 {
+    realTime += milliseconds;
     for (auto& [stream, entry] : streams)
         if (entry.playing)
             entry.position = std::min(entry.position + milliseconds, lengthMilliseconds);
+}
+
+int SoundSystemFake::getLength(Stream stream)
+{
+    return streams.count(stream) ? lengthMilliseconds : 0;
 }
 
 bool SoundSystemFake::isPlaying(Stream stream) const

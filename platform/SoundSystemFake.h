@@ -16,10 +16,12 @@ public:
     bool stop(Stream stream) override;
     bool setTime(Stream stream, int milliseconds) override;
     int getTime(Stream stream) override;
+    int getLength(Stream stream) override;
+    int64_t getRealTime() override { return realTime; }
     bool close(Stream stream) override;
     void shutdown() override;
 
-    // Moves every playing stream forward, as if that much sound had been heard.
+    // Moves the clock and every playing stream forward, as if that much sound had been heard.
     void advance(int milliseconds);
     bool isPlaying(Stream stream) const;
     bool isOpen(Stream stream) const;
@@ -34,6 +36,8 @@ public:
     std::vector<std::string> missingFiles;
     // Length of every stream; setTime past it lands on it.
     int lengthMilliseconds = 300000;
+    // The steady clock, moved only by advance().
+    int64_t realTime = 0;
 
 private:
     struct Entry {

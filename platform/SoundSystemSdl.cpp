@@ -105,6 +105,12 @@ int SoundSystemSdl::getTime(Stream stream)
     return found ? found->getTime() : 0;
 }
 
+int SoundSystemSdl::getLength(Stream stream)
+{
+    SoundStreamSdl* found = find(stream);
+    return found ? found->getLengthMilliseconds() : 0;
+}
+
 bool SoundSystemSdl::close(Stream stream)
 {
     auto entry = streams.find(stream);

@@ -27,6 +27,7 @@ public:
     bool stop(Stream stream) override;
     bool setTime(Stream stream, int milliseconds) override;
     int getTime(Stream stream) override;
+    int getLength(Stream stream) override;
     bool close(Stream stream) override;
     void shutdown() override;
 

@@ -7,6 +7,7 @@
 #include "music/Music.h"
 #include "support/ArchiveDirectory.h"
 #include "support/BlitterMMX.h"
+#include "support/Exception.h"
 #include "support/Image32.h"
 #include "tests/app/AppTestRig.h"
 #include "tests/launcher/DataFolder.h"
@@ -25,7 +26,7 @@ protected:
     std::unique_ptr<WorkingDirectory> cwd;
 };
 
-TEST_F(DemoSetupTest, DisplayModeChoiceAndFramePlacement)
+TEST_F(DemoSetupTest, ModeSwitchKeepsTheModeChoiceAndFramePlacement)
 {
     using M = NativeDisplayMode;
     struct Case {
@@ -35,15 +36,15 @@ TEST_F(DemoSetupTest, DisplayModeChoiceAndFramePlacement)
         int offsetX, offsetY, width, height;
         bool fullscreen;
     } cases[] = {
-        {"640x480", {FakeDisplay::mode32(640, 480), FakeDisplay::mode32(800, 600)}, "/skipconfig", 64, 112, 640, 480, true},
+        {"640x480", {FakeDisplay::mode32(640, 480), FakeDisplay::mode32(800, 600)}, "/skipconfig /modeswitch", 64, 112, 640, 480, true},
         {"too small or not 32-bit",
          {FakeDisplay::mode32(320, 240), FakeDisplay::mode32(512, 383), FakeDisplay::mode565(800, 600),
           FakeDisplay::mode24(1024, 768)},
-         "/skipconfig", 0, 64, 512, 384, false},
-        {"no modes", {}, "/skipconfig", 0, 64, 512, 384, false},
-        {"exactly 512x384", {FakeDisplay::mode32(512, 384)}, "/skipconfig", 0, 64, 512, 384, true},
-        {"windowed asked", {FakeDisplay::mode32(640, 480)}, "/skipconfig /windowed", 0, 64, 512, 384, false},
-        {"odd size", {FakeDisplay::mode32(1023, 769)}, "/skipconfig", 255, 256, 1023, 769, true},
+         "/skipconfig /modeswitch", 0, 64, 512, 384, false},
+        {"no modes", {}, "/skipconfig /modeswitch", 0, 64, 512, 384, false},
+        {"exactly 512x384", {FakeDisplay::mode32(512, 384)}, "/skipconfig /modeswitch", 0, 64, 512, 384, true},
+        {"windowed asked", {FakeDisplay::mode32(640, 480)}, "/skipconfig /modeswitch /windowed", 0, 64, 512, 384, false},
+        {"odd size", {FakeDisplay::mode32(1023, 769)}, "/skipconfig /modeswitch", 255, 256, 1023, 769, true},
     };
     for (const Case& c : cases) {
         AppRig rig;
@@ -74,6 +75,120 @@ TEST_F(DemoSetupTest, DisplayModeChoiceAndFramePlacement)
         EXPECT_EQ(rig.sound.calls, std::vector<std::string>{"init 44100"});
         EXPECT_EQ(rig.platform.windowsCreated, 1) << c.name;
     }
+}
+
+TEST_F(DemoSetupTest, FullScreenScalesThePictureToTheDesktopAndZoomOpensAWindow)
+{
+    struct Case {
+        const char* commandLine;
+        int windowWidth, windowHeight;
+        bool fillsScreen, resizable, integerOnly;
+    } cases[] = {
+        {"/skipconfig", 512, 384, true, false, false},
+        {"/skipconfig /scale=integer", 512, 384, true, false, true},
+        {"/skipconfig /scale=smooth", 512, 384, true, false, false},
+        {"/skipconfig /windowed", 512, 384, false, false, false},
+        {"/skipconfig /zoom=2", 1024, 768, false, true, false},
+        {"/skipconfig /windowed /zoom=3 /scale=integer", 1536, 1152, false, true, true},
+        {"/skipconfig /zoom=9", 4096, 3072, false, true, false},
+        {"/skipconfig /zoom=0", 512, 384, false, true, false},
+        {"/skipconfig /zoom=many", 512, 384, false, true, false},
+        {"/skipconfig /modeswitch /zoom=2", 1024, 768, false, true, false},
+    };
+    for (const Case& c : cases) {
+        AppRig rig;
+        // A mode the old choice would switch to: only /modeswitch may take it.
+        rig.platform.display.modes = {FakeDisplay::mode32(640, 480)};
+        DemoServices services = rig.services(c.commandLine);
+        DemoContext context;
+        DemoSetup setup(context, services);
+        ASSERT_TRUE(setup.run()) << c.commandLine;
+        // The picture is always 512 x 384 with the frame at (0, 64); the renderer scales it.
+        EXPECT_EQ(context.offsetX, 0) << c.commandLine;
+        EXPECT_EQ(context.offsetY, 64) << c.commandLine;
+        EXPECT_EQ(context.screen->getWidth(), 512) << c.commandLine;
+        EXPECT_EQ(context.screen->getHeight(), 384) << c.commandLine;
+        EXPECT_FALSE(rig.platform.display.modeSet) << c.commandLine;
+        EXPECT_FALSE(rig.platform.display.exclusive) << c.commandLine;
+        EXPECT_EQ(rig.platform.display.surfaceWidth, 512) << c.commandLine;
+        EXPECT_EQ(rig.platform.display.integerOnly, c.integerOnly) << c.commandLine;
+        FakeWindow* window = rig.platform.liveWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->width, c.windowWidth) << c.commandLine;
+        EXPECT_EQ(window->height, c.windowHeight) << c.commandLine;
+        EXPECT_EQ(window->fillsScreen, c.fillsScreen) << c.commandLine;
+        EXPECT_EQ(window->resizable, c.resizable) << c.commandLine;
+        EXPECT_EQ(rig.platform.cursorHidden, c.fillsScreen) << c.commandLine;
+    }
+}
+
+TEST_F(DemoSetupTest, DisplayNumberChoosesTheMonitorWindowsOpenOn)
+{
+    struct Case {
+        const char* commandLine;
+        int chosen;
+        int x, y;
+    } cases[] = {
+        // Centred on the monitor the platform reports for the choice.
+        {"/skipconfig /windowed", 0, 1280 + 256, 192},
+        {"/skipconfig /windowed /display=2", 2, 1280 + 256, 192},
+    };
+    for (const Case& c : cases) {
+        AppRig rig;
+        rig.platform.screens = 2;
+        rig.platform.screenX = 1280;
+        DemoServices services = rig.services(c.commandLine);
+        DemoContext context;
+        DemoSetup setup(context, services);
+        ASSERT_TRUE(setup.run()) << c.commandLine;
+        EXPECT_EQ(rig.platform.chosenScreen, c.chosen) << c.commandLine;
+        FakeWindow* window = rig.platform.liveWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->x, c.x) << c.commandLine;
+        EXPECT_EQ(window->y, c.y) << c.commandLine;
+    }
+}
+
+TEST_F(DemoSetupTest, NoSoundLeavesTheSoundLayerAlone)
+{
+    AppRig rig;
+    DemoServices services = rig.services("/skipconfig /nosound");
+    DemoContext context;
+    {
+        DemoSetup setup(context, services);
+        ASSERT_TRUE(setup.run());
+        ASSERT_NE(context.music, nullptr);
+        // The silent clock still needs the song to be there, like the sound layer.
+        EXPECT_THROW(context.music->load("no-such-song.mp3"), Helper::Exception);
+    }
+    EXPECT_TRUE(rig.sound.calls.empty());
+}
+
+TEST_F(DemoSetupTest, EveryWindowGetsTheIconFromTheArchive)
+{
+    {
+        // Without an icon in the data the windows keep the desktop's default.
+        AppRig rig;
+        DemoServices services = rig.services("/skipconfig");
+        DemoContext context;
+        DemoSetup setup(context, services);
+        ASSERT_TRUE(setup.run());
+        EXPECT_EQ(rig.platform.liveWindow()->iconWidth, 0);
+    }
+    data.writePng("system/icon.png", 32, 24, [](int x, int y) { return (x == 0 && y == 0) ? 0x80123456u : 0xFF000000u; });
+    AppRig rig;
+    rig.platform.onCreate = [](FakeWindow& window) { window.inject(WM_KEYDOWN, 32); };
+    DemoServices services = rig.services("/windowed");
+    DemoContext context;
+    DemoSetup setup(context, services);
+    ASSERT_TRUE(setup.run());
+    // After the launcher's window, the presentation's gets it too.
+    EXPECT_EQ(rig.platform.windowsCreated, 2);
+    FakeWindow* window = rig.platform.liveWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->iconWidth, 32);
+    EXPECT_EQ(window->iconHeight, 24);
+    EXPECT_EQ(window->iconCorner, 0x80123456u);
 }
 
 TEST_F(DemoSetupTest, LoadingPictureIsShownAtOnce)

@@ -197,6 +197,35 @@ TEST_F(DemoTest, FramesPerSecondBoxShowsMeasuresAndReadsNotAvailableWhilePaused)
     expectFpsBox("fps: 100.00");
 }
 
+TEST_F(DemoTest, FramesPerSecondKeepTheLastFigureWhileTheClockStandsStill)
+{
+    startDemo();
+    step(1000);
+    press('f');
+    step();
+    for (int i = 0; i < 5; ++i)
+        step(10);
+    ASSERT_NEAR(demo->getFps(), 100.0, 1e-6);
+
+    // Paused, five frames measure an interval of zero; resumed, the first five frames start
+    // from the reference the resume took, on a clock that may not have moved yet.
+    press('p');
+    for (int i = 0; i < 7; ++i)
+        step(10);
+    EXPECT_NEAR(demo->getFps(), 100.0, 1e-6);
+    press('p');
+    for (int i = 0; i < 6; ++i)
+        step();
+    EXPECT_NEAR(demo->getFps(), 100.0, 1e-6);
+    step();
+    expectFpsBox("fps: 100.00");
+    // A clock that moves again is measured again: five frames over the 80 ms since the
+    // reference the empty measurement took.
+    for (int i = 0; i < 4; ++i)
+        step(20);
+    EXPECT_NEAR(demo->getFps(), 62.5, 1e-6);
+}
+
 TEST_F(DemoTest, ProgressBarMarksThePausedTime)
 {
     startDemo();
@@ -248,6 +277,19 @@ TEST_F(DemoTest, LoopEndsOnTheFrameTheScriptEndsWithoutPresentingIt)
     EXPECT_EQ(rig.platform.display.blits, presented);
     EXPECT_EQ(paint->times.size(), renders);
     EXPECT_FALSE(demo->isPaused());
+}
+
+TEST_F(DemoTest, ScriptLongerThanTheSongPlaysToItsEndSilently)
+{
+    rig.sound.lengthMilliseconds = 4000;
+    startDemo();
+    EXPECT_FALSE(step(3990));
+    EXPECT_FALSE(step(10)); // the song is over at 4 s
+    EXPECT_FALSE(step(3000));
+    EXPECT_DOUBLE_EQ(demo->getFrameTime(), 7.0);
+    EXPECT_DOUBLE_EQ(paint->times.back(), 7.0);
+    EXPECT_FALSE(step(2990));
+    EXPECT_EQ(step(20), Demo::EXIT_END);
 }
 
 TEST_F(DemoTest, FramesAreCopiedToTheScreenAtTheOffsets)

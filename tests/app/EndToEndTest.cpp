@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "tests/app/Process.h"
@@ -85,6 +86,48 @@ TEST_F(EndToEnd, WithoutADisplayItSaysSoInsteadOfPlayingUnseen)
         EXPECT_EQ(errors, "Helper::Exception: Main; No display found (neither DISPLAY nor WAYLAND_DISPLAY "
                           "is set); SDL_VIDEODRIVER=dummy plays without one\n");
     }
+}
+
+TEST_F(EndToEnd, StaleDisplayIsNamedAndEndsTheRunAtOnce)
+{
+    DataFolder folder;
+    copyDist(folder);
+    // No X server answers there; SDL would otherwise fall back to its off-screen driver. A
+    // driver asked for by name that can not open fails the same way.
+    const std::vector<std::vector<std::string>> environments = {
+        {"DISPLAY=:4711", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"},
+        {"DISPLAY=:4711", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"},
+    };
+    for (const auto& environment : environments) {
+        for (const char* arguments : {"", "/skipconfig"}) {
+            std::string errors;
+            const auto started = std::chrono::steady_clock::now();
+            EXPECT_EQ(run(folder.root, {arguments}, errors, environment), 42) << environment[2];
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+            // The last line: libwayland may complain first while SDL probes for a compositor.
+            const std::string expected = "Helper::Exception: Main; Could not open the display ':4711' (DISPLAY); "
+                                         "SDL_VIDEODRIVER=dummy plays without one\n";
+            EXPECT_TRUE(errors.size() >= expected.size() &&
+                        errors.compare(errors.size() - expected.size(), expected.size(), expected) == 0)
+                << environment[2] << ": " << errors;
+        }
+    }
+}
+
+TEST_F(EndToEnd, WithoutASoundDeviceItEndsOrPlaysSilentlyWithNoSound)
+{
+    DataFolder folder;
+    copyDist(folder);
+    const std::vector<std::string> noSound = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=no-such-driver"};
+    std::string errors;
+    EXPECT_EQ(run(folder.root, {"/skipconfig"}, errors, noSound), 42);
+    EXPECT_EQ(errors, "Helper::Exception: Music::Music; Could not intialize fmod\n"
+                      "Without a sound device, /nosound plays the show silently.\n");
+    // Silent, on a real-time clock that ends with the script.
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(run(folder.root, {"/skipconfig", "/nosound", "/time=142"}, errors, noSound), 0) << errors;
+    EXPECT_EQ(errors, "");
+    EXPECT_GT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
 }
 
 } // namespace

@@ -114,4 +114,50 @@ TEST_F(OnXServer, EscapeInTheLauncherEndsWithoutAPresentation)
     EXPECT_FALSE(presented);
 }
 
+TEST_F(OnXServer, FullScreenCoversTheScreenWithThePictureScaledAndCentred)
+{
+    auto program = start({"/skipconfig", "/time=20"});
+    auto demo = x->waitForWindow(TITLE, 1024, 768, 30);
+    ASSERT_TRUE(demo) << Process::readFile(errorFile);
+    EXPECT_EQ(demo->x, 0);
+    EXPECT_EQ(demo->y, 0);
+    pause(1000);
+    // Twice the 512 x 384 picture: the frame fills rows 128 to 639, black above and below.
+    const auto shot = x->screenshot(*demo);
+    EXPECT_EQ(at(shot, 1024, 512, 127), 0u);
+    EXPECT_EQ(at(shot, 1024, 512, 640), 0u);
+    EXPECT_GT(std::count_if(shot.begin() + 128 * 1024, shot.begin() + 640 * 1024, [](uint32_t p) { return p != 0; }),
+              100000);
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(program->wait(30), 3) << Process::readFile(errorFile);
+}
+
+TEST_F(OnXServer, ZoomedWindowIsResizedAndThePictureKeepsItsAspect)
+{
+    x = std::make_unique<XServer>(1600, 1200);
+    auto program = start({"/skipconfig", "/zoom=2", "/time=20"});
+    auto demo = x->waitForWindow(TITLE, 1024, 768, 30);
+    ASSERT_TRUE(demo) << Process::readFile(errorFile);
+    EXPECT_EQ(demo->x, 288);
+    EXPECT_EQ(demo->y, 216);
+    // The viewer drags the window wide and low: the picture is 400 x 300 in its middle.
+    XResizeWindow(x->display, demo->id, 800, 300);
+    XFlush(x->display);
+    auto resized = x->waitForWindow(TITLE, 800, 300, 10);
+    ASSERT_TRUE(resized);
+    pause(1000);
+    const auto shot = x->screenshot(*resized);
+    for (int y : {10, 150, 290}) {
+        EXPECT_EQ(at(shot, 800, 100, y), 0u) << y;
+        EXPECT_EQ(at(shot, 800, 700, y), 0u) << y;
+    }
+    int lit = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int px = 200; px < 600; ++px)
+            lit += at(shot, 800, px, y) != 0;
+    EXPECT_GT(lit, 400 * 150 / 2);
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(program->wait(30), 3) << Process::readFile(errorFile);
+}
+
 } // namespace

@@ -168,26 +168,28 @@ TEST_F(MusicSdlTest, OtherRateAndChannelsPlayAtTheRightSpeed)
     Clock::time_point start = Clock::now();
     music.play();
     expectSteady(music, start, 0.0, 1.0);
-    // The sound runs out at its length, not earlier and not later.
+    // The sound runs out at its length, not earlier and not later; the clock goes on
+    // without it at the same pace.
     while (music.getTimer() < 1.5 && secondsSince(start) < 3.0)
         sleepFor(0.001);
-    EXPECT_EQ(music.getTimer(), 1.5);
+    EXPECT_NEAR(music.getTimer(), 1.5, 0.005);
     EXPECT_NEAR(secondsSince(start), 1.5, 0.03);
     sleepFor(0.2);
-    EXPECT_EQ(music.getTimer(), 1.5);
+    EXPECT_NEAR(music.getTimer(), secondsSince(start), 0.03);
 }
 
-TEST_F(MusicSdlTest, SeekPastTheEndStaysAtTheEnd)
+TEST_F(MusicSdlTest, SeekPastTheEndGoesOnSilently)
 {
     Music music;
     music.load(song);
     music.setTimer(60.0f);
-    EXPECT_EQ(music.getTimer(), 4.0);
+    EXPECT_EQ(music.getTimer(), 60.0);
+    Clock::time_point played = Clock::now();
     music.play();
     sleepFor(0.1);
-    EXPECT_EQ(music.getTimer(), 4.0);
+    EXPECT_NEAR(music.getTimer(), 60.0 + secondsSince(played), 0.01);
     music.setTimer(100.0f);
-    EXPECT_EQ(music.getTimer(), 4.0);
+    EXPECT_NEAR(music.getTimer(), 100.0, 0.002);
     // And it plays again from an earlier point.
     Clock::time_point start = Clock::now();
     music.setTimer(3.5f);

@@ -217,3 +217,71 @@ TEST_F(MusicTest, DestructionClosesTheSongThenShutsDown)
 }
 
 } // namespace
+
+namespace {
+
+// One step of a run on a song of two seconds: an operation, the milliseconds that pass after
+// it, and the position read then.
+struct EndStep {
+    const char* action;
+    float seconds;
+    int passes;
+    double reads;
+};
+
+} // namespace
+
+TEST_F(MusicTest, ClockGoesOnInRealTimePastTheEndOfTheSong)
+{
+    const EndStep steps[] = {
+        {"play", 0, 1500, 1.5},
+        // The sound stops at its end; the clock does not.
+        {"read", 0, 500, 2.0},
+        {"read", 0, 1500, 3.5},
+        {"read", 0, 0, 3.5},
+        // Pausing and resuming past the end, as within the song.
+        {"pause", 0, 1000, 3.5},
+        {"play", 0, 250, 3.75},
+        // Back into the song: the song's own clock again.
+        {"seek", 1.0f, 400, 1.4},
+        {"read", 0, 600, 2.0},
+        {"read", 0, 100, 2.1},
+        // Straight past the end, playing and paused.
+        {"seek", 7.5f, 500, 8.0},
+        {"pause", 0, 500, 8.0},
+        {"seek", 9.0f, 500, 9.0},
+        {"play", 0, 300, 9.3},
+    };
+    sound.lengthMilliseconds = 2000;
+    Music music(sound);
+    music.load("song.mp3");
+    for (const EndStep& step : steps) {
+        const std::string action = step.action;
+        if (action == "play")
+            music.play();
+        else if (action == "pause")
+            music.pause();
+        else if (action == "seek")
+            music.setTimer(step.seconds);
+        else
+            music.getTimer();
+        sound.advance(step.passes);
+        EXPECT_NEAR(music.getTimer(), step.reads, 1e-9) << action << " " << step.seconds << " then " << step.passes;
+    }
+}
+
+TEST_F(MusicTest, ClockStandsAtTheEndOfASongThatIsNotPlaying)
+{
+    sound.lengthMilliseconds = 2000;
+    Music music(sound);
+    music.load("song.mp3");
+    music.setTimer(5.0f);
+    sound.advance(1000);
+    EXPECT_DOUBLE_EQ(music.getTimer(), 5.0);
+    music.play();
+    sound.advance(1000);
+    EXPECT_DOUBLE_EQ(music.getTimer(), 6.0);
+    // A new song starts on its own clock.
+    music.load("other.mp3");
+    EXPECT_DOUBLE_EQ(music.getTimer(), 0.0);
+}

@@ -220,3 +220,44 @@ TEST_F(SdlWindowTest, ClientAreaIsPlacedAndMoved)
     EXPECT_EQ(screenWidth, 1024);
     EXPECT_EQ(screenHeight, 768);
 }
+
+TEST_F(SdlWindowTest, MonitorChoiceFallsBackToThePointersForAnAbsentMonitor)
+{
+    // The dummy driver has one monitor of 1024 x 768 at the desktop's origin.
+    struct Case {
+        int number;
+        bool accepted;
+    } cases[] = {{0, true}, {1, true}, {2, false}, {-1, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform.chooseScreen(c.number), c.accepted) << c.number;
+        EXPECT_EQ(platform.screenIndex(), 0) << c.number;
+        int x = -1;
+        int y = -1;
+        int width = 0;
+        int height = 0;
+        platform.getScreenOrigin(x, y);
+        platform.getScreenSize(width, height);
+        EXPECT_EQ(x, 0) << c.number;
+        EXPECT_EQ(y, 0) << c.number;
+        EXPECT_EQ(width, 1024) << c.number;
+        EXPECT_EQ(height, 768) << c.number;
+    }
+    platform.chooseScreen(0);
+}
+
+TEST_F(SdlWindowTest, FillingTheScreenCoversTheMonitor)
+{
+    window->fillScreen();
+    int x = -1;
+    int y = -1;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowPosition(sdl->getSdlWindow(), &x, &y);
+    SDL_GetWindowSize(sdl->getSdlWindow(), &width, &height);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+    EXPECT_EQ(SDL_GetWindowFlags(sdl->getSdlWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP,
+              static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+}

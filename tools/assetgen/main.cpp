@@ -15,6 +15,7 @@
 #include "support/ImageCoder_JPG.h"
 #include "support/ImageCoder_TGA.h"
 #include "support/PngWriter.h"
+#include "tools/assetgen/Icon.h"
 #include "tools/assetgen/Pictures.h"
 
 namespace {
@@ -68,7 +69,7 @@ int main(int argc, char** argv)
         std::vector<Asset> assets = {
             {"system/font.tga", [&] { return Pictures::font(fonts); }, true},
             {"system/loading.png", [&] { return Pictures::loading(fonts); }, false},
-            {"system/icon.png", [] { return Pictures::icon(); }, true},
+            {"system/icon.png", [] { return Icon::paint(256); }, true},
             {"config/background.jpg", [&] { return Pictures::launcherBackground(fonts); }, false},
             {"tunnel/tunnel.jpg", [] { return Pictures::tunnel(); }, false},
             {"munscroll/scream_background.png", [] { return Pictures::screamBackground(); }, true},
@@ -115,6 +116,7 @@ int main(int argc, char** argv)
             std::printf("assetgen: %-36s %4d x %-4d\n", asset.name.c_str(), image.getWidth(), image.getHeight());
             std::fflush(stdout);
         }
+        Icon::writeThemeIcons(out.parent_path() / "icons");
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         std::printf("assetgen: %zu pictures in %.1f s\n", assets.size(), seconds);
     } catch (const Helper::Exception& e) {

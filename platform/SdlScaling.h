@@ -1,0 +1,23 @@
+#pragma once
+
+#include <SDL.h>
+
+// Where a picture goes in a larger (or smaller) output, and how it gets there crisply: as
+// large as fits with its aspect kept, centred; enlarged first by a whole multiple with
+// nearest neighbours to at least the final size, then brought down smoothly, so that between
+// two source pixels at most one output pixel is blended.
+class SdlScaling {
+public:
+    // The picture's rectangle in the output. integerOnly: whole multiples only (the picture's
+    // own size when even that does not fit... then it is fitted smoothly after all).
+    static SDL_Rect fit(int width, int height, int outputWidth, int outputHeight, bool integerOnly);
+    // The whole multiple to enlarge to first; 0 when nearest neighbours alone reach the target
+    // (the target is a whole multiple) and 1 when the picture is only brought down.
+    static int prescale(int width, int height, const SDL_Rect& target);
+
+    // Draws `picture` (width x height) fitted into the renderer's output on black. `stage`
+    // holds the enlarged picture between frames and is remade when its size changes; it is
+    // the caller's to destroy. False when the renderer refused a step.
+    static bool draw(SDL_Renderer* renderer, SDL_Texture* picture, int width, int height, bool integerOnly,
+                     SDL_Texture*& stage);
+};

@@ -1,0 +1,84 @@
+#include "tests/display/XProbe.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+Display* as(void* connection)
+{
+    return static_cast<Display*>(connection);
+}
+
+} // namespace
+
+XProbe::XProbe(const std::string& display)
+{
+    if (!display.empty())
+        connection = XOpenDisplay(display.c_str());
+}
+
+XProbe::~XProbe()
+{
+    if (connection)
+        XCloseDisplay(as(connection));
+}
+
+bool XProbe::origin(unsigned long window, int& x, int& y)
+{
+    if (!connection || !window)
+        return false;
+    XSync(as(connection), False);
+    ::Window child = 0;
+    return XTranslateCoordinates(as(connection), window, DefaultRootWindow(as(connection)), 0, 0, &x, &y, &child);
+}
+
+bool XProbe::size(unsigned long window, int& width, int& height)
+{
+    XWindowAttributes attributes;
+    if (!connection || !window || !XGetWindowAttributes(as(connection), window, &attributes))
+        return false;
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+}
+
+void XProbe::movePointer(int x, int y)
+{
+    if (!connection)
+        return;
+    XWarpPointer(as(connection), None, DefaultRootWindow(as(connection)), 0, 0, 0, 0, x, y);
+    XSync(as(connection), False);
+}
+
+bool XProbe::iconSize(unsigned long window, int& width, int& height)
+{
+    if (!connection || !window)
+        return false;
+    Atom property = XInternAtom(as(connection), "_NET_WM_ICON", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(as(connection), window, property, 0, 1 << 20, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) != Success || !data)
+        return false;
+    // Pictures one after the other: width, height, then width x height ARGB words.
+    const unsigned long* words = reinterpret_cast<const unsigned long*>(data);
+    width = 0;
+    height = 0;
+    for (unsigned long at = 0; at + 2 <= count;) {
+        unsigned long w = words[at];
+        unsigned long h = words[at + 1];
+        if (w * h > count - at - 2)
+            break;
+        if (static_cast<int>(w) > width) {
+            width = static_cast<int>(w);
+            height = static_cast<int>(h);
+        }
+        at += 2 + w * h;
+    }
+    XFree(data);
+    return width > 0;
+}

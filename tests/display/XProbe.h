@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+// A small X client of the test's own, apart from the code under test: Xlib's names (Window,
+// Display) collide with the display classes, so only plain types cross this header.
+class XProbe {
+public:
+    explicit XProbe(const std::string& display);
+    ~XProbe();
+    XProbe(const XProbe&) = delete;
+    XProbe& operator=(const XProbe&) = delete;
+
+    bool connected() const { return connection != nullptr; }
+    // Top-left corner of a window's client area on the root window, after the server has
+    // handled every request so far.
+    bool origin(unsigned long window, int& x, int& y);
+    bool size(unsigned long window, int& width, int& height);
+    // Puts the pointer at a root position.
+    void movePointer(int x, int y);
+    // Whether a window carries an icon (_NET_WM_ICON), and the size of its largest picture.
+    bool iconSize(unsigned long window, int& width, int& height);
+
+private:
+    void* connection = nullptr;
+};
