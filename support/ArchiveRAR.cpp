@@ -1,5 +1,6 @@
 #include "support/ArchiveRAR.h"
 
+#include <sys/stat.h>
 #include <unarr.h>
 
 #include <cstddef>
@@ -20,6 +21,12 @@ namespace {
 class RarReader {
 public:
     explicit RarReader(const std::string& path) : stream(ar_open_file(path.c_str()))
+    {
+        if (stream)
+            archive = ar_open_rar_archive(stream);
+    }
+    // Over bytes already read, which must outlive the reader.
+    RarReader(const std::vector<uint8_t>& bytes) : stream(ar_open_memory(bytes.data(), bytes.size()))
     {
         if (stream)
             archive = ar_open_rar_archive(stream);
@@ -75,6 +82,8 @@ struct __attribute__((packed)) RarFileHeader {
 static_assert(sizeof(RarFileHeader) == 32, "RAR file header is 32 bytes up to the attributes");
 
 constexpr size_t LARGE_SIZES = 8;
+// Archives up to this size are read whole for their listing.
+constexpr off_t LIST_IN_MEMORY = 64 << 20;
 constexpr uint8_t BLOCK_FILE = 0x74;
 constexpr uint8_t BLOCK_END = 0x7B;
 constexpr uint16_t FLAG_LARGE = 0x100;
@@ -96,6 +105,13 @@ bool readAt(FILE* file, int64_t offset, uint8_t* buffer, size_t size)
 // decoding. Falls back to decoded when the block can not be read as a file entry.
 std::string storedName(FILE* file, int64_t offset, const char* decoded)
 {
+    // Printable ASCII reads the same in the code page as in the stored bytes (and in the
+    // Unicode form): only other names need their header read again.
+    bool plain = true;
+    for (const char* c = decoded; *c && plain; ++c)
+        plain = *c >= 0x20 && *c < 0x7F;
+    if (plain)
+        return decoded;
     uint8_t header[sizeof(RarFileHeader)];
     if (!file || !readAt(file, offset, header, sizeof header) || header[offsetof(RarBlockHeader, type)] != BLOCK_FILE)
         return decoded;
@@ -150,20 +166,30 @@ struct FileCloser {
 ArchiveRAR::Listing ArchiveRAR::list(const std::string& path)
 {
     Listing listing;
-    RarReader reader(path);
-    if (!reader.get())
-        return listing;
     // A second handle reads the stored names: the library's own stream must not be moved.
     std::unique_ptr<FILE, FileCloser> raw(std::fopen(path.c_str(), "rb"));
+    // The library's walk over a file seeks and reads a little for every entry; over the bytes
+    // in memory it makes no calls at all. Larger archives are walked on the file.
+    std::vector<uint8_t> bytes;
+    struct stat st;
+    if (raw && fstat(fileno(raw.get()), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= LIST_IN_MEMORY) {
+        bytes.resize(static_cast<size_t>(st.st_size));
+        if (!readAt(raw.get(), 0, bytes.data(), bytes.size()))
+            bytes.clear();
+    }
+    std::unique_ptr<RarReader> reader =
+        bytes.empty() ? std::make_unique<RarReader>(path) : std::make_unique<RarReader>(bytes);
+    if (!reader->get())
+        return listing;
     // The library skips directory entries by their header flag. (Attribute bit 0x10 would
     // not do: in archives made on Unix the attributes are a file mode, where 0x10 is the
     // group-write permission of ordinary files.)
-    while (ar_parse_entry(reader.get())) {
-        const char* name = ar_entry_get_name(reader.get());
+    while (ar_parse_entry(reader->get())) {
+        const char* name = ar_entry_get_name(reader->get());
         if (!name)
             continue;
-        const int64_t offset = ar_entry_get_offset(reader.get());
-        listing.entries.push_back({storedName(raw.get(), offset, name), ar_entry_get_size(reader.get()), offset});
+        const int64_t offset = ar_entry_get_offset(reader->get());
+        listing.entries.push_back({storedName(raw.get(), offset, name), ar_entry_get_size(reader->get()), offset});
     }
     listing.valid = !listing.entries.empty() || hasAnyEntry(raw.get());
     return listing;
