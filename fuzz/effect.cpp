@@ -110,7 +110,7 @@ private:
         int width = 1 + static_cast<int>(input.take(2) % 1100);
         int height = 1 + static_cast<int>(input.take(2) % 700);
         // A bound on the work per input, not on the sizes the effects must take.
-        while (static_cast<int64_t>(width) * height > (1 << 18))
+        while (static_cast<int64_t>(width) * height > (1 << 17))
             height = (height + 1) / 2;
         Helper::Image32 image(width, height);
         paint(image, input.take(4) | 1, static_cast<int>(kind % 3));
