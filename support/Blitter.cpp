@@ -343,16 +343,30 @@ void Blitter::clearColor(uint32_t* pixels, int width, int height, int pitch)
 
 void Blitter::clearAll(uint32_t* pixels, int width, int height, int pitch)
 {
-    if (width < 1)
+    if (width < 1 || height < 1)
         return;
+    // A block of whole rows is one run of memory.
+    if (pitch == width * 4) {
+        std::memset(pixels, 0, static_cast<size_t>(width) * 4 * static_cast<size_t>(height));
+        return;
+    }
     for (int y = 0; y < height; ++y, pixels = advance(pixels, pitch))
         std::memset(pixels, 0, static_cast<size_t>(width) * 4);
 }
 
 void Blitter::copyPixels(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch)
 {
-    if (width < 1)
+    if (width < 1 || height < 1)
         return;
+    // Whole rows on both sides that do not overlap are one run of memory. Overlapping blocks
+    // keep the row order (a block moved down copies rows already written, as row by row does).
+    size_t bytes = static_cast<size_t>(width) * 4 * static_cast<size_t>(height);
+    auto from = reinterpret_cast<uintptr_t>(src);
+    auto to = reinterpret_cast<uintptr_t>(dst);
+    if (srcPitch == width * 4 && dstPitch == width * 4 && (from + bytes <= to || to + bytes <= from)) {
+        std::memcpy(dst, src, bytes);
+        return;
+    }
     // memmove: a blit of an image onto itself may overlap within a row.
     for (int y = 0; y < height; ++y, src = advance(src, srcPitch), dst = advance(dst, dstPitch))
         std::memmove(dst, src, static_cast<size_t>(width) * 4);
