@@ -24,11 +24,15 @@ Amiga1Effect::Amiga1Effect(DemoContext& context) : context(&context)
 {
     Helper::log("Amiga1Effect::Amiga1Effect()", "Loading pictures");
     context.archive->loadImage(picture, PICTURE_FILE);
-    // Rows are read 512 pixels apart and the band is 147 rows high: any other size would be
-    // read out of bounds or drawn outside the frame.
-    if (picture.getWidth() != PICTURE_WIDTH || picture.getHeight() != PICTURE_HEIGHT)
-        throw Helper::Exception("Amiga1Effect::Amiga1Effect; '%s' is %dx%d, %dx%d is required", PICTURE_FILE,
-                                picture.getWidth(), picture.getHeight(), PICTURE_WIDTH, PICTURE_HEIGHT);
+    // The pixels are always read as 147 rows of 512, whatever the picture's width, and the band
+    // is centred by the picture's own height: fewer pixels would be read past their end, and a
+    // picture taller than the frame would put the band's top above the frame's first row.
+    const int64_t pixelCount = static_cast<int64_t>(picture.getWidth()) * picture.getHeight();
+    if (pixelCount < int64_t{PICTURE_WIDTH} * PICTURE_HEIGHT || picture.getHeight() > FRAME_HEIGHT)
+        throw Helper::Exception("Amiga1Effect::Amiga1Effect; '%s' is %dx%d: %d rows of %d pixels and at most %d rows "
+                                "are required",
+                                PICTURE_FILE, picture.getWidth(), picture.getHeight(), PICTURE_HEIGHT, PICTURE_WIDTH,
+                                FRAME_HEIGHT);
     // pi / 256, / 512 and / 1024 in single precision: 4, 2 and 1 periods over the table.
     const double stepA = static_cast<float>(3.141592 / 256);
     const double stepB = static_cast<float>(3.141592 / 512);
@@ -65,7 +69,10 @@ void Amiga1Effect::render(double time, double, double progress)
     const uint32_t* source = picture.getPixels();
     uint8_t* frameBytes = reinterpret_cast<uint8_t*>(frame.getPixels());
     if (d <= 0) {
-        for (int r = 0; r < PICTURE_HEIGHT; ++r)
+        // A picture under 38 rows centres the band so low that its last rows would leave the
+        // frame: they are not drawn.
+        const int rows = std::min(PICTURE_HEIGHT, FRAME_HEIGHT - top);
+        for (int r = 0; r < rows; ++r)
             std::memcpy(frameBytes + (top + r) * frame.getPitch(), source + r * PICTURE_WIDTH, PICTURE_WIDTH * 4);
         return;
     }

@@ -56,7 +56,9 @@ void TunnelEffect::setAttribute(const std::string& name, const std::string& valu
         fade = -1;
         return;
     }
-    // Levels outside 0..255 would spill into the neighbouring bytes of the amount word.
+    // Deliberately unlike an OR of the shifted 32-bit level: a level outside 0..255 would spill
+    // into the neighbouring bytes of the amount word (and the alpha byte), so it is clamped
+    // instead: 300 darkens as 255 does, -5 as 0 does. The README's authoring notes say so.
     level = std::clamp(level, 0, 255);
     fade = level | (level << 8) | (level << 16);
 }

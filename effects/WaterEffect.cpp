@@ -56,8 +56,6 @@ void WaterEffect::render(double time, double, double)
 
 void WaterEffect::step(double time)
 {
-    const int16_t* __restrict now = current.get();
-    int16_t* __restrict old = previous.get();
     if (stopDrip == 0) {
         int32_t r1 = nextRandom();
         int32_t r2 = nextRandom();
@@ -67,6 +65,10 @@ void WaterEffect::step(double time)
             current[centre + o] = 128;
     }
 
+    // The restricted pointers are taken only after the drop: while they live, the two fields are
+    // touched through them alone.
+    const int16_t* __restrict now = current.get();
+    int16_t* __restrict old = previous.get();
     const uint32_t* __restrict in = context->frame->getPixels();
     uint32_t* __restrict out = work.getPixels();
     for (int32_t row = 1; row <= 253; ++row) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <iterator>
 #include <vector>
@@ -105,6 +106,13 @@ void ArchiveDirectory::initialize(const std::string& root, const std::string& re
         // Hidden entries, "." and ".." all begin with a dot.
         if (entryName.empty() || entryName[0] == '.')
             continue;
+        // get, remove and createFile read a backslash in a name as "/", so a key holding one would
+        // open or delete another file: such entries are left out.
+        if (entryName.find('\\') != std::string::npos) {
+            log("ArchiveDirectory::initialize()", "Skipping '%s%s': a backslash in a name is read as a separator",
+                relative.c_str(), entryName.c_str());
+            continue;
+        }
         struct stat st;
         if (fstatat(fd, entryName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
@@ -118,8 +126,12 @@ void ArchiveDirectory::initialize(const std::string& root, const std::string& re
         } else if (S_ISREG(st.st_mode)) {
             // Devices, pipes and sockets are not files to read data from.
             const std::string key = relative + entryName;
-            const int32_t size = static_cast<int32_t>(static_cast<uint32_t>(st.st_size));
-            const bool writable = faccessat(fd, entryName.c_str(), W_OK, AT_EACCESS) == 0;
+            // A size that does not fit the listing's 32 bits is recorded as -1, which getData
+            // refuses with the real size, instead of a wrapped size that would cut the read.
+            const int32_t size = st.st_size <= INT32_MAX ? static_cast<int32_t>(st.st_size) : -1;
+            // Read-only is a property of the file, not of who asks: a file nobody may write is
+            // read-only even for root, who could write it anyway.
+            const bool writable = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
             files.insert_or_assign(key, FileDirectory(size, true, writable, key, this));
             log("ArchiveDirectory::initialize()", "%8d - %s", size, key.c_str());
         }
@@ -143,6 +155,13 @@ Blob ArchiveDirectory::getData(const std::string& name, int32_t size) const
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         throw FileException("ArchiveDirectory::getData; Could not open '%s' (%d bytes)", name.c_str(), size);
+    if (size < 0) {
+        struct stat st;
+        const long long actual = fstat(fileno(file), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+        std::fclose(file);
+        throw FileException("ArchiveDirectory::getData; '%s' is too large to read (%lld bytes, at most %d)",
+                            name.c_str(), actual, INT32_MAX);
+    }
     Blob blob;
     size_t got = 0;
     try {

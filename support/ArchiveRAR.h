@@ -31,14 +31,23 @@ public:
     const std::string& getPath() const { return path; }
     const std::string& getPassword() const { return password; }
 
-    // One listed entry: its name as stored and its unpacked size.
+    // One listed entry: its name as stored (bytes, or UTF-8 for a name stored as Unicode), its
+    // unpacked size and the position of its block in the archive file.
     struct Entry {
         std::string name;
         uint64_t size;
+        int64_t offset;
     };
-    // Every entry that is not a directory, in archive order; empty when the file can not be
-    // opened, is not a RAR archive or has no entries.
-    static std::vector<Entry> list(const std::string& path);
+    struct Listing {
+        // False when the file can not be opened, is not a RAR archive or has no entries at
+        // all; an archive of directories only is valid and lists nothing.
+        bool valid = false;
+        std::vector<Entry> entries; // every entry that is not a directory, in archive order
+    };
+    static Listing list(const std::string& path);
+    // Extracts the entry whose block starts at offset (as listed), straight into blob. False
+    // when it can not be read or unpacked.
+    static bool extractAt(Blob& blob, int64_t offset, const std::string& path);
     // Extracts the entry whose name equals name when "/" and "\" count as one character
     // (the last one of that name, as the listing keeps the last), straight into blob.
     // False when there is no such entry or it can not be unpacked.

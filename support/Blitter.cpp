@@ -223,7 +223,8 @@ void Blitter::stretchBlit(const Image& src, const Rect& srcRect, Image& dst, con
     Image32 scaled(dstRect.width, dstRect.height);
     Rect scaledRect{0, 0, dstRect.width, dstRect.height};
     if (scaleMode == SCALE_BILINEAR)
-        scaleBilinear(src.getPixels(), srcRect, src.getPitch(), scaled.getPixels(), scaledRect, scaled.getPitch());
+        scaleBilinear(src.getPixels(), srcRect, src.getPitch(), src.getWidth(), src.getHeight(), scaled.getPixels(),
+                      scaledRect, scaled.getPitch());
     else
         scaleNearest(src.getPixels(), srcRect, src.getPitch(), scaled.getPixels(), scaledRect, scaled.getPitch());
     const uint32_t* from = advance(scaled.getPixels(), static_cast<int64_t>(offsetY) * scaled.getPitch()) + offsetX;
@@ -298,8 +299,8 @@ void Blitter::scaleNearest(const uint32_t* srcPixels, const Rect& srcRect, int s
     }
 }
 
-void Blitter::scaleBilinear(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch, uint32_t* dstPixels,
-                            const Rect& dstRect, int dstPitch)
+void Blitter::scaleBilinear(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch, int srcWidth,
+                            int srcHeight, uint32_t* dstPixels, const Rect& dstRect, int dstPitch)
 {
     if (dstRect.width < 1 || dstRect.height < 1 || srcRect.width < 1 || srcRect.height < 1)
         return;
@@ -307,10 +308,10 @@ void Blitter::scaleBilinear(const uint32_t* srcPixels, const Rect& srcRect, int 
     int64_t stepX = (static_cast<int64_t>(srcRect.width) << 16) / dstRect.width;
     int64_t stepY = (static_cast<int64_t>(srcRect.height) << 16) / dstRect.height;
     const uint32_t* origin = advance(srcPixels, static_cast<int64_t>(srcRect.y) * srcPitch) + srcRect.x;
-    // The neighbours of the last column and row are taken from inside srcRect: that is all of
-    // the source these routines are told about.
-    int lastColumn = srcRect.width - 1;
-    int lastRow = srcRect.height - 1;
+    // A neighbour beyond srcRect is still read from the image; only one beyond the image's last
+    // column or row takes the nearest pixel inside it. Relative to srcRect's top-left.
+    int64_t lastColumn = static_cast<int64_t>(srcWidth) - 1 - srcRect.x;
+    int64_t lastRow = static_cast<int64_t>(srcHeight) - 1 - srcRect.y;
     uint32_t* dstRow = dstPixels;
     for (int j = 0; j < dstRect.height; ++j) {
         int64_t fy = j * stepY;

@@ -65,8 +65,10 @@ public:
     // pitches in bytes. A block narrower or lower than 1 pixel is left untouched.
     virtual void scaleNearest(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch, uint32_t* dstPixels,
                               const Rect& dstRect, int dstPitch);
-    virtual void scaleBilinear(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch, uint32_t* dstPixels,
-                               const Rect& dstRect, int dstPitch);
+    // srcWidth and srcHeight are the whole source image's: the neighbours of a sample may lie
+    // outside srcRect but not outside the image.
+    virtual void scaleBilinear(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch, int srcWidth,
+                               int srcHeight, uint32_t* dstPixels, const Rect& dstRect, int dstPitch);
     virtual void clearColor(uint32_t* pixels, int width, int height, int pitch);
     virtual void clearAll(uint32_t* pixels, int width, int height, int pitch);
     virtual void copyPixels(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch,

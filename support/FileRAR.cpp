@@ -5,7 +5,8 @@
 
 namespace Helper {
 
-FileRAR::FileRAR(int32_t size, const std::string& name, ArchiveRAR* archive) : File(size, true, false, name, archive) {}
+FileRAR::FileRAR(int32_t size, const std::string& name, ArchiveRAR* archive, int64_t offset)
+    : File(size, true, false, name, archive), offset(offset) {}
 
 Blob FileRAR::get() const
 {
@@ -15,7 +16,7 @@ Blob FileRAR::get() const
         throw Exception("ArchiveRAR::FileRAR::get; Cant read '%s' from '%s' due to read access", name.c_str(),
                         archivePath);
     Blob blob;
-    if (!ArchiveRAR::extract(blob, name, rar->getPath(), rar->getPassword()))
+    if (!ArchiveRAR::extractAt(blob, offset, rar->getPath()))
         throw Exception("ArchiveRAR::FileRAR::get; Cant read '%s' from '%s'", name.c_str(), archivePath);
     if (blob.getSize() != size)
         throw Exception("ArchiveRAR::FileRAR::get; Cant read '%s' from '%s' due to changed filesize", name.c_str(),

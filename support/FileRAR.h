@@ -9,13 +9,17 @@ class ArchiveRAR;
 // A file listed by an ArchiveRAR: readable, never writable. Each get() extracts anew.
 class FileRAR : public File {
 public:
-    FileRAR(int32_t size, const std::string& name, ArchiveRAR* archive);
+    // offset: where the entry's block starts in the archive file, so get() needs no search.
+    FileRAR(int32_t size, const std::string& name, ArchiveRAR* archive, int64_t offset);
     FileRAR(const FileRAR&) = default;
     FileRAR& operator=(const FileRAR&) = default;
 
     Blob get() const override;
     // Always throws: the archive is read-only.
     void remove() override;
+
+private:
+    int64_t offset;
 };
 
 } // namespace Helper

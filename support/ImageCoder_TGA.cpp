@@ -69,17 +69,20 @@ void ImageCoder_TGA::decode(Image& image, const Blob& blob, bool toAlpha)
                         "version, save as grayscale))");
     }
 
-    const bool known = bits == 32 || bits == 24 || bits == 16 || bits == 8;
+    // A depth without a pixel rule would leave the picture's pixels unwritten: whatever the
+    // memory held would be shown. It is refused as the other unreadable formats are.
+    if (bits != 32 && bits != 24 && bits != 16 && bits != 8)
+        throw Exception("ImageCoder_TGA::decode; Only uncompressed 24-bit or grayscale supported (wrong version, save "
+                        "as uncompressed)");
     const int64_t dataStart = static_cast<int64_t>(sizeof(TgaHeader)) + idLength;
-    const int64_t pixelBytes = known ? static_cast<int64_t>(width) * height * (bits / 8) : 0;
+    const int64_t pixelBytes = static_cast<int64_t>(width) * height * (bits / 8);
     if (dataStart + pixelBytes > blobSize)
         throw Exception("ImageCoder_TGA::decode; Truncated file: %dx%d at %d bits needs %lld bytes, has %lld", width,
                         height, bits, static_cast<long long>(dataStart + pixelBytes), static_cast<long long>(blobSize));
     checkPictureSize("ImageCoder_TGA::decode", width, height);
 
     image.resize(width, height);
-    // Other depths keep the size and leave the pixels as they are.
-    if (!known || width == 0 || height == 0)
+    if (width == 0 || height == 0)
         return;
 
     const uint8_t* src = bytes + dataStart;

@@ -8,7 +8,10 @@
 // are ignored and text without a number gives 0.
 class TextNumber {
 public:
-    // atof: decimals, exponent, also hexadecimal, "inf" and "nan" as strtod reads them.
+    // atof limited to decimal forms: digits with an optional point and fraction, then an
+    // optional exponent. Hexadecimal, "inf" and "nan" read as their leading decimal part (or
+    // 0), so a script value can not ask for a time that never comes. A magnitude beyond double
+    // still overflows to infinity, as atof's does.
     static double toDouble(const std::string& text);
     // atoi: decimal digits up to the first non-digit. Out-of-range values saturate at the
     // 32-bit limits (atoi itself leaves them undefined).

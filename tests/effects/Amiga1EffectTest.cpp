@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "effects/Amiga1Effect.h"
@@ -128,13 +130,14 @@ TEST(Amiga1Effect, ModeTriggerGrowsTheWobbleFromItsProgress)
     EXPECT_EQ(rig.frameAt(0, 0), at(44, 47));
 }
 
-TEST(Amiga1Effect, RefusesABandOfAnotherSize)
+TEST(Amiga1Effect, RefusesOnlyPicturesItCanNotReadOrPlace)
 {
     struct Case {
         int width;
         int height;
     };
-    const Case cases[] = {{512, 146}, {511, 147}, {512, 300}, {1024, 147}};
+    // Fewer than 147 x 512 pixels, or taller than the frame.
+    const Case cases[] = {{512, 146}, {511, 147}, {256, 256}, {512, 257}, {300, 300}};
     for (const Case& c : cases) {
         EffectRigB rig;
         addBand(rig, c.width, c.height);
@@ -143,8 +146,45 @@ TEST(Amiga1Effect, RefusesABandOfAnotherSize)
             ADD_FAILURE() << c.width << "x" << c.height << " was accepted";
         } catch (const Helper::Exception& e) {
             std::string expected = "Amiga1Effect::Amiga1Effect; 'amiga1/amiga1.png' is " + std::to_string(c.width) +
-                                   "x" + std::to_string(c.height) + ", 512x147 is required";
+                                   "x" + std::to_string(c.height) +
+                                   ": 147 rows of 512 pixels and at most 256 rows are required";
             EXPECT_EQ(e.what(), expected);
         }
+    }
+}
+
+TEST(Amiga1Effect, OtherSizesAreReadAs147RowsOf512AndCentredByTheirHeight)
+{
+    struct Case {
+        int width;
+        int height;
+        int top; // 128 - height / 2
+    };
+    // Each pixel names its place in memory, so a read of 512 per row is seen whatever the width.
+    const Case cases[] = {{512, 200, 28}, {512, 256, 0}, {1024, 147, 55}, {2048, 37, 110}, {75264, 1, 128}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        EffectRigB rig;
+        const int width = c.width;
+        rig.addPicture("amiga1/amiga1.png", c.width, c.height,
+                       [width](int x, int y) { return 0xFF000000u | static_cast<uint32_t>(y * width + x); });
+        rig.fillFrame(0x11223344);
+        Amiga1Effect effect(rig.context);
+
+        // Plain: 147 rows of 512 from row top, clipped at the frame's last row.
+        effect.render(3.0, 0.0, 0.5);
+        if (c.top > 0)
+            EXPECT_EQ(rig.frameAt(7, c.top - 1), 0x11223344u);
+        EXPECT_EQ(rig.frameAt(7, c.top), 0xFF000007u);
+        EXPECT_EQ(rig.frameAt(3, c.top + 1), 0xFF000000u | (512 + 3));
+        const int lastRow = std::min(c.top + 146, 255);
+        EXPECT_EQ(rig.frameAt(511, lastRow), 0xFF000000u | static_cast<uint32_t>((lastRow - c.top) * 512 + 511));
+        if (lastRow < 255)
+            EXPECT_EQ(rig.frameAt(0, lastRow + 1), 0x11223344u);
+
+        // Full wobble at time 0: frame pixel (0, 0) takes column 44 and row 102 - top, clamped.
+        effect.render(0.0, 0.0, 0.0);
+        const int row = std::clamp(102 - c.top, 0, 146);
+        EXPECT_EQ(rig.frameAt(0, 0), 0xFF000000u | static_cast<uint32_t>(row * 512 + 44));
     }
 }

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -296,32 +297,45 @@ TEST_F(ArchiveDirectoryTest, CreateFileReportsFailedWrites)
               "ArchiveDirectory::createFile; Could not create '" + root() + "taken'");
 }
 
-// Checks a read-only file as a process that may not write it. Root may write anything, so a
-// root run drops to an unprivileged user in a child process first.
+// Read-only comes from the file's permission bits: no write bit for anyone. Root may write
+// anything, so the check runs in this process (as root under CI) and, for root, once more as an
+// unprivileged user in a child process.
 TEST_F(ArchiveDirectoryTest, ReadOnlyFileIsListedNotWritable)
 {
-    write("locked.txt", "L");
-    write("open.txt", "O");
-    chmod((dir + "/locked.txt").c_str(), 0444);
-    chmod((dir + "/open.txt").c_str(), 0666);
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool writable;
+    };
+    const Case cases[] = {
+        {"locked.txt", 0444, false}, {"owner-only.txt", 0400, false}, {"exec.txt", 0555, false},
+        {"open.txt", 0666, true},    {"owner.txt", 0644, true},       {"group.txt", 0464, true},
+        {"other.txt", 0446, true},   {"write-only.txt", 0200, true},
+    };
+    for (const Case& c : cases) {
+        write(c.name, "x");
+        chmod((dir + "/" + c.name).c_str(), c.mode);
+    }
     auto check = [&] {
         ArchiveDirectory archive(dir, true);
-        const Helper::File& locked = archive.getFile("locked.txt");
-        if (locked.isWritable() || !locked.isReadable() || !archive.getFile("open.txt").isWritable()) {
-            std::fprintf(stderr, "wrong access flags\n");
-            return false;
+        bool good = true;
+        for (const Case& c : cases) {
+            const Helper::File& file = archive.getFile(c.name);
+            if (file.isWritable() != c.writable || !file.isReadable()) {
+                std::fprintf(stderr, "%s: wrong access flags\n", c.name);
+                good = false;
+            }
         }
         const std::string message = messageOf<Helper::Exception>([&] { archive.getFile("locked.txt").remove(); });
         if (message != "ArchiveDirectory::FileDirectory; Cant remove 'locked.txt' due to no write access!") {
             std::fprintf(stderr, "message: %s\n", message.c_str());
-            return false;
+            good = false;
         }
-        return archive.exists("locked.txt") && fs::exists(dir + "/locked.txt");
+        return good && archive.exists("locked.txt") && fs::exists(dir + "/locked.txt");
     };
-    if (geteuid() != 0) {
-        EXPECT_TRUE(check());
+    EXPECT_TRUE(check()) << "as user " << geteuid();
+    if (geteuid() != 0)
         return;
-    }
     EXPECT_EXIT(
         {
             if (setgid(65534) != 0 || setuid(65534) != 0)
@@ -329,6 +343,50 @@ TEST_F(ArchiveDirectoryTest, ReadOnlyFileIsListedNotWritable)
             _exit(check() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// On Linux a backslash is an ordinary character of a file name, but get, remove and createFile
+// read it as a separator: a listed "a\b.txt" would open, or delete, "a/b.txt".
+TEST_F(ArchiveDirectoryTest, NamesWithABackslashAreNotListed)
+{
+    write("a/b.txt", "slash");
+    write("a\\b.txt", "backslash");
+    write("c\\d/e.txt", "inside");
+    write("plain.txt", "plain");
+    ArchiveDirectory archive(dir, true);
+    EXPECT_EQ(archive.getFileCount(), 2);
+    EXPECT_TRUE(archive.exists("a/b.txt"));
+    EXPECT_TRUE(archive.exists("plain.txt"));
+    for (int i = 0; i < archive.getFileCount(); ++i) {
+        // Every key names the file get opens.
+        const Helper::File& file = archive.getFile(i);
+        EXPECT_EQ(text(file.get()), read(root() + file.getName())) << file.getName();
+    }
+    archive.getFile("a/b.txt").remove();
+    EXPECT_FALSE(fs::exists(root() + "a/b.txt"));
+    EXPECT_EQ(read(root() + "a\\b.txt"), "backslash");
+}
+
+// Sizes are 32-bit in the listing: a file of 2 GB or more is listed but refuses to be read,
+// naming its real size, instead of reading a wrapped size. Sparse files take no disk space.
+TEST_F(ArchiveDirectoryTest, FilesOf2GBOrMoreRefuseToBeRead)
+{
+    const off_t sizes[] = {off_t{1} << 31, (off_t{1} << 32) + 5, (off_t{1} << 33) - 1};
+    for (off_t size : sizes) {
+        SCOPED_TRACE(size);
+        write("big.bin", "");
+        ASSERT_EQ(truncate((dir + "/big.bin").c_str(), size), 0);
+        ArchiveDirectory archive(dir, true);
+        ASSERT_TRUE(archive.exists("big.bin"));
+        EXPECT_EQ(archive.getFile("big.bin").getSize(), -1);
+        EXPECT_EQ(messageOf<FileException>([&] { archive.getFile("big.bin").get(); }),
+                  "ArchiveDirectory::getData; 'big.bin' is too large to read (" + std::to_string(size) +
+                      " bytes, at most 2147483647)");
+    }
+    // Just below the limit the size is kept as it is.
+    ASSERT_EQ(truncate((dir + "/big.bin").c_str(), INT32_MAX), 0);
+    ArchiveDirectory archive(dir, true);
+    EXPECT_EQ(archive.getFile("big.bin").getSize(), INT32_MAX);
 }
 
 TEST_F(ArchiveDirectoryTest, UnreadableFileRefusesGet)

@@ -3,12 +3,15 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/ArchiveRAR.h"
 #include "support/Exception.h"
 #include "support/FileException.h"
+#include "tools/rar/RarWriter.h"
 
 using Helper::ArchiveRAR;
 using Helper::Blob;
@@ -159,23 +162,34 @@ TEST(ArchiveRARTest, ReadableFixturesListAndExtractExactly)
     }
 }
 
-TEST(ArchiveRARTest, UnicodeNamesAreListedAsUtf8)
+TEST(ArchiveRARTest, NamesAreListedAsStored)
 {
     const std::string path = RAR_DIR + "test_read_format_rar_unicode.rar";
     ArchiveRAR archive(path, "");
     // Directory entries are left out; the three names stored in RAR's Unicode form come out
-    // exact. (The fourth is stored as plain bytes, which the library reads as an OEM code page.)
+    // as UTF-8, and the fourth, stored without that flag, as its very bytes (UTF-8 here), not
+    // read through a DOS code page.
     EXPECT_EQ(archive.getFileCount(), 4);
     const std::string emptyFile = "表だよ/新しいフォルダ/新規テキスト ドキュメント.txt";
     const std::string longName = "表だよ/漢字長いファイル名long-filename-in-漢字.txt";
+    const std::string plainBytes = "abcdefghijklmnopqrs\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88.txt";
     ASSERT_TRUE(archive.exists(emptyFile));
     ASSERT_TRUE(archive.exists(longName));
     ASSERT_TRUE(archive.exists("表だよ/ファイル"));
+    ASSERT_TRUE(archive.exists(plainBytes));
+    EXPECT_EQ(plainBytes, "abcdefghijklmnopqrsテスト.txt");
     EXPECT_FALSE(archive.exists("表だよ"));
     EXPECT_EQ(archive.getFile(emptyFile).get().getSize(), 0);
     const Blob blob = archive.getFile(longName).get();
     EXPECT_EQ(sha256(blob.getBytes(), 5), "7faabe854be71defacd1fd3b0403f2c54f446dd60a46db60b7d823cf988a6deb");
     EXPECT_EQ(archive.getFile("表だよ/ファイル").getSize(), 54);
+    const Blob plain = archive.getFile(plainBytes).get();
+    ASSERT_EQ(plain.getSize(), 16);
+    EXPECT_EQ(sha256(plain.getBytes(), 16), "84674f2bcd7325f909505e1532c6a07fdd33d441168618f5aa24f8346f6bec6e");
+    // The library's extraction by name finds it by the same bytes.
+    Blob byName;
+    EXPECT_TRUE(ArchiveRAR::extract(byName, plainBytes, path, ""));
+    EXPECT_EQ(byName.getSize(), 16);
 }
 
 TEST(ArchiveRARTest, ListedEntriesThatCanNotBeExtractedThrow)
@@ -264,6 +278,82 @@ TEST(ArchiveRARTest, ExtractTreatsBothSeparatorsAlike)
     EXPECT_FALSE(ArchiveRAR::extract(blob, "nothing", path, ""));
     EXPECT_FALSE(ArchiveRAR::extract(blob, "test.txt", RAR_DIR + "missing.rar", ""));
     EXPECT_EQ(blob.getSize(), 0);
+}
+
+// Archives made here with the project's own writer, in a fresh temporary directory.
+class WrittenRarTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = ::testing::TempDir() + "quill-rar-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern + "/";
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    std::string dir;
+};
+
+TEST_F(WrittenRarTest, AnArchiveOfDirectoriesOnlyOpensEmpty)
+{
+    const std::string directories = dir + "directories.rar";
+    {
+        RarWriter writer(directories);
+        writer.addDirectory("credz", 0);
+        writer.addDirectory("credz/empty", 0);
+        writer.finish();
+    }
+    ArchiveRAR archive(directories, "");
+    EXPECT_EQ(archive.getFileCount(), 0);
+    EXPECT_FALSE(archive.exists("credz"));
+
+    // Without any entry at all there is nothing to open.
+    const std::string empty = dir + "empty.rar";
+    {
+        RarWriter writer(empty);
+        writer.finish();
+    }
+    EXPECT_EQ(messageOf([&] { ArchiveRAR none(empty, ""); }), "ArchiveRAR::ArchiveRAR; '" + empty + "' was not found");
+}
+
+// Listed once, each file is then read from its own entry: the last of 20,000 entries and a
+// name stored twice (the later one counts) come out right.
+TEST_F(WrittenRarTest, LargeArchiveReadsEveryEntryByItsOwnPlace)
+{
+    const int count = 20000;
+    const std::string path = dir + "large.rar";
+    auto nameOf = [](int i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "d%02d/f%05d.txt", i % 37, i);
+        return std::string(name);
+    };
+    auto bytesOf = [](int i) { return "entry " + std::to_string(i * 7919) + std::string(static_cast<size_t>(i % 13), 'x'); };
+    {
+        RarWriter writer(path);
+        for (int i = 0; i < count; ++i) {
+            const std::string bytes = bytesOf(i);
+            writer.addFile(nameOf(i), bytes.data(), bytes.size(), 0);
+        }
+        writer.addFile("twice.txt", "first", 5, 0);
+        writer.addFile(nameOf(count - 1), "replaced", 8, 0);
+        writer.addFile("twice.txt", "second!", 7, 0);
+        writer.finish();
+    }
+    ArchiveRAR archive(path, "");
+    ASSERT_EQ(archive.getFileCount(), count + 1);
+    auto text = [](const Blob& blob) {
+        return std::string(reinterpret_cast<const char*>(blob.getBytes()), static_cast<size_t>(blob.getSize()));
+    };
+    for (int i : {0, 1, 5000, 12345, count - 2})
+        EXPECT_EQ(text(archive.getFile(nameOf(i)).get()), bytesOf(i)) << nameOf(i);
+    EXPECT_EQ(text(archive.getFile(nameOf(count - 1)).get()), "replaced");
+    EXPECT_EQ(text(archive.getFile("twice.txt").get()), "second!");
+    EXPECT_EQ(archive.getFile("twice.txt").getSize(), 7);
+    // The last name in byte order is the last index.
+    EXPECT_EQ(archive.getFile(count).getName(), "twice.txt");
 }
 
 } // namespace

@@ -316,18 +316,38 @@ TEST(Blitter, StretchBlitBilinearWeighsWith255)
     }
 }
 
-// The neighbours of srcRect's last column and row are taken from inside srcRect.
-TEST(Blitter, BilinearNeighboursStayInsideTheSourceRectangle)
+// A neighbour outside srcRect is read from the image; only beyond the image's edge does the
+// nearest pixel inside it stand in. Source black, black, white, along a row or down a column,
+// two of its pixels scaled to four: the last two samples sit on the second pixel of srcRect.
+// Across, a weight of 128 gives 127 and the vertical pass at weight 0 takes it to 126; down,
+// the horizontal pass at weight 0 first takes white to 254 (the passes do not commute).
+TEST(Blitter, BilinearNeighboursComeFromTheImageNotTheSourceRectangle)
 {
-    Image32 src(2, 2);
-    src.getPixels()[0] = 0u;
-    src.getPixels()[1] = src.getPixels()[2] = src.getPixels()[3] = 0xFFFFFFFFu;
-    Image32 dst(2, 2);
+    struct Case {
+        bool across;
+        int first; // srcRect starts at this pixel
+        uint32_t expected[4];
+    };
+    const Case cases[] = {
+        // Half-way between black and the white just outside srcRect.
+        {true, 0, {0x00000000u, 0x00000000u, 0x00000000u, 0x7E7E7E7Eu}},
+        {false, 0, {0x00000000u, 0x00000000u, 0x00000000u, 0x7F7F7F7Fu}},
+        // White is the image's last pixel: its missing neighbour is white itself.
+        {true, 1, {0x00000000u, 0x7E7E7E7Eu, 0xFDFDFDFDu, 0xFCFCFCFCu}},
+        {false, 1, {0x00000000u, 0x7F7F7F7Fu, 0xFDFDFDFDu, 0xFDFDFDFDu}},
+    };
     BlitterMMX blitter;
-    blitter.scaleBilinear(src.getPixels(), Rect{0, 0, 1, 1}, src.getPitch(), dst.getPixels(), *dst.getRect(),
-                          dst.getPitch());
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(dst.getPixels()[i], 0u) << i;
+    for (const Case& c : cases) {
+        Image32 src(c.across ? 3 : 1, c.across ? 1 : 3);
+        src.getPixels()[0] = src.getPixels()[1] = 0u;
+        src.getPixels()[2] = 0xFFFFFFFFu;
+        Image32 dst(c.across ? 4 : 1, c.across ? 1 : 4);
+        const Rect srcRect = c.across ? Rect{c.first, 0, 2, 1} : Rect{0, c.first, 1, 2};
+        blitter.stretchBlit(src, srcRect, dst, *dst.getRect(), BLIT_COPY);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(dst.getPixels()[i], c.expected[i])
+                << (c.across ? "across" : "down") << " from " << c.first << ", pixel " << i;
+    }
 }
 
 TEST(Blitter, DegenerateStretchRectanglesDrawNothing)

@@ -84,15 +84,26 @@ TEST(ImageCoderTGA, PixelDepths)
     }
 }
 
-TEST(ImageCoderTGA, UnknownDepthKeepsSizeAndLeavesPixels)
+TEST(ImageCoderTGA, DepthWithoutAPixelRuleThrowsAndLeavesTheImage)
 {
+    const std::string unsupported = "ImageCoder_TGA::decode; Only uncompressed 24-bit or grayscale supported (wrong "
+                                    "version, save as uncompressed)";
+    struct Case { int type, bits; bool toAlpha; };
+    const Case cases[] = {{2, 15, false}, {2, 0, false}, {2, 64, false}, {3, 1, false}, {3, 12, true}, {3, 255, true}};
     Helper::ImageCoder_TGA coder;
-    Helper::Image32 image(3, 2);
-    std::memset(image.getPixels(), 0xAB, 3 * 2 * 4);
-    coder.decode(image, makeTga(2, 2, 3, 15, {}), false);
-    EXPECT_EQ(image.getWidth(), 2);
-    EXPECT_EQ(image.getHeight(), 3);
-    EXPECT_EQ(image.getPixels()[5], 0xABABABABu);
+    for (const Case& c : cases) {
+        Helper::Image32 image(3, 2);
+        std::memset(image.getPixels(), 0xAB, 3 * 2 * 4);
+        // Enough data for any depth up to 64 bits: the refusal is not a truncation.
+        try {
+            coder.decode(image, makeTga(c.type, 2, 3, c.bits, std::vector<uint8_t>(48, 0x40)), c.toAlpha);
+            ADD_FAILURE() << c.bits << " bits decoded";
+        } catch (const Helper::Exception& e) {
+            EXPECT_EQ(e.what(), unsupported) << c.bits;
+        }
+        EXPECT_EQ(image.getWidth(), 3) << c.bits;
+        EXPECT_EQ(image.getPixels()[5], 0xABABABABu) << c.bits;
+    }
 }
 
 TEST(ImageCoderTGA, IdentificationFieldIsSkipped)
@@ -135,8 +146,8 @@ TEST(ImageCoderTGA, ShortBlobThrowsInsteadOfReadingPastIt)
 
     // A header promising 65535 x 65535 pixels on 18 bytes of data.
     EXPECT_NE(decodeError(makeTga(3, 0xFFFF, 0xFFFF, 8, {})).find("Truncated"), std::string::npos);
-    // A depth without pixel data still may not allocate more than an image can address.
-    EXPECT_EQ(decodeError(makeTga(2, 0xFFFF, 0xFFFF, 15, {})), "ImageCoder_TGA::decode; Picture too large (65535x65535)");
+    // A depth without a pixel rule is refused before any allocation.
+    EXPECT_NE(decodeError(makeTga(2, 0xFFFF, 0xFFFF, 15, {})).find("Only uncompressed"), std::string::npos);
 }
 
 TEST(ImageCoderTGA, EncodeWritesHeaderAndBottomUpRows)

@@ -15,12 +15,20 @@ TEST(TextNumber, ToDoubleReadsLikeAtof)
     };
     const Case cases[] = {
         {"1.5abc", 1.5}, {" 2", 2.0}, {"", 0.0}, {"abc", 0.0}, {"\t\n+4.25", 4.25}, {"-3e2", -300.0},
-        {".5", 0.5}, {"1e", 1.0}, {"7.", 7.0}, {"- 1", 0.0}, {"1,5", 1.0}, {"0x10", 16.0}, {"120 ", 120.0},
+        {".5", 0.5}, {"1e", 1.0}, {"7.", 7.0}, {"- 1", 0.0}, {"1,5", 1.0}, {"120 ", 120.0}, {"2E+2x", 200.0},
+        {"1e-", 1.0}, {"3e+x", 3.0}, {".", 0.0}, {"-.", 0.0}, {"+.25e1", 2.5}, {"\v\f\r-8", -8.0}, {"1.5.5", 1.5},
+        // Only decimal forms: what strtod reads beyond them stops at its decimal part.
+        {"0x10", 0.0}, {"0X1p4", 0.0}, {"-0x1A", -0.0}, {"inf", 0.0}, {"-infinity", 0.0}, {"nan", 0.0},
+        {"NAN(123)", 0.0}, {" +Inf", 0.0}, {"1e5inf", 100000.0}, {"12nan", 12.0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(TextNumber::toDouble(c.text), c.value) << c.text;
-    EXPECT_TRUE(std::isnan(TextNumber::toDouble("nan")));
+    for (const Case& c : cases) {
+        const double value = TextNumber::toDouble(c.text);
+        EXPECT_TRUE(std::isfinite(value)) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+    // A decimal number too large for a double still overflows as atof's does.
     EXPECT_TRUE(std::isinf(TextNumber::toDouble("1e999")));
+    EXPECT_EQ(TextNumber::toDouble("-1e999"), -HUGE_VAL);
 }
 
 TEST(TextNumber, ToIntReadsLikeAtoi)
