@@ -220,6 +220,17 @@ void Blitter::stretchBlit(const Image& src, const Rect& srcRect, Image& dst, con
         draw(drawMode, from, to, static_cast<int>(b.w), static_cast<int>(b.h), src.getPitch(), dst.getPitch());
         return;
     }
+    // A nearest copy is scaled straight into the visible part of dst: the same pixels the
+    // temporary image would carry there, without making it. Only for a size whose temporary
+    // image would surely be allocated (its failure is part of the contract), and not onto the
+    // image it reads.
+    constexpr int64_t DIRECT_LIMIT = int64_t{1} << 24;
+    if (drawMode == BLIT_COPY && scaleMode == SCALE_NEAREST && &src != &dst &&
+        static_cast<int64_t>(dstRect.width) * dstRect.height <= DIRECT_LIMIT) {
+        nearestWindow(src.getPixels(), srcRect, src.getPitch(), dstRect.width, dstRect.height,
+                      Rect{offsetX, offsetY, static_cast<int>(b.w), static_cast<int>(b.h)}, to, dst.getPitch());
+        return;
+    }
     Image32 scaled(dstRect.width, dstRect.height);
     Rect scaledRect{0, 0, dstRect.width, dstRect.height};
     if (scaleMode == SCALE_BILINEAR)
@@ -264,14 +275,25 @@ void Blitter::draw(int mode, const uint32_t* src, uint32_t* dst, int width, int 
 void Blitter::scaleNearest(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch, uint32_t* dstPixels,
                            const Rect& dstRect, int dstPitch)
 {
-    if (dstRect.width < 1 || dstRect.height < 1 || srcRect.width < 1 || srcRect.height < 1)
+    nearestWindow(srcPixels, srcRect, srcPitch, dstRect.width, dstRect.height,
+                  Rect{0, 0, dstRect.width, dstRect.height}, dstPixels, dstPitch);
+}
+
+void Blitter::nearestWindow(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch, int width, int height,
+                            const Rect& window, uint32_t* dstPixels, int dstPitch)
+{
+    if (width < 1 || height < 1 || srcRect.width < 1 || srcRect.height < 1 || window.width < 1 ||
+        window.height < 1)
         return;
-    float stepX = static_cast<float>(srcRect.width) / static_cast<float>(dstRect.width);
-    float stepY = static_cast<float>(srcRect.height) / static_cast<float>(dstRect.height);
-    // The columns are the same on every row: work them out once. Sums of a float step stay
-    // exact in a double for any image size, as they do in extended precision.
-    std::vector<int> columns(static_cast<size_t>(dstRect.width));
+    float stepX = static_cast<float>(srcRect.width) / static_cast<float>(width);
+    float stepY = static_cast<float>(srcRect.height) / static_cast<float>(height);
+    // The columns are the same on every row: work them out once, from column 0 since each
+    // one is a sum of the steps before it. Sums of a float step stay exact in a double for any
+    // image size, as they do in extended precision.
+    std::vector<int> columns(static_cast<size_t>(window.width));
     double fx = 0.0;
+    for (int i = 0; i < window.x; ++i)
+        fx += static_cast<double>(stepX);
     for (int& column : columns) {
         column = std::min(static_cast<int>(fx), srcRect.width - 1);
         fx += static_cast<double>(stepX);
@@ -279,18 +301,32 @@ void Blitter::scaleNearest(const uint32_t* srcPixels, const Rect& srcRect, int s
     const uint32_t* origin = advance(srcPixels, static_cast<int64_t>(srcRect.y) * srcPitch) + srcRect.x;
     int lastRow = srcRect.height - 1;
     float fy = 0.0f;
+    for (int j = 0; j < window.y; ++j)
+        fy += stepY;
     int previousRow = -1;
-    uint32_t* previous = nullptr;
+    const uint32_t* previous = nullptr;
     uint32_t* dstRow = dstPixels;
-    for (int j = 0; j < dstRect.height; ++j) {
+    const int* column = columns.data();
+    for (int j = 0; j < window.height; ++j) {
         // The float sum can creep past the last row on very tall targets; stay inside.
         int row = std::min(static_cast<int>(fy), lastRow);
         if (row == previousRow) {
-            std::memmove(dstRow, previous, static_cast<size_t>(dstRect.width) * 4);
+            std::memmove(dstRow, previous, static_cast<size_t>(window.width) * 4);
         } else {
             const uint32_t* srcRow = advance(origin, static_cast<int64_t>(row) * srcPitch);
-            for (int i = 0; i < dstRect.width; ++i)
-                dstRow[i] = srcRow[columns[i]];
+            int i = 0;
+            for (; i + 4 <= window.width; i += 4) {
+                uint32_t p0 = srcRow[column[i]];
+                uint32_t p1 = srcRow[column[i + 1]];
+                uint32_t p2 = srcRow[column[i + 2]];
+                uint32_t p3 = srcRow[column[i + 3]];
+                dstRow[i] = p0;
+                dstRow[i + 1] = p1;
+                dstRow[i + 2] = p2;
+                dstRow[i + 3] = p3;
+            }
+            for (; i < window.width; ++i)
+                dstRow[i] = srcRow[column[i]];
         }
         previousRow = row;
         previous = dstRow;
