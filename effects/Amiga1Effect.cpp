@@ -105,6 +105,7 @@ void Amiga1Effect::render(double time, double, double progress)
                             column,
                             antiDiagonal + i,
                             shifted,
+                            d,
                             waveC[(b + 3 * i) & WAVE_MASK],
                             i - top,
                             PICTURE_HEIGHT - 1,

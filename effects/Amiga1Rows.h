@@ -9,12 +9,15 @@ public:
     // Everything one row needs, from the tables the effect makes once per frame. For column j:
     //   shiftX = shift[diagonal[j] + column[j]], shiftY = shift[antiDiagonal[j] + rowWave],
     //   out[j] = source[clamp(shiftY + rowOffset, 0, lastRow) * 512 + ((shiftX + j) & 511)].
-    // shift is indexed from 0 (the sums come with their offset added).
+    // shift is indexed from 0 (the sums come with their offset added): shift[k] is
+    // trunc(strength * (k - SHIFT_OFFSET)), which the vector loop works out instead of reading.
+    static constexpr int SHIFT_OFFSET = 102;
     struct Row {
         const int32_t* diagonal;
         const int32_t* column;
         const int32_t* antiDiagonal;
         const int32_t* shift;
+        double strength;
         int32_t rowWave;
         int32_t rowOffset;
         int32_t lastRow;

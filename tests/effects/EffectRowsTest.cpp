@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "effects/Amiga1Rows.h"
+#include "effects/CreditsRows.h"
 #include "effects/WaterRows.h"
 #include "support/BlitterKernels.h"
 
@@ -29,7 +30,7 @@ TEST(EffectRows, Amiga1RowsMatchPortable)
     for (uint32_t& p : source)
         p = random();
     // Shifts far beyond the band push rows past both clamps; columns wrap both ways.
-    for (double d : {0.25, 1.0, 7.5, 400.0}) {
+    for (double d : {0.25, 1.0, 0.1 * 3, 1.0 - 0.37 * 6 / 7, 7.5, 400.0}) {
         std::vector<int32_t> shift(SHIFTS);
         for (int s = 0; s < SHIFTS; ++s)
             shift[s] = static_cast<int32_t>(d * (s - 102));
@@ -42,7 +43,7 @@ TEST(EffectRows, Amiga1RowsMatchPortable)
         for (int i : {0, 54, 128, 255}) {
             std::vector<uint32_t> fast(512, 0xDEADBEEFu), slow(512, 0xDEADBEEFu);
             int32_t rowWave = static_cast<int32_t>(random() % 117) - 58;
-            Amiga1Rows::Row row{diagonal.data(), column.data(), antiDiagonal.data(), shift.data(), rowWave,
+            Amiga1Rows::Row row{diagonal.data(), column.data(), antiDiagonal.data(), shift.data(), d, rowWave,
                                 i - 54, ROWS - 1, source.data(), slow.data()};
             Amiga1Rows::drawPortable(row);
             row.out = fast.data();
@@ -87,4 +88,27 @@ TEST(EffectRows, WaterRowsMatchPortable)
         WaterRows::refractAVX2(old.data(), in.data(), outFast.data(), run.first, run.count, CELLS);
         ASSERT_EQ(outFast, outSlow) << run.first << "+" << run.count;
     }
+}
+
+TEST(EffectRows, CreditsRowsMatchPortable)
+{
+    if (!haveAvx2())
+        GTEST_SKIP() << "no AVX2 on this processor";
+    std::mt19937 random(3);
+    std::vector<uint32_t> tile(64 * 64);
+    for (uint32_t& p : tile)
+        p = random();
+    // Steps of both signs and sizes that wrap u and v past 32 bits within a row; widths that
+    // leave a tail of every length.
+    const uint32_t steps[] = {0u, 1u, 2047u, 2048u, 0xFFFFF800u, 0x7FFFFFFFu, 0x12345678u};
+    for (uint32_t du : steps)
+        for (uint32_t dv : steps)
+            for (int width : {1, 7, 8, 9, 512, 515}) {
+                uint32_t u = random();
+                uint32_t v = random();
+                std::vector<uint32_t> fast(width + 1, 0xDEADBEEFu), slow(width + 1, 0xDEADBEEFu);
+                CreditsRows::drawPortable(u, v, du, dv, tile.data(), slow.data(), width);
+                CreditsRows::drawAVX2(u, v, du, dv, tile.data(), fast.data(), width);
+                ASSERT_EQ(fast, slow) << std::hex << du << " " << dv << " width " << std::dec << width;
+            }
 }
