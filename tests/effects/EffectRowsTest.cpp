@@ -7,6 +7,7 @@
 
 #include "effects/Amiga1Rows.h"
 #include "effects/CreditsRows.h"
+#include "effects/TunnelRows.h"
 #include "effects/WaterRows.h"
 #include "support/BlitterKernels.h"
 
@@ -111,4 +112,25 @@ TEST(EffectRows, CreditsRowsMatchPortable)
                 CreditsRows::drawAVX2(u, v, du, dv, tile.data(), fast.data(), width);
                 ASSERT_EQ(fast, slow) << std::hex << du << " " << dv << " width " << std::dec << width;
             }
+}
+
+TEST(EffectRows, TunnelRowsMatchPortable)
+{
+    if (!haveAvx2())
+        GTEST_SKIP() << "no AVX2 on this processor";
+    std::mt19937 random(11);
+    std::vector<uint32_t> source(4096);
+    for (uint32_t& p : source)
+        p = random();
+    for (int count : {1, 7, 8, 9, 131072}) {
+        std::vector<int32_t> entries(count);
+        for (int32_t& e : entries)
+            e = static_cast<int32_t>(random() % source.size());
+        entries[0] = 0;
+        entries[count - 1] = static_cast<int32_t>(source.size()) - 1;
+        std::vector<uint32_t> fast(count + 1, 0xDEADBEEFu), slow(count + 1, 0xDEADBEEFu);
+        TunnelRows::drawPortable(source.data(), entries.data(), slow.data(), count);
+        TunnelRows::drawAVX2(source.data(), entries.data(), fast.data(), count);
+        ASSERT_EQ(fast, slow) << count;
+    }
 }
