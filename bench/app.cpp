@@ -81,7 +81,9 @@ void BM_FullRun(benchmark::State& state)
         std::map<int, int> framesPerStretch;
         // Per second of show time: the sum of frame times and the frame count.
         std::map<int, std::pair<double, int>> bySecond;
-        std::vector<double> frameTimes;
+        // Frame times in steps of 10 microseconds up to 100 ms, for the median: a fixed table,
+        // so that the bench does not add to the memory it reports.
+        std::vector<int> histogram(10001);
         int frames = 0;
         const auto begin = std::chrono::steady_clock::now();
         // Frame times are the frame loop thread's processor time: what one core spends on a
@@ -97,7 +99,7 @@ void BM_FullRun(benchmark::State& state)
             auto& [sum, count] = bySecond[static_cast<int>(demo.getFrameTime())];
             sum += milliseconds;
             ++count;
-            frameTimes.push_back(milliseconds);
+            ++histogram[std::clamp(static_cast<int>(milliseconds * 100.0), 0, 10000)];
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         const double length = demo.getScript()->getLength();
@@ -121,9 +123,12 @@ void BM_FullRun(benchmark::State& state)
         }
         state.counters["slowest_1s_ms"] = slowestSecond;
         state.counters["slowest_1s_at"] = slowestAt;
-        if (!frameTimes.empty()) {
-            std::nth_element(frameTimes.begin(), frameTimes.begin() + frameTimes.size() / 2, frameTimes.end());
-            state.counters["median_ms"] = frameTimes[frameTimes.size() / 2];
+        for (int bucket = 0, seen = 0; bucket <= 10000; ++bucket) {
+            seen += histogram[bucket];
+            if (seen * 2 > frames) {
+                state.counters["median_ms"] = bucket / 100.0;
+                break;
+            }
         }
         struct rusage usage {};
         getrusage(RUSAGE_SELF, &usage);

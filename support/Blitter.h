@@ -93,10 +93,6 @@ public:
                              int srcPitch, int dstPitch);
 
 private:
-    // The window of srcRect scaled to width x height by nearest neighbour (as scaleNearest),
-    // written as a block at dstPixels.
-    static void nearestWindow(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch, int width, int height,
-                              const Rect& window, uint32_t* dstPixels, int dstPitch);
     // Runs the row routine of mode (0..6, without flags) over a clipped block.
     void draw(int mode, const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch);
 
