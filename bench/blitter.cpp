@@ -2,11 +2,12 @@
 // the frame and to pixman's compositor doing the nearest job, all in the same run. After the
 // table it prints each routine's time as a multiple of memcpy and the pixman comparisons.
 //
-//   build/bench/bench_blitter [--benchmark_filter=...]
+//   build/bench/bench_blitter [--benchmark_filter=...] [--benchmark_repetitions=5]
 #include <benchmark/benchmark.h>
 
 #include <pixman.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -204,8 +205,13 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
+                // With --benchmark_repetitions the fastest repetition counts: other load only
+                // ever slows a run down.
+                auto [entry, added] = times.emplace(run.benchmark_name(), run.GetAdjustedCPUTime());
+                if (!added)
+                    entry->second = std::min(entry->second, run.GetAdjustedCPUTime());
+            }
     }
 
     void printRatios() const

@@ -37,11 +37,12 @@ struct Sse2 {
     static R cmpeq8(R a, R b) { return _mm_cmpeq_epi8(a, b); }
     static R select(R mask, R ifSet, R otherwise) { return or_(and_(mask, ifSet), andnot(mask, otherwise)); }
     static bool allZero(R a) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, zero())) == 0xFFFF; }
-    // Each pixel's alpha in both of its 16-bit lanes.
+    // Each pixel's alpha in both of its 16-bit lanes: green and alpha shifted down (a shift
+    // the blend makes anyway), alpha copied over green.
     static R alpha16(R s)
     {
-        R a = _mm_srli_epi32(s, 24);
-        return _mm_or_si128(a, _mm_slli_epi32(a, 16));
+        R ga = _mm_srli_epi16(s, 8);
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(ga, 0xF5), 0xF5);
     }
 };
 
