@@ -39,6 +39,23 @@ std::string WebAddress::fromHost(const std::string& value)
     return "https://" + value + "/";
 }
 
+std::string WebAddress::printable(const std::string& value)
+{
+    std::string result;
+    for (unsigned char c : value) {
+        if (c == '\\') {
+            result += "\\\\";
+        } else if (c >= 0x20 && c < 0x7F) {
+            result += static_cast<char>(c);
+        } else {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            result += escape;
+        }
+    }
+    return result;
+}
+
 std::string WebAddress::choose(const CommandLineParser& commandLine)
 {
     if (!commandLine.hasEntity("web"))
@@ -47,7 +64,7 @@ std::string WebAddress::choose(const CommandLineParser& commandLine)
     std::string address = fromHost(value);
     if (address.empty()) {
         std::fprintf(stderr, "quillmarsh: ignoring /web=%s: not a host name; the Web button opens %s\n",
-                     value.c_str(), DEFAULT);
+                     printable(value).c_str(), DEFAULT);
         return DEFAULT;
     }
     return address;

@@ -16,4 +16,7 @@ public:
     static std::string choose(const CommandLineParser& commandLine);
     // "https://<host>/" for a host name with an optional ":port"; empty when value is not one.
     static std::string fromHost(const std::string& value);
+    // value as it may be shown on a terminal: every byte outside printable ASCII as \xHH and
+    // a backslash doubled, so no control sequence reaches the terminal.
+    static std::string printable(const std::string& value);
 };

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs one harness of a fuzz build over seeds taken from tests/fixtures.
-#   fuzz/run.sh BUILD_DIR NAME SECONDS        NAME: script, image, rar, commandline
+#   fuzz/run.sh BUILD_DIR NAME SECONDS        NAME: script, image, rar, commandline, mp3, effect
 # The corpus grows in BUILD_DIR/corpus/NAME, crashes land in BUILD_DIR/crashes/NAME.
 set -eu
 build=$(cd "$1" && pwd) name=$2 seconds=$3
@@ -32,6 +32,25 @@ rar)
 commandline)
     printf '/usr/bin/quillmarsh /nosound /window /screen:1 /level=2' >"$corpus/seed-1"
     printf '/a:b=c / /=x /  spaced name  :  value  //' >"$corpus/seed-2"
+    max_len=4096 ;;
+mp3)
+    # First byte: the output rate (0 44100, 1 48000, 2 22050, 3 8000). Half a second of noise
+    # encoded by lame at two rates, and the first with 208 bytes of the second spliced into it.
+    head -c 88200 /dev/urandom >"$corpus/noise.raw"
+    lame --quiet -r -s 44.1 --bitwidth 16 -m s -b 128 "$corpus/noise.raw" "$corpus/noise44.mp3"
+    lame --quiet -r -s 22.05 --bitwidth 16 -m m -b 32 "$corpus/noise.raw" "$corpus/noise22.mp3"
+    { printf '\000'; cat "$corpus/noise44.mp3"; } >"$corpus/seed-44100"
+    { printf '\002'; cat "$corpus/noise22.mp3"; } >"$corpus/seed-22050"
+    { printf '\001'; head -c 4180 "$corpus/noise44.mp3"; tail -c 208 "$corpus/noise22.mp3";
+      tail -c +4181 "$corpus/noise44.mp3"; } >"$corpus/seed-mixed"
+    rm -f "$corpus/noise.raw" "$corpus/noise44.mp3" "$corpus/noise22.mp3"
+    max_len=65536 ;;
+effect)
+    # First byte: the effect; then picture sizes and seeds, triggers and renders.
+    for i in $(seq 0 18); do
+        printf "\\$(printf %03o "$i")\001\002\000\001\000\017\001\002\003\004\140\000\001\000\000\200\000\002\003\141\000\002\000\000\100\000" \
+            >"$corpus/seed-effect-$i"
+    done
     max_len=4096 ;;
 *) echo "unknown harness $name" >&2; exit 2 ;;
 esac

@@ -17,6 +17,8 @@ constexpr int OUTPUT_FRAME_BYTES = OUTPUT_CHANNELS * 2;
 // Bytes decoded at a time when the output needs converting: SDL's converter loses less of
 // the tail on flush when it is fed in small pieces.
 constexpr size_t DECODE_CHUNK = 4608;
+// Turns of a read that may pass without sound before the stream counts as ended.
+constexpr int MAX_IDLE_TURNS = 1000;
 
 } // namespace
 
@@ -63,8 +65,9 @@ bool SoundDecoder::open(const char* fileName, int rate)
         return false;
     }
     lengthSamples = length;
-    lengthMilliseconds = lengthSamples * 1000 / sourceRate;
-    outputLength = lengthSamples * outputRate / sourceRate;
+    positionRate = sourceRate;
+    lengthMilliseconds = lengthSamples * 1000 / positionRate;
+    outputLength = lengthSamples * outputRate / positionRate;
     outputFrame = 0;
     finished = false;
     log("SoundDecoder::open()", "%s: %ld Hz, %d channels, %lld ms", fileName, fileRate, channels,
@@ -85,6 +88,7 @@ void SoundDecoder::close()
     }
     sourceRate = 0;
     sourceChannels = 0;
+    positionRate = 0;
     lengthSamples = 0;
     lengthMilliseconds = 0;
     outputLength = 0;
@@ -123,8 +127,8 @@ bool SoundDecoder::seek(int64_t milliseconds)
     milliseconds = std::clamp<int64_t>(milliseconds, 0, lengthMilliseconds);
     if (converter)
         SDL_AudioStreamClear(converter);
-    int64_t sample = milliseconds * sourceRate / 1000;
-    outputFrame = sample * outputRate / sourceRate;
+    int64_t sample = milliseconds * positionRate / 1000;
+    outputFrame = sample * outputRate / positionRate;
     if (sample >= lengthSamples) {
         finished = true;
         return true;
@@ -137,7 +141,24 @@ int SoundDecoder::read(int16_t* out, int frames)
 {
     if (!handle || frames <= 0)
         return 0;
-    int written = converter ? readConverted(out, frames) : readDirect(out, frames);
+    int written = 0;
+    // A format change ends a direct read when converting starts, and a converted one when it
+    // stops; decoding goes on in the other kind, so only the end of the file (or an error the
+    // library can not get past) makes a read short. A turn without sound is a format change;
+    // a library stuck giving neither sound nor an end must still not hold the caller forever.
+    int idleTurns = 0;
+    while (written < frames && !drained()) {
+        int16_t* to = out + written * OUTPUT_CHANNELS;
+        int got = converter ? readConverted(to, frames - written) : readDirect(to, frames - written);
+        written += got;
+        idleTurns = got > 0 ? 0 : idleTurns + 1;
+        if (idleTurns > MAX_IDLE_TURNS) {
+            log("SoundDecoder::read()", "Decoding stopped: no sound after %d format changes", MAX_IDLE_TURNS);
+            finished = true;
+            if (converter)
+                SDL_AudioStreamClear(converter);
+        }
+    }
     // SDL's converter can keep back the last few milliseconds on flush: the missing tail is
     // made up with silence, so the sound ends exactly at the length.
     if (finished && written < frames && outputFrame + written < outputLength) {
@@ -149,6 +170,13 @@ int SoundDecoder::read(int16_t* out, int frames)
     return written;
 }
 
+bool SoundDecoder::drained() const
+{
+    return finished && (!converter || SDL_AudioStreamAvailable(converter) < OUTPUT_FRAME_BYTES);
+}
+
+bool SoundDecoder::atEnd() const { return !handle || (drained() && outputFrame >= outputLength); }
+
 int SoundDecoder::readDirect(int16_t* out, int frames)
 {
     int written = 0;
@@ -159,9 +187,6 @@ int SoundDecoder::readDirect(int16_t* out, int frames)
         written += static_cast<int>(done / OUTPUT_FRAME_BYTES);
         handleStatus(status);
     }
-    // A format change mid-file may have switched to converting.
-    if (written < frames && converter)
-        written += readConverted(out + written * OUTPUT_CHANNELS, frames - written);
     return written;
 }
 

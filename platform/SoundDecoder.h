@@ -27,20 +27,28 @@ public:
 
     // Positions the next read at a time, clamped to [0, length].
     bool seek(int64_t milliseconds);
-    // Decodes up to `frames` stereo frames into `out`; fewer only at the end of the file.
+    // Decodes up to `frames` stereo frames into `out`; fewer only at the end of the file,
+    // however often the file changes its rate or channel count on the way.
     int read(int16_t* out, int frames);
+    // True once everything up to the end of the file (or of its length) has been read.
+    bool atEnd() const;
 
 private:
     bool configure(long rate, int channels);
     int readDirect(int16_t* out, int frames);
     int readConverted(int16_t* out, int frames);
     void handleStatus(int status);
+    // The library has finished and nothing decoded is left to hand out.
+    bool drained() const;
 
     mpg123_handle_struct* handle = nullptr;
     _SDL_AudioStream* converter = nullptr;
     int outputRate = 0;
     int sourceRate = 0;
     int sourceChannels = 0;
+    // The file's first rate: its length and every position are counted in it, whatever
+    // rate the frames being decoded now have.
+    int positionRate = 0;
     int64_t lengthSamples = 0;
     int64_t lengthMilliseconds = 0;
     // In output frames: the length, and the position of the next frame read.

@@ -134,7 +134,8 @@ void SoundStreamSdl::decode()
         block.frames = decoder->read(block.samples, BLOCK_FRAMES);
         block.serial = decoding;
         block.position = position;
-        block.last = block.frames < BLOCK_FRAMES;
+        // The decoder's end, not a short read, ends the stream.
+        block.last = decoder->atEnd();
         position += block.frames;
         ended = block.last;
         writeIndex.store(write + 1, std::memory_order_release);

@@ -1,7 +1,9 @@
 #include "support/ArchiveRAR.h"
 
+#include <sys/stat.h>
 #include <unarr.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +21,12 @@ namespace {
 class RarReader {
 public:
     explicit RarReader(const std::string& path) : stream(ar_open_file(path.c_str()))
+    {
+        if (stream)
+            archive = ar_open_rar_archive(stream);
+    }
+    // Over bytes already read, which must outlive the reader.
+    RarReader(const std::vector<uint8_t>& bytes) : stream(ar_open_memory(bytes.data(), bytes.size()))
     {
         if (stream)
             archive = ar_open_rar_archive(stream);
@@ -48,18 +56,40 @@ std::string withSlashes(std::string name)
     return name;
 }
 
-// RAR 1.5-4.x block layout, as far as the name of a file entry needs it. Multi-byte fields are
-// little-endian.
-constexpr size_t BLOCK_BASE = 7;        // CRC (2), type (1), flags (2), size (2)
-constexpr size_t FILE_FIXED = 32;       // up to and including the attributes
-constexpr size_t FILE_LARGE_EXTRA = 8;  // high 32 bits of the packed and unpacked sizes
-constexpr size_t NAME_SIZE_AT = 26;
+// RAR 1.5-4.x blocks, as far as a file entry's name and the walk over blocks need them.
+// Multi-byte fields are little-endian.
+struct __attribute__((packed)) RarBlockHeader {
+    uint16_t crc;
+    uint8_t type;
+    uint16_t flags;
+    uint16_t size; // of the header; a long block's data follows it
+};
+static_assert(sizeof(RarBlockHeader) == 7, "RAR block header is 7 bytes on disk");
+
+struct __attribute__((packed)) RarFileHeader {
+    RarBlockHeader block;
+    uint32_t packedSize; // also the data size of the long block
+    uint32_t unpackedSize;
+    uint8_t hostOs;
+    uint32_t fileCrc;
+    uint32_t time;
+    uint8_t unpackVersion;
+    uint8_t method;
+    uint16_t nameSize;
+    uint32_t attributes;
+    // With FLAG_LARGE, the high halves of both sizes (8 bytes), then the name.
+};
+static_assert(sizeof(RarFileHeader) == 32, "RAR file header is 32 bytes up to the attributes");
+
+constexpr size_t LARGE_SIZES = 8;
+// Archives up to this size are read whole for their listing.
+constexpr off_t LIST_IN_MEMORY = 64 << 20;
 constexpr uint8_t BLOCK_FILE = 0x74;
 constexpr uint8_t BLOCK_END = 0x7B;
 constexpr uint16_t FLAG_LARGE = 0x100;
 constexpr uint16_t FLAG_UNICODE = 0x200;
 constexpr uint16_t FLAG_LONG_BLOCK = 0x8000;
-const char SIGNATURE[BLOCK_BASE] = {'R', 'a', 'r', '!', 0x1A, 0x07, 0x00};
+const char SIGNATURE[sizeof(RarBlockHeader)] = {'R', 'a', 'r', '!', 0x1A, 0x07, 0x00};
 
 uint16_t little16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t little32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
@@ -75,15 +105,22 @@ bool readAt(FILE* file, int64_t offset, uint8_t* buffer, size_t size)
 // decoding. Falls back to decoded when the block can not be read as a file entry.
 std::string storedName(FILE* file, int64_t offset, const char* decoded)
 {
-    uint8_t header[FILE_FIXED];
-    if (!file || !readAt(file, offset, header, sizeof header) || header[2] != BLOCK_FILE)
+    // Printable ASCII reads the same in the code page as in the stored bytes (and in the
+    // Unicode form): only other names need their header read again.
+    bool plain = true;
+    for (const char* c = decoded; *c && plain; ++c)
+        plain = *c >= 0x20 && *c < 0x7F;
+    if (plain)
         return decoded;
-    const uint16_t flags = little16(header + 3);
+    uint8_t header[sizeof(RarFileHeader)];
+    if (!file || !readAt(file, offset, header, sizeof header) || header[offsetof(RarBlockHeader, type)] != BLOCK_FILE)
+        return decoded;
+    const uint16_t flags = little16(header + offsetof(RarBlockHeader, flags));
     if (flags & FLAG_UNICODE)
         return decoded;
-    const size_t nameSize = little16(header + NAME_SIZE_AT);
-    const size_t nameAt = FILE_FIXED + ((flags & FLAG_LARGE) ? FILE_LARGE_EXTRA : 0);
-    if (nameAt + nameSize > little16(header + 5))
+    const size_t nameSize = little16(header + offsetof(RarFileHeader, nameSize));
+    const size_t nameAt = sizeof(RarFileHeader) + ((flags & FLAG_LARGE) ? LARGE_SIZES : 0);
+    if (nameAt + nameSize > little16(header + offsetof(RarBlockHeader, size)))
         return decoded;
     std::string name(nameSize, '\0');
     if (nameSize && !readAt(file, offset + static_cast<int64_t>(nameAt), reinterpret_cast<uint8_t*>(name.data()),
@@ -96,23 +133,23 @@ std::string storedName(FILE* file, int64_t offset, const char* decoded)
 // directories, so an archive of directories only looks empty to it; by its blocks it is not.
 bool hasAnyEntry(FILE* file)
 {
-    uint8_t block[BLOCK_BASE + 4];
-    if (!file || !readAt(file, 0, block, BLOCK_BASE) || std::memcmp(block, SIGNATURE, BLOCK_BASE) != 0)
+    uint8_t block[sizeof(RarBlockHeader) + 4];
+    if (!file || !readAt(file, 0, block, sizeof(SIGNATURE)) || std::memcmp(block, SIGNATURE, sizeof(SIGNATURE)) != 0)
         return false;
-    int64_t offset = BLOCK_BASE;
-    while (readAt(file, offset, block, BLOCK_BASE)) {
-        const uint8_t type = block[2];
+    int64_t offset = sizeof(SIGNATURE);
+    while (readAt(file, offset, block, sizeof(RarBlockHeader))) {
+        const uint8_t type = block[offsetof(RarBlockHeader, type)];
         if (type == BLOCK_FILE)
             return true;
-        const uint16_t flags = little16(block + 3);
-        const uint16_t size = little16(block + 5);
-        if (type == BLOCK_END || size < BLOCK_BASE)
+        const uint16_t flags = little16(block + offsetof(RarBlockHeader, flags));
+        const uint16_t size = little16(block + offsetof(RarBlockHeader, size));
+        if (type == BLOCK_END || size < sizeof(RarBlockHeader))
             return false;
         int64_t data = 0;
         if (flags & FLAG_LONG_BLOCK) {
-            if (!readAt(file, offset + BLOCK_BASE, block + BLOCK_BASE, 4))
+            if (!readAt(file, offset + static_cast<int64_t>(sizeof(RarBlockHeader)), block + sizeof(RarBlockHeader), 4))
                 return false;
-            data = little32(block + BLOCK_BASE);
+            data = little32(block + sizeof(RarBlockHeader));
         }
         offset += size + data;
     }
@@ -129,20 +166,30 @@ struct FileCloser {
 ArchiveRAR::Listing ArchiveRAR::list(const std::string& path)
 {
     Listing listing;
-    RarReader reader(path);
-    if (!reader.get())
-        return listing;
     // A second handle reads the stored names: the library's own stream must not be moved.
     std::unique_ptr<FILE, FileCloser> raw(std::fopen(path.c_str(), "rb"));
+    // The library's walk over a file seeks and reads a little for every entry; over the bytes
+    // in memory it makes no calls at all. Larger archives are walked on the file.
+    std::vector<uint8_t> bytes;
+    struct stat st;
+    if (raw && fstat(fileno(raw.get()), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= LIST_IN_MEMORY) {
+        bytes.resize(static_cast<size_t>(st.st_size));
+        if (!readAt(raw.get(), 0, bytes.data(), bytes.size()))
+            bytes.clear();
+    }
+    std::unique_ptr<RarReader> reader =
+        bytes.empty() ? std::make_unique<RarReader>(path) : std::make_unique<RarReader>(bytes);
+    if (!reader->get())
+        return listing;
     // The library skips directory entries by their header flag. (Attribute bit 0x10 would
     // not do: in archives made on Unix the attributes are a file mode, where 0x10 is the
     // group-write permission of ordinary files.)
-    while (ar_parse_entry(reader.get())) {
-        const char* name = ar_entry_get_name(reader.get());
+    while (ar_parse_entry(reader->get())) {
+        const char* name = ar_entry_get_name(reader->get());
         if (!name)
             continue;
-        const int64_t offset = ar_entry_get_offset(reader.get());
-        listing.entries.push_back({storedName(raw.get(), offset, name), ar_entry_get_size(reader.get()), offset});
+        const int64_t offset = ar_entry_get_offset(reader->get());
+        listing.entries.push_back({storedName(raw.get(), offset, name), ar_entry_get_size(reader->get()), offset});
     }
     listing.valid = !listing.entries.empty() || hasAnyEntry(raw.get());
     return listing;

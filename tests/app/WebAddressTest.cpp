@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/CommandLineParser.h"
 #include "app/WebAddress.h"
 
@@ -32,6 +34,33 @@ TEST(WebAddress, CommandLineNamesOnlyAHost)
     };
     for (const Case& c : cases)
         EXPECT_EQ(WebAddress::choose(CommandLineParser(c.commandLine)), c.expected) << c.commandLine;
+}
+
+// The note about an ignored value goes to the terminal: control characters (an escape
+// sequence could rewrite the screen or the window title) are shown escaped, never sent.
+TEST(WebAddress, IgnoredValueIsShownEscaped)
+{
+    struct Case {
+        std::string value;
+        std::string shown;
+    } cases[] = {
+        {"a b", "a b"},
+        {"x\x1b]0;owned\x07y", "x\\x1B]0;owned\\x07y"},
+        {"\x1b[2J\r\n\t", "\\x1B[2J\\x0D\\x0A\\x09"},
+        {"del\x7f", "del\\x7F"},
+        {"csi\x9b" "31m", "csi\\x9B31m"},
+        {"h\xc3\xa9st", "h\\xC3\\xA9st"},
+        {"back\\slash", "back\\\\slash"},
+        {"%s%n", "%s%n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WebAddress::printable(c.value), c.shown) << c.shown;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(WebAddress::choose(CommandLineParser("/web=" + c.value)), WebAddress::DEFAULT);
+        const std::string note = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(note, "quillmarsh: ignoring /web=" + c.shown + ": not a host name; the Web button opens " +
+                            WebAddress::DEFAULT + "\n");
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "tests/platform/SoundToneFile.h"
@@ -129,6 +130,71 @@ TEST_F(SoundDecoderTest, SeekPastTheEndLeavesNothingToRead)
     // And back again.
     EXPECT_TRUE(decoder.seek(0));
     EXPECT_EQ(decoder.read(buffer, 64), 64);
+}
+
+// Reads blocks of 512 frames, as the stream does, and checks that only the last ones are short.
+struct BlockRead {
+    int64_t frames = 0;
+    int64_t shortBefore = -1; // frame at which a read came back short while more followed
+    int64_t loudFrames = 0;   // frames of the last second of sound with a loud left sample
+};
+
+BlockRead readInBlocks(SoundDecoder& decoder, int64_t lastSecondFrom)
+{
+    BlockRead result;
+    int16_t buffer[512 * 2];
+    bool wasShort = false;
+    while (int frames = decoder.read(buffer, 512)) {
+        if (wasShort && result.shortBefore < 0)
+            result.shortBefore = result.frames;
+        for (int i = 0; i < frames; ++i)
+            if (result.frames + i >= lastSecondFrom && std::abs(buffer[i * 2]) >= 3000)
+                ++result.loudFrames;
+        result.frames += frames;
+        wasShort = frames < 512;
+    }
+    return result;
+}
+
+// Frames of another rate and channel count in the middle of a file (damage that looks like
+// frame headers) change the decoder's format twice; decoding goes on to the end, and a read
+// is short only there, which is how the stream knows the end.
+TEST_F(SoundDecoderTest, DecodesOnAcrossFormatChanges)
+{
+    Tone tone;
+    tone.seconds = 4.0;
+    std::string file = dir.makeMp3("damaged.mp3", tone);
+    ASSERT_FALSE(file.empty());
+    ASSERT_TRUE(SoundToneFile::insertForeignFrames(file, 2.0));
+    SoundDecoder decoder;
+    ASSERT_TRUE(decoder.open(file.c_str(), RATE));
+    EXPECT_EQ(decoder.getSourceRate(), RATE);
+    const BlockRead read = readInBlocks(decoder, 3 * RATE);
+    EXPECT_EQ(read.shortBefore, -1) << "a short read before the end";
+    EXPECT_TRUE(decoder.atEnd());
+    // The whole tone, and the damage's 2880 samples of silence at 22050 Hz on top.
+    EXPECT_GE(read.frames, 4 * RATE);
+    EXPECT_LE(read.frames, 4 * RATE + 2 * 2880 + 1152);
+    // The tone after the damage is there: most of the last second is loud.
+    EXPECT_GT(read.loudFrames, RATE / 2);
+}
+
+// The same damage in the demo's own music, at 72 s: it decodes on to the end of its 146 s.
+TEST_F(SoundDecoderTest, DemoMusicWithDamageAt72SecondsDecodesToTheEnd)
+{
+    const std::string source = QUILL_BINARY_DIR "/dist/quillmarsh.mp3";
+    if (!std::filesystem::exists(source))
+        GTEST_SKIP() << source << " is made by the demo_data target";
+    const std::string file = dir.path + "/quillmarsh.mp3";
+    std::filesystem::copy_file(source, file);
+    ASSERT_TRUE(SoundToneFile::insertForeignFrames(file, 72.0));
+    SoundDecoder decoder;
+    ASSERT_TRUE(decoder.open(file.c_str(), RATE));
+    const int64_t length = decoder.getLengthMilliseconds();
+    EXPECT_GT(length, 140000);
+    const BlockRead read = readInBlocks(decoder, (length - 1000) * RATE / 1000);
+    EXPECT_EQ(read.shortBefore, -1) << "a short read before the end";
+    EXPECT_GE(read.frames * 1000 / RATE, length);
 }
 
 } // namespace

@@ -24,12 +24,17 @@ constexpr int64_t PERIOD = int64_t{BUFFER} * 1000000000 / RATE;
 
 class SoundStreamSdlTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { open(false); }
+
+    // A 4 s tone; damaged: with frames of another rate and channel count at 2 s.
+    void open(bool damaged)
     {
         Tone tone;
         tone.seconds = 4.0;
         std::string file = dir.makeMp3("tone.mp3", tone);
         ASSERT_FALSE(file.empty());
+        if (damaged)
+            ASSERT_TRUE(SoundToneFile::insertForeignFrames(file, 2.0));
         auto decoder = std::make_unique<SoundDecoder>();
         ASSERT_TRUE(decoder->open(file.c_str(), RATE));
         stream = std::make_unique<SoundStreamSdl>(std::move(decoder), RATE);
@@ -119,6 +124,25 @@ TEST_F(SoundStreamSdlTest, StopsAtTheEndOfTheSound)
     EXPECT_FALSE(stream->setTime(-1));
     EXPECT_TRUE(stream->setTime(5000));
     EXPECT_EQ(stream->getTime(time), 4000);
+}
+
+class DamagedSoundStreamSdlTest : public SoundStreamSdlTest {
+protected:
+    void SetUp() override { open(true); }
+};
+
+// The damage changes the decoder's format twice: the stream plays on through it to the end
+// of the file instead of taking the first short read for the end.
+TEST_F(DamagedSoundStreamSdlTest, PlaysOnThroughAFormatChangeToTheEnd)
+{
+    const int length = stream->getLengthMilliseconds();
+    // The damage's 2880 samples count in the length.
+    EXPECT_EQ(length, (4 * RATE + 2880) * 1000 / RATE);
+    ASSERT_TRUE(stream->setTime(1500));
+    waitForDecoder();
+    stream->play();
+    run(3000 * MS, [length](int64_t t) { return std::min<double>(length, heardSince(t, 0, 1500.0)); });
+    EXPECT_EQ(stream->getTime(time), length);
 }
 
 } // namespace

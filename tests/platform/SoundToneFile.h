@@ -69,6 +69,55 @@ inline bool runLame(const std::string& wav, const std::string& mp3, int channels
     return runProgram({"lame", "--quiet", "-b", "128", "-m", channels == 1 ? "m" : "s", wav, mp3});
 }
 
+// Inserts `count` silent MPEG-2 Layer III frames of 22050 Hz mono (104 bytes each: a header
+// and empty side information) into an MPEG-1 Layer III file at the first frame boundary at or
+// after `seconds`: a few hundred bytes of damage that the decoder takes for a change of rate
+// and channels, and back. False when the file can not be read or walked frame by frame.
+inline bool insertForeignFrames(const std::string& path, double seconds, int count = 5)
+{
+    std::vector<unsigned char> bytes;
+    {
+        FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file)
+            return false;
+        unsigned char buffer[65536];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+            bytes.insert(bytes.end(), buffer, buffer + got);
+        std::fclose(file);
+    }
+    size_t pos = 0;
+    if (bytes.size() >= 10 && bytes[0] == 'I' && bytes[1] == 'D' && bytes[2] == '3')
+        pos = 10 + ((bytes[6] & 0x7Fu) << 21 | (bytes[7] & 0x7Fu) << 14 | (bytes[8] & 0x7Fu) << 7 | (bytes[9] & 0x7Fu));
+    static const int kbps[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+    static const int rates[4] = {44100, 48000, 32000, 0};
+    int64_t samples = 0;
+    while (true) {
+        if (pos + 4 > bytes.size() || bytes[pos] != 0xFF || (bytes[pos + 1] & 0xFE) != 0xFA)
+            return false; // not an MPEG-1 Layer III frame here
+        int rate = rates[(bytes[pos + 2] >> 2) & 3];
+        int bitrate = kbps[bytes[pos + 2] >> 4];
+        if (rate == 0 || bitrate == 0)
+            return false;
+        if (static_cast<double>(samples) / rate >= seconds)
+            break;
+        pos += static_cast<size_t>(144 * bitrate * 1000 / rate + ((bytes[pos + 2] >> 1) & 1));
+        samples += 1152;
+    }
+    std::vector<unsigned char> frame(104, 0);
+    frame[0] = 0xFF;
+    frame[1] = 0xF3; // MPEG-2, Layer III, no CRC
+    frame[2] = 0x40; // 32 kbit/s, 22050 Hz
+    frame[3] = 0xC0; // mono
+    for (int i = 0; i < count; ++i)
+        bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(pos), frame.begin(), frame.end());
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && ok;
+}
+
 // A fresh directory under the system's temporary directory, removed with its files.
 class TempDir {
 public:

@@ -330,7 +330,9 @@ TEST_F(WrittenRarTest, LargeArchiveReadsEveryEntryByItsOwnPlace)
         std::snprintf(name, sizeof name, "d%02d/f%05d.txt", i % 37, i);
         return std::string(name);
     };
-    auto bytesOf = [](int i) { return "entry " + std::to_string(i * 7919) + std::string(static_cast<size_t>(i % 13), 'x'); };
+    auto bytesOf = [](int i) {
+        return "entry " + std::to_string(i * 7919) + std::string(static_cast<size_t>(i % 13), 'x');
+    };
     {
         RarWriter writer(path);
         for (int i = 0; i < count; ++i) {

@@ -87,7 +87,9 @@ TEST(EffectTrigger, FiresAtMostOncePerFrameAtItsTimes)
         {"<trigger repeat=\"0\"/>", {0.0, 100.0}, {}},
         {"<trigger repeat=\"-2\"/>", {0.0, 100.0}, {}},
         {"<trigger repeat=\"abc\"/>", {0.0, 100.0}, {}},
-        {"<trigger start=\"nan\"/>", {0.0, 100.0}, {}},
+        // Not a number reads as 0; a number beyond a double's range as infinite, never due.
+        {"<trigger start=\"nan\"/>", {0.0, 100.0}, {0.0}},
+        {"<trigger start=\"1e999\"/>", {0.0, 100.0}, {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(firings(triggerOf(c.element), c.frames), c.fired) << c.element;

@@ -194,10 +194,10 @@ TEST(Script, ProgressStaysBelowOne)
 
 TEST(Script, EntryWithoutAFiniteLocalTimeIsNotDrawn)
 {
-    // The numbers are read as atof reads them, so "inf" and "nan" come through.
-    auto script = scriptOf("<script><effect name=\"fx\" start=\"-inf\" end=\"10\">"
+    // A decimal number beyond the range of a double still reads as infinite, as atof's does.
+    auto script = scriptOf("<script><effect name=\"fx\" start=\"-1e999\" end=\"10\">"
                            "<trigger name=\"t\" value=\"v\" start=\"0\"/></effect>"
-                           "<effect name=\"fx\" start=\"0\" end=\"inf\"/></script>");
+                           "<effect name=\"fx\" start=\"0\" end=\"1e999\"/></script>");
     Log log;
     RecordingEffect effect(log, "fx");
     script->registerEffect("fx", &effect);
