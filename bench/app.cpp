@@ -1,15 +1,22 @@
 // The whole program over SDL's headless drivers with vsync off, from build/dist: the time from
-// start-up to the first presented frame, and the frame rate of a full run (the clock is the
+// start-up to the first presented frame, and the frame times of a full run (the clock is the
 // music's, so a full run lasts as long as the script).
+//
+//   build/bench/bench_app --benchmark_filter=FullRun
+//   QUILL_BLIT=portable build/bench/bench_app ...   (the portable pixel routines)
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <vector>
 
 #include "app/Demo.h"
 #include "platform/ProcessCommandLine.h"
@@ -35,6 +42,13 @@ DemoServices headlessServices(const std::string& commandLine)
     return services;
 }
 
+double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 void BM_StartupToFirstFrame(benchmark::State& state)
 {
     const DemoServices services = headlessServices("/skipconfig");
@@ -52,7 +66,9 @@ void BM_StartupToFirstFrame(benchmark::State& state)
 }
 BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Frames per second over the whole script, and the slowest 16-second stretch.
+// The whole script: the frame rate, the median time of a frame's work (drawing and
+// presenting), and the mean frame time of the slowest second of the show, which is what the
+// viewer notices. The run's peak resident memory comes along.
 void BM_FullRun(benchmark::State& state)
 {
     const DemoServices services = headlessServices("/skipconfig");
@@ -63,11 +79,27 @@ void BM_FullRun(benchmark::State& state)
             return;
         }
         std::map<int, int> framesPerStretch;
+        // Per second of show time: the sum of frame times and the frame count.
+        std::map<int, std::pair<double, int>> bySecond;
+        // Frame times in steps of 10 microseconds up to 100 ms, for the median: a fixed table,
+        // so that the bench does not add to the memory it reports.
+        std::vector<int> histogram(10001);
         int frames = 0;
         const auto begin = std::chrono::steady_clock::now();
+        // Frame times are the frame loop thread's processor time: what one core spends on a
+        // frame, whatever else the machine runs meanwhile (the sound library mixes on threads
+        // of its own).
+        double last = threadMilliseconds();
         while (!demo.frame()) {
+            const double now = threadMilliseconds();
+            const double milliseconds = now - last;
+            last = now;
             ++frames;
             ++framesPerStretch[static_cast<int>(demo.getFrameTime() / 16.0)];
+            auto& [sum, count] = bySecond[static_cast<int>(demo.getFrameTime())];
+            sum += milliseconds;
+            ++count;
+            ++histogram[std::clamp(static_cast<int>(milliseconds * 100.0), 0, 10000)];
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         const double length = demo.getScript()->getLength();
@@ -80,6 +112,27 @@ void BM_FullRun(benchmark::State& state)
                 slowest = std::min(slowest, count / 16.0);
         }
         state.counters["slowest16s_fps"] = slowest;
+        double slowestSecond = 0;
+        int slowestAt = 0;
+        for (const auto& [second, totals] : bySecond) {
+            // Whole seconds inside the script only: the last one is cut short.
+            if (second + 1.0 <= length && totals.second > 0 && totals.first / totals.second > slowestSecond) {
+                slowestSecond = totals.first / totals.second;
+                slowestAt = second;
+            }
+        }
+        state.counters["slowest_1s_ms"] = slowestSecond;
+        state.counters["slowest_1s_at"] = slowestAt;
+        for (int bucket = 0, seen = 0; bucket <= 10000; ++bucket) {
+            seen += histogram[bucket];
+            if (seen * 2 > frames) {
+                state.counters["median_ms"] = bucket / 100.0;
+                break;
+            }
+        }
+        struct rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        state.counters["max_rss_mb"] = usage.ru_maxrss / 1024.0;
     }
 }
 BENCHMARK(BM_FullRun)->Unit(benchmark::kSecond)->Iterations(1);

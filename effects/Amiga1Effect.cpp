@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "effects/Amiga1Rows.h"
 #include "effects/EffectMath.h"
 #include "support/Archive.h"
 #include "support/Exception.h"
@@ -77,21 +78,42 @@ void Amiga1Effect::render(double time, double, double progress)
         return;
     }
     // trunc(d x sum) depends only on the sum of two table values (within -102..102), so it is
-    // looked up from a table made once per frame instead of multiplied per pixel.
+    // looked up from a table made once per frame instead of multiplied per pixel; the sums
+    // index it with their offset of 102 added.
     int32_t shifted[SHIFT_RANGE * 2 + 1];
     for (int sum = -SHIFT_RANGE; sum <= SHIFT_RANGE; ++sum)
         shifted[sum + SHIFT_RANGE] = static_cast<int32_t>(d * sum);
-    const int32_t* shift = shifted + SHIFT_RANGE;
+    // The wave indices depend on i - j, on j and on i + j alone: each wave is read once per
+    // frame along those lines, so the pixel loop reads consecutive entries without masking.
+    //   diagonal[j - i + 255] = waveA[(c + 4i - 4j) & mask] + 102
+    //   column[j]             = waveB[(b + 6j) & mask]
+    //   antiDiagonal[i + j]   = waveB[(a + 3i + 3j) & mask] + 102
+    constexpr int LINES = FRAME_WIDTH + FRAME_HEIGHT - 1;
+    int32_t diagonal[LINES];
+    int32_t antiDiagonal[LINES];
+    int32_t column[FRAME_WIDTH];
+    for (int t = 0; t < LINES; ++t) {
+        diagonal[t] = waveA[(c - 4 * (t - (FRAME_HEIGHT - 1))) & WAVE_MASK] + SHIFT_RANGE;
+        antiDiagonal[t] = waveB[(a + 3 * t) & WAVE_MASK] + SHIFT_RANGE;
+    }
+    for (int j = 0; j < FRAME_WIDTH; ++j)
+        column[j] = waveB[(b + 6 * j) & WAVE_MASK];
+    const bool vector = Amiga1Rows::vectorChosen();
     for (int i = 0; i < FRAME_HEIGHT; ++i) {
-        uint32_t* pixel = reinterpret_cast<uint32_t*>(frameBytes + i * frame.getPitch());
-        const int32_t rowWave = waveC[(b + 3 * i) & WAVE_MASK];
-        for (int j = 0; j < FRAME_WIDTH; ++j) {
-            int32_t shiftX = shift[waveA[(c + 4 * i - 4 * j) & WAVE_MASK] + waveB[(b + 6 * j) & WAVE_MASK]];
-            int32_t shiftY = shift[waveB[(a + 3 * i + 3 * j) & WAVE_MASK] + rowWave];
-            int32_t column = (shiftX + j) & (PICTURE_WIDTH - 1);
-            // The band's first and last rows stretch over the frame rows beyond it.
-            int32_t row = std::clamp(shiftY + i - top, 0, PICTURE_HEIGHT - 1);
-            pixel[j] = source[row * PICTURE_WIDTH + column];
-        }
+        // The band's first and last rows stretch over the frame rows beyond it.
+        Amiga1Rows::Row row{diagonal + (FRAME_HEIGHT - 1) - i,
+                            column,
+                            antiDiagonal + i,
+                            shifted,
+                            d,
+                            waveC[(b + 3 * i) & WAVE_MASK],
+                            i - top,
+                            PICTURE_HEIGHT - 1,
+                            source,
+                            frame.getRow(i)};
+        if (vector)
+            Amiga1Rows::drawAVX2(row);
+        else
+            Amiga1Rows::drawPortable(row);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "effects/CreditsRows.h"
 #include "effects/EffectMath.h"
 #include "support/Archive.h"
 #include "support/Exception.h"
@@ -70,20 +71,20 @@ void CreditsEffect::render(double time, double, double)
     float yf = static_cast<float>(-(tile.getHeight() >> 1));
 
     const uint32_t* texels = tile.getPixels();
-    uint8_t* row = reinterpret_cast<uint8_t*>(frame.getPixels());
     // Only bits 11 to 16 of u and v are looked at, so the sums may wrap at 32 bits, and the
     // +32 on the integer part is added once as 32 << 11 to the row starts.
     const uint32_t centre = 32u << 11;
-    for (int y = 0; y < height; ++y, row += frame.getPitch()) {
+    const bool vector = CreditsRows::vectorChosen();
+    for (int y = 0; y < height; ++y) {
         uint32_t u = static_cast<uint32_t>(truncateToInt(m.uStart - yf * r.s * 2048)) + centre;
         uint32_t v = static_cast<uint32_t>(truncateToInt(yf * r.c * 2048 + m.vStart)) + centre;
-        uint32_t* pixel = reinterpret_cast<uint32_t*>(row);
-        for (int x = 0; x < width; ++x) {
-            // Row (v >> 11) mod 64 times 64 plus column (u >> 11) mod 64.
-            pixel[x] = texels[((v >> 5) & (63u << 6)) | ((u >> 11) & 63u)];
-            u += static_cast<uint32_t>(m.du);
-            v += static_cast<uint32_t>(m.dv);
-        }
+        // Row (v >> 11) mod 64 times 64 plus column (u >> 11) mod 64.
+        if (vector)
+            CreditsRows::drawAVX2(u, v, static_cast<uint32_t>(m.du), static_cast<uint32_t>(m.dv), texels,
+                                  frame.getRow(y), width);
+        else
+            CreditsRows::drawPortable(u, v, static_cast<uint32_t>(m.du), static_cast<uint32_t>(m.dv), texels,
+                                      frame.getRow(y), width);
         yf += sy;
     }
 }

@@ -1,8 +1,6 @@
 #include "effects/PixelRoutines.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "support/BlitterKernels.h"
 
 namespace {
 
@@ -78,30 +76,19 @@ void PixelRoutines::fadePortable(Helper::Image& dst, const Helper::Rect& dstRect
 void PixelRoutines::fade(Helper::Image& dst, const Helper::Rect& dstRect, const Helper::Image& src,
                          const Point& srcPoint, uint32_t colour, uint32_t amount, uint32_t scale) const
 {
-#if defined(__SSE2__)
-    const FadeWeights w = makeWeights(colour, amount, scale);
-    // Two pixels per 128-bit register, each channel a 16-bit lane: s * p fits 16 bits
-    // (255 * 253), the sum at most 506, and packing saturates it to 255.
-    const __m128i p = _mm_setr_epi16(w.p[0], w.p[1], w.p[2], w.p[3], w.p[0], w.p[1], w.p[2], w.p[3]);
-    const __m128i term = _mm_setr_epi16(w.colourTerm[0], w.colourTerm[1], w.colourTerm[2], w.colourTerm[3],
-                                        w.colourTerm[0], w.colourTerm[1], w.colourTerm[2], w.colourTerm[3]);
-    const __m128i zero = _mm_setzero_si128();
-    for (int row = 0; row < dstRect.height; ++row) {
-        const uint32_t* s = sourceRow(src, srcPoint, row);
-        uint32_t* d = destinationRow(dst, dstRect, row);
-        int x = 0;
-        for (; x + 4 <= dstRect.width; x += 4) {
-            __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
-            __m128i low = _mm_unpacklo_epi8(pixels, zero);
-            __m128i high = _mm_unpackhi_epi8(pixels, zero);
-            low = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(low, p), 8), term);
-            high = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(high, p), 8), term);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(low, high));
-        }
-        for (; x < dstRect.width; ++x)
-            d[x] = fadePixel(s[x], w);
+    fadeWith(Helper::BlitterKernels::processChoice(), dst, dstRect, src, srcPoint, colour, amount, scale);
+}
+
+void PixelRoutines::fadeWith(Helper::BlitCode code, Helper::Image& dst, const Helper::Rect& dstRect,
+                             const Helper::Image& src, const Point& srcPoint, uint32_t colour, uint32_t amount,
+                             uint32_t scale)
+{
+    const Helper::BlitterKernels* kernels = Helper::BlitterKernels::forCode(code);
+    if (!kernels) {
+        fadePortable(dst, dstRect, src, srcPoint, colour, amount, scale);
+        return;
     }
-#else
-    fadePortable(dst, dstRect, src, srcPoint, colour, amount, scale);
-#endif
+    const FadeWeights w = makeWeights(colour, amount, scale);
+    kernels->fade(sourceRow(src, srcPoint, 0), destinationRow(dst, dstRect, 0), dstRect.width, dstRect.height,
+                  src.getPitch(), dst.getPitch(), w.p, w.colourTerm);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "support/Point.h"
+#include "support/BlitterKernels.h"
 #include "support/Image.h"
 
 // Whole-rectangle pixel operations shared by the effects. Stateless.
@@ -20,6 +21,12 @@ public:
     // q = (a * k) >> 8; per pixel: min(((s * p) >> 8) + ((c * q) >> 8), 255).
     void fade(Helper::Image& dst, const Helper::Rect& dstRect, const Helper::Image& src,
               const Point& srcPoint, uint32_t colour, uint32_t amount, uint32_t scale) const;
+
+    // fade with the vector routines of code (the portable ones where the processor lacks it).
+    // fade itself uses the instruction set the process chose at its first call.
+    static void fadeWith(Helper::BlitCode code, Helper::Image& dst, const Helper::Rect& dstRect,
+                         const Helper::Image& src, const Point& srcPoint, uint32_t colour, uint32_t amount,
+                         uint32_t scale);
 
     // The same as fade without vector instructions; fade must match it byte for byte.
     static void fadePortable(Helper::Image& dst, const Helper::Rect& dstRect, const Helper::Image& src,

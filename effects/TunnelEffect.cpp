@@ -6,6 +6,7 @@
 
 #include "effects/EffectMath.h"
 #include "effects/PixelRoutines.h"
+#include "effects/TunnelRows.h"
 #include "support/BlitterMMX.h"
 #include "support/Archive.h"
 #include "support/Log.h"
@@ -70,11 +71,12 @@ void TunnelEffect::render(double time, double, double)
     offset = positiveMod(offset, TABLE_SIZE);
 
     Helper::Image32& frame = *context->frame;
-    uint32_t* out = frame.getPixels();
     const uint32_t* source = texture.getPixels() + offset;
     const int32_t* entries = table.get();
-    for (int i = 0; i < TABLE_SIZE; ++i)
-        out[i] = source[entries[i]];
+    if (TunnelRows::vectorChosen())
+        TunnelRows::drawAVX2(source, entries, frame.getPixels(), TABLE_SIZE);
+    else
+        TunnelRows::drawPortable(source, entries, frame.getPixels(), TABLE_SIZE);
 
     if (fade != -1)
         context->pixelRoutines->fade(frame, *frame.getRect(), frame, Point(0, 0), 0, static_cast<uint32_t>(fade),

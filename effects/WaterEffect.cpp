@@ -1,20 +1,17 @@
 #include "effects/WaterEffect.h"
 
+#include <cstring>
 #include <utility>
 
 #include "effects/Random.h"
+#include "effects/WaterRows.h"
 #include "support/BlitterMMX.h"
 #include "support/Log.h"
 
 namespace {
 
-// Heights are not bounded by the simulation: a displaced read is clamped into the frame.
-inline int32_t clampIndex(int32_t index)
-{
-    if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(WaterEffect::CELLS)) [[unlikely]]
-        index = index < 0 ? 0 : WaterEffect::CELLS - 1;
-    return index;
-}
+// Cells one step writes per row.
+constexpr int32_t STEP_CELLS = 509;
 
 } // namespace
 
@@ -37,24 +34,35 @@ void WaterEffect::render(double time, double, double)
 {
     Helper::Image32& frame = *context->frame;
     Helper::BlitterMMX& blitter = *context->blitter;
-    blitter.stretchBlit(frame, *frame.getRect(), work, *work.getRect(), Helper::BLIT_COPY);
+    // The grid is the frame's: a frame of another size is first scaled onto it, and then the
+    // cells left alone by a step keep the scaled picture.
+    const bool gridSized = frame.getWidth() == 512 && frame.getHeight() == 256;
+    if (!gridSized)
+        blitter.stretchBlit(frame, *frame.getRect(), work, *work.getRect(), Helper::BLIT_COPY);
+    const uint32_t* in = gridSized ? frame.getPixels() : work.getPixels();
 
     if (time < lastStep)
         lastStep = 0.0;
+    const bool vector = WaterRows::vectorChosen();
     if (time - lastStep > 0.005) {
-        step(time);
+        step(time, in);
+        if (gridSized) {
+            // Only the cells a step writes differ from the frame; the rest are its own pixels.
+            for (int32_t row = 1; row <= 253; ++row)
+                std::memcpy(frame.getRow(row) + 4, work.getRow(row) + 4, STEP_CELLS * 4);
+            return;
+        }
     } else {
-        const uint32_t* in = frame.getPixels();
-        uint32_t* out = work.getPixels();
-        const int16_t* heights = previous.get();
-        for (int32_t i = 0; i < CELLS; ++i)
-            out[i] = in[clampIndex(i - heights[i])];
+        if (vector)
+            WaterRows::refractAVX2(previous.get(), in, work.getPixels(), 0, CELLS, CELLS);
+        else
+            WaterRows::refractPortable(previous.get(), in, work.getPixels(), 0, CELLS, CELLS);
     }
 
     blitter.stretchBlit(work, *work.getRect(), frame, *frame.getRect(), Helper::BLIT_COPY);
 }
 
-void WaterEffect::step(double time)
+void WaterEffect::step(double time, const uint32_t* in)
 {
     if (stopDrip == 0) {
         int32_t r1 = nextRandom();
@@ -65,21 +73,15 @@ void WaterEffect::step(double time)
             current[centre + o] = 128;
     }
 
-    // The restricted pointers are taken only after the drop: while they live, the two fields are
-    // touched through them alone.
-    const int16_t* __restrict now = current.get();
-    int16_t* __restrict old = previous.get();
-    const uint32_t* __restrict in = context->frame->getPixels();
-    uint32_t* __restrict out = work.getPixels();
+    // Each row's 509 cells run from column 4 to column 0 of the next row; neighbours wrap
+    // through the linear index at the row ends.
+    const bool vector = WaterRows::vectorChosen();
+    uint32_t* out = work.getPixels();
     for (int32_t row = 1; row <= 253; ++row) {
-        // 509 cells from column 4 to column 0 of the next row; neighbours wrap through the
-        // linear index at the row ends.
-        for (int32_t j = row * 512 + 4; j <= row * 512 + 512; ++j) {
-            int32_t e = ((now[j + 1] + now[j - 512] + now[j - 1] + now[j + 512]) >> 1) - old[j];
-            e -= e >> 3;
-            old[j] = static_cast<int16_t>(e);
-            out[j] = in[clampIndex(j - e)];
-        }
+        if (vector)
+            WaterRows::stepAVX2(current.get(), previous.get(), in, out, row * 512 + 4, STEP_CELLS, CELLS);
+        else
+            WaterRows::stepPortable(current.get(), previous.get(), in, out, row * 512 + 4, STEP_CELLS, CELLS);
     }
     std::swap(current, previous);
     lastStep = time;

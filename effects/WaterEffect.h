@@ -33,7 +33,8 @@ public:
     double getLastStep() const { return lastStep; }
 
 private:
-    void step(double time);
+    // in: the picture the cells refract, CELLS pixels.
+    void step(double time, const uint32_t* in);
 
     DemoContext* context;
     std::unique_ptr<int16_t[]> current;

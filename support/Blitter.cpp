@@ -118,6 +118,79 @@ bool inside(const Rect& r, const Image& image)
            static_cast<int64_t>(r.y) + r.height <= image.getHeight();
 }
 
+// Walks the rows of the window of srcRect scaled to width x height by nearest neighbour, as
+// scaleNearest defines it. For each window row j: rows(j, sourceRow, columns, sameAsPrevious),
+// where the window's pixel i is sourceRow[columns[i]] and sameAsPrevious says that row j - 1
+// took the same source row.
+template <typename Rows>
+void walkNearest(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch, int width, int height,
+                 const Rect& window, Rows rows)
+{
+    if (width < 1 || height < 1 || srcRect.width < 1 || srcRect.height < 1 || window.width < 1 ||
+        window.height < 1)
+        return;
+    float stepX = static_cast<float>(srcRect.width) / static_cast<float>(width);
+    float stepY = static_cast<float>(srcRect.height) / static_cast<float>(height);
+    // The columns are the same on every row: work them out once, from column 0 since each
+    // one is a sum of the steps before it. Sums of a float step stay exact in a double for any
+    // image size, as they do in extended precision.
+    std::vector<int> columns(static_cast<size_t>(window.width));
+    double fx = 0.0;
+    for (int i = 0; i < window.x; ++i)
+        fx += static_cast<double>(stepX);
+    for (int& column : columns) {
+        column = std::min(static_cast<int>(fx), srcRect.width - 1);
+        fx += static_cast<double>(stepX);
+    }
+    const uint32_t* origin = advance(srcPixels, static_cast<int64_t>(srcRect.y) * srcPitch) + srcRect.x;
+    int lastRow = srcRect.height - 1;
+    float fy = 0.0f;
+    for (int j = 0; j < window.y; ++j)
+        fy += stepY;
+    int previousRow = -1;
+    for (int j = 0; j < window.height; ++j) {
+        // The float sum can creep past the last row on very tall targets; stay inside.
+        int row = std::min(static_cast<int>(fy), lastRow);
+        rows(j, advance(origin, static_cast<int64_t>(row) * srcPitch), columns.data(), row == previousRow);
+        previousRow = row;
+        fy += stepY;
+    }
+}
+
+// One scaled row: out[i] = sourceRow[columns[i]].
+inline void gatherRow(const uint32_t* sourceRow, const int* column, uint32_t* out, int width)
+{
+    int i = 0;
+    for (; i + 4 <= width; i += 4) {
+        uint32_t p0 = sourceRow[column[i]];
+        uint32_t p1 = sourceRow[column[i + 1]];
+        uint32_t p2 = sourceRow[column[i + 2]];
+        uint32_t p3 = sourceRow[column[i + 3]];
+        out[i] = p0;
+        out[i + 1] = p1;
+        out[i + 2] = p2;
+        out[i + 3] = p3;
+    }
+    for (; i < width; ++i)
+        out[i] = sourceRow[column[i]];
+}
+
+// The window of the scaled picture written as a block at dstPixels; a row that repeats the
+// previous one is copied from it.
+void nearestWindow(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch, int width, int height,
+                   const Rect& window, uint32_t* dstPixels, int dstPitch)
+{
+    walkNearest(srcPixels, srcRect, srcPitch, width, height, window,
+                [&](int j, const uint32_t* sourceRow, const int* columns, bool same) {
+                    uint32_t* out = advance(dstPixels, static_cast<int64_t>(j) * dstPitch);
+                    if (same)
+                        std::memmove(out, advance(out, -static_cast<int64_t>(dstPitch)),
+                                     static_cast<size_t>(window.width) * 4);
+                    else
+                        gatherRow(sourceRow, columns, out, window.width);
+                });
+}
+
 } // namespace
 
 const std::array<uint8_t, 512> Blitter::saturation = makeSaturation();
@@ -220,6 +293,31 @@ void Blitter::stretchBlit(const Image& src, const Rect& srcRect, Image& dst, con
         draw(drawMode, from, to, static_cast<int>(b.w), static_cast<int>(b.h), src.getPitch(), dst.getPitch());
         return;
     }
+    // Nearest scaling makes only the visible part of the scaled picture, row by row: the same
+    // pixels the temporary image would carry there, without making (and page-faulting) a
+    // picture that may be mostly off the frame. A copy goes straight into dst; the other modes
+    // draw each scaled row from a one-row buffer. Only for a size whose temporary image would
+    // surely be allocated (its failure is part of the contract), and not onto the image it
+    // reads.
+    constexpr int64_t DIRECT_LIMIT = int64_t{1} << 24;
+    if (scaleMode == SCALE_NEAREST && &src != &dst &&
+        static_cast<int64_t>(dstRect.width) * dstRect.height <= DIRECT_LIMIT) {
+        const Rect window{offsetX, offsetY, static_cast<int>(b.w), static_cast<int>(b.h)};
+        if (drawMode == BLIT_COPY) {
+            nearestWindow(src.getPixels(), srcRect, src.getPitch(), dstRect.width, dstRect.height, window, to,
+                          dst.getPitch());
+            return;
+        }
+        std::vector<uint32_t> row(static_cast<size_t>(window.width));
+        walkNearest(src.getPixels(), srcRect, src.getPitch(), dstRect.width, dstRect.height, window,
+                    [&](int j, const uint32_t* sourceRow, const int* columns, bool same) {
+                        if (!same)
+                            gatherRow(sourceRow, columns, row.data(), window.width);
+                        draw(drawMode, row.data(), advance(to, static_cast<int64_t>(j) * dst.getPitch()),
+                             window.width, 1, 0, dst.getPitch());
+                    });
+        return;
+    }
     Image32 scaled(dstRect.width, dstRect.height);
     Rect scaledRect{0, 0, dstRect.width, dstRect.height};
     if (scaleMode == SCALE_BILINEAR)
@@ -264,39 +362,8 @@ void Blitter::draw(int mode, const uint32_t* src, uint32_t* dst, int width, int 
 void Blitter::scaleNearest(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch, uint32_t* dstPixels,
                            const Rect& dstRect, int dstPitch)
 {
-    if (dstRect.width < 1 || dstRect.height < 1 || srcRect.width < 1 || srcRect.height < 1)
-        return;
-    float stepX = static_cast<float>(srcRect.width) / static_cast<float>(dstRect.width);
-    float stepY = static_cast<float>(srcRect.height) / static_cast<float>(dstRect.height);
-    // The columns are the same on every row: work them out once. Sums of a float step stay
-    // exact in a double for any image size, as they do in extended precision.
-    std::vector<int> columns(static_cast<size_t>(dstRect.width));
-    double fx = 0.0;
-    for (int& column : columns) {
-        column = std::min(static_cast<int>(fx), srcRect.width - 1);
-        fx += static_cast<double>(stepX);
-    }
-    const uint32_t* origin = advance(srcPixels, static_cast<int64_t>(srcRect.y) * srcPitch) + srcRect.x;
-    int lastRow = srcRect.height - 1;
-    float fy = 0.0f;
-    int previousRow = -1;
-    uint32_t* previous = nullptr;
-    uint32_t* dstRow = dstPixels;
-    for (int j = 0; j < dstRect.height; ++j) {
-        // The float sum can creep past the last row on very tall targets; stay inside.
-        int row = std::min(static_cast<int>(fy), lastRow);
-        if (row == previousRow) {
-            std::memmove(dstRow, previous, static_cast<size_t>(dstRect.width) * 4);
-        } else {
-            const uint32_t* srcRow = advance(origin, static_cast<int64_t>(row) * srcPitch);
-            for (int i = 0; i < dstRect.width; ++i)
-                dstRow[i] = srcRow[columns[i]];
-        }
-        previousRow = row;
-        previous = dstRow;
-        fy += stepY;
-        dstRow = advance(dstRow, dstPitch);
-    }
+    nearestWindow(srcPixels, srcRect, srcPitch, dstRect.width, dstRect.height,
+                  Rect{0, 0, dstRect.width, dstRect.height}, dstPixels, dstPitch);
 }
 
 void Blitter::scaleBilinear(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch, int srcWidth,
@@ -344,16 +411,30 @@ void Blitter::clearColor(uint32_t* pixels, int width, int height, int pitch)
 
 void Blitter::clearAll(uint32_t* pixels, int width, int height, int pitch)
 {
-    if (width < 1)
+    if (width < 1 || height < 1)
         return;
+    // A block of whole rows is one run of memory.
+    if (pitch == width * 4) {
+        std::memset(pixels, 0, static_cast<size_t>(width) * 4 * static_cast<size_t>(height));
+        return;
+    }
     for (int y = 0; y < height; ++y, pixels = advance(pixels, pitch))
         std::memset(pixels, 0, static_cast<size_t>(width) * 4);
 }
 
 void Blitter::copyPixels(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch)
 {
-    if (width < 1)
+    if (width < 1 || height < 1)
         return;
+    // Whole rows on both sides that do not overlap are one run of memory. Overlapping blocks
+    // keep the row order (a block moved down copies rows already written, as row by row does).
+    size_t bytes = static_cast<size_t>(width) * 4 * static_cast<size_t>(height);
+    auto from = reinterpret_cast<uintptr_t>(src);
+    auto to = reinterpret_cast<uintptr_t>(dst);
+    if (srcPitch == width * 4 && dstPitch == width * 4 && (from + bytes <= to || to + bytes <= from)) {
+        std::memcpy(dst, src, bytes);
+        return;
+    }
     // memmove: a blit of an image onto itself may overlap within a row.
     for (int y = 0; y < height; ++y, src = advance(src, srcPitch), dst = advance(dst, dstPitch))
         std::memmove(dst, src, static_cast<size_t>(width) * 4);

@@ -173,14 +173,16 @@ TEST(Amiga1Effect, OtherSizesAreReadAs147RowsOf512AndCentredByTheirHeight)
 
         // Plain: 147 rows of 512 from row top, clipped at the frame's last row.
         effect.render(3.0, 0.0, 0.5);
-        if (c.top > 0)
+        if (c.top > 0) {
             EXPECT_EQ(rig.frameAt(7, c.top - 1), 0x11223344u);
+        }
         EXPECT_EQ(rig.frameAt(7, c.top), 0xFF000007u);
         EXPECT_EQ(rig.frameAt(3, c.top + 1), 0xFF000000u | (512 + 3));
         const int lastRow = std::min(c.top + 146, 255);
         EXPECT_EQ(rig.frameAt(511, lastRow), 0xFF000000u | static_cast<uint32_t>((lastRow - c.top) * 512 + 511));
-        if (lastRow < 255)
+        if (lastRow < 255) {
             EXPECT_EQ(rig.frameAt(0, lastRow + 1), 0x11223344u);
+        }
 
         // Full wobble at time 0: frame pixel (0, 0) takes column 44 and row 102 - top, clamped.
         effect.render(0.0, 0.0, 0.0);

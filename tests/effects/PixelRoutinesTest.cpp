@@ -120,3 +120,40 @@ TEST(PixelRoutinesFade, VectorPathMatchesPortableForAllBytesAndWeights)
                 ASSERT_EQ(fast.getPixels()[i], slow.getPixels()[i]) << a << " " << k << " " << i;
         }
 }
+
+// Each vector set against the portable fade: every source byte in every channel, every amount
+// byte, scales and colours at their edges and between them, over a row long enough for every
+// step of the vector loop and its tail, read at an offset of a wider source.
+TEST(PixelRoutinesFade, EveryInstructionSetMatchesPortable)
+{
+    constexpr int width = 259;
+    Image32 src(width + 5, 2), fast(width, 1), slow(width, 1);
+    for (int i = 0; i < width + 5; ++i) {
+        uint32_t v = static_cast<uint32_t>(i) & 0xFF;
+        src.getPixels()[i] = v | (255 - v) << 8 | ((v * 7) & 0xFF) << 16 | ((v + 128) & 0xFF) << 24;
+        src.getPixels()[width + 5 + i] = ~src.getPixels()[i];
+    }
+    const uint32_t scales[] = {0, 1, 127, 128, 200, 254, 255};
+    const uint32_t colours[] = {0, 1, 128, 255};
+    int checked = 0;
+    for (Helper::BlitCode code : {Helper::BlitCode::SSE2, Helper::BlitCode::AVX2}) {
+        if (!Helper::BlitterKernels::supported(code))
+            continue;
+        for (uint32_t a = 0; a < 256; ++a)
+            for (uint32_t k : scales)
+                for (uint32_t c : colours) {
+                    uint32_t amount = a | (255 - a) << 8 | (a ^ 0x5A) << 16 | a << 24;
+                    uint32_t scale = k | (255 - k) << 8 | k << 16 | (k ^ 0x80) << 24;
+                    uint32_t colour = c | (255 - c) << 8 | (c ^ 0x33) << 16 | c << 24;
+                    PixelRoutines::fadeWith(code, fast, *fast.getRect(), src, Point(3, 1), colour, amount, scale);
+                    PixelRoutines::fadePortable(slow, *slow.getRect(), src, Point(3, 1), colour, amount, scale);
+                    for (int i = 0; i < width; ++i)
+                        ASSERT_EQ(fast.getPixels()[i], slow.getPixels()[i])
+                            << Helper::BlitterKernels::name(code) << " a " << a << " k " << k << " c " << c
+                            << " at " << i;
+                }
+        ++checked;
+    }
+    if (checked == 0)
+        GTEST_SKIP() << "no vector instruction set on this processor";
+}

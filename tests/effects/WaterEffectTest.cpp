@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EffectTestSupport.h"
 #include "effects/Random.h"
 #include "effects/WaterEffect.h"
@@ -127,4 +129,24 @@ TEST_F(WaterEffectTest, DisplacedReadsAreClampedIntoTheFrame)
     water.render(0.01, 0.01, 0.0);
     EXPECT_EQ(at(600), 0u);
     EXPECT_EQ(water.getCurrent()[600], static_cast<int16_t>(52500 - 65536)); // kept as 16 bits
+}
+
+// A frame of another size is scaled onto the 512 x 256 grid and back; the ripples read the
+// scaled picture, never past the frame's own pixels. A uniform frame therefore stays uniform
+// however the surface moves.
+TEST(WaterEffectOtherFrames, SmallFrameReadsOnlyTheScaledPicture)
+{
+    resetRandom();
+    EffectTestBed bed;
+    bed.frame.resize(64, 32);
+    WaterEffect water{bed.context};
+    for (int i = 0; i < 64 * 32; ++i)
+        bed.frame.getPixels()[i] = 0xFF336699u;
+    for (int k = 1; k <= 40; ++k)
+        water.render(k * 0.01, 0.01, 0.0);
+    const int16_t* heights = water.getPrevious();
+    ASSERT_TRUE(std::any_of(heights, heights + WaterEffect::CELLS, [](int16_t h) { return h > 2 || h < -2; }))
+        << "the surface should move";
+    for (int i = 0; i < 64 * 32; ++i)
+        ASSERT_EQ(bed.frame.getPixels()[i], 0xFF336699u) << i;
 }

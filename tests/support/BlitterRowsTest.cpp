@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -42,6 +43,16 @@ const std::vector<Routine>& routines()
         {"addConstant", [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp, uint8_t a) { b.addConstant(s, d, a, w, h, sp, dp); }},
     };
     return all;
+}
+
+// The vector instruction sets this processor runs, each tested against the portable routines.
+std::vector<Helper::BlitCode> vectorCodes()
+{
+    std::vector<Helper::BlitCode> codes;
+    for (Helper::BlitCode code : {Helper::BlitCode::SSE2, Helper::BlitCode::AVX2})
+        if (Helper::BlitterKernels::supported(code))
+            codes.push_back(code);
+    return codes;
 }
 
 const Routine& routine(const std::string& name)
@@ -102,34 +113,37 @@ void checkAllBytePairs(const Routine& routine, bool alphaFromSource, bool consta
                 v | ((255 - v) << 8) | (((v + 128) & 255) << 16) | (((v * 3 + 7) & 255) << 24);
         }
     Blitter portable;
-    BlitterMMX accelerated(true);
-    int passes = (alphaFromSource || constantAlpha) ? 256 : 1;
-    for (int a = 0; a < passes; ++a) {
-        for (int r = 0; r < height; ++r) {
-            uint32_t v = static_cast<uint32_t>(r);
-            uint32_t sourceAlpha = alphaFromSource ? static_cast<uint32_t>(a) : (v ^ 0x3Cu);
-            for (int c = 0; c < srcStride; ++c)
-                src[static_cast<size_t>(r) * srcStride + c] =
-                    v | (((v + 85) & 255) << 8) | (((v + 170) & 255) << 16) | (sourceAlpha << 24);
-        }
-        std::vector<uint32_t> byPortable = base;
-        std::vector<uint32_t> byAccelerated = base;
-        uint8_t constant = static_cast<uint8_t>(a);
-        routine.call(portable, src.data(), byPortable.data(), width, height, srcStride * 4, dstStride * 4, constant);
-        routine.call(accelerated, src.data(), byAccelerated.data(), width, height, srcStride * 4, dstStride * 4,
-                     constant);
-        for (int r = 0; r < height; ++r)
-            for (int c = 0; c < dstStride; ++c) {
-                size_t i = static_cast<size_t>(r) * dstStride + c;
-                uint32_t s = src[static_cast<size_t>(r) * srcStride + (c < srcStride ? c : 0)];
-                uint32_t expected = c < width ? reference(s, base[i], alphaFromSource ? s >> 24 : constant) : base[i];
-                if (byPortable[i] != expected || byAccelerated[i] != byPortable[i]) {
-                    ADD_FAILURE() << routine.name << " alpha " << a << " s " << std::hex << s << " d " << base[i]
-                                  << ": expected " << expected << ", portable " << byPortable[i]
-                                  << ", accelerated " << byAccelerated[i];
-                    return;
-                }
+    for (Helper::BlitCode code : vectorCodes()) {
+        BlitterMMX accelerated(code);
+        ASSERT_EQ(accelerated.getCode(), code);
+        int passes = (alphaFromSource || constantAlpha) ? 256 : 1;
+        for (int a = 0; a < passes; ++a) {
+            for (int r = 0; r < height; ++r) {
+                uint32_t v = static_cast<uint32_t>(r);
+                uint32_t sourceAlpha = alphaFromSource ? static_cast<uint32_t>(a) : (v ^ 0x3Cu);
+                for (int c = 0; c < srcStride; ++c)
+                    src[static_cast<size_t>(r) * srcStride + c] =
+                        v | (((v + 85) & 255) << 8) | (((v + 170) & 255) << 16) | (sourceAlpha << 24);
             }
+            std::vector<uint32_t> byPortable = base;
+            std::vector<uint32_t> byAccelerated = base;
+            uint8_t constant = static_cast<uint8_t>(a);
+            routine.call(portable, src.data(), byPortable.data(), width, height, srcStride * 4, dstStride * 4, constant);
+            routine.call(accelerated, src.data(), byAccelerated.data(), width, height, srcStride * 4, dstStride * 4,
+                         constant);
+            for (int r = 0; r < height; ++r)
+                for (int c = 0; c < dstStride; ++c) {
+                    size_t i = static_cast<size_t>(r) * dstStride + c;
+                    uint32_t s = src[static_cast<size_t>(r) * srcStride + (c < srcStride ? c : 0)];
+                    uint32_t expected = c < width ? reference(s, base[i], alphaFromSource ? s >> 24 : constant) : base[i];
+                    if (byPortable[i] != expected || byAccelerated[i] != byPortable[i]) {
+                        ADD_FAILURE() << routine.name << " " << Helper::BlitterKernels::name(code) << " alpha " << a
+                                      << " s " << std::hex << s << " d " << base[i] << ": expected " << expected
+                                      << ", portable " << byPortable[i] << ", accelerated " << byAccelerated[i];
+                        return;
+                    }
+                }
+        }
     }
 }
 
@@ -190,13 +204,15 @@ TEST(BlitterRows, HandComputedPixels)
         {"clearAll", 0, 0, 0x80FF7F01u, 0x00000000u},
         {"copyPixels", 0, 0x80402010u, 0x10204080u, 0x80402010u},
     };
-    Blitter portable;
-    BlitterMMX accelerated(true);
-    for (Blitter* blitter : {&portable, static_cast<Blitter*>(&accelerated)})
+    std::vector<BlitterMMX> blitters;
+    blitters.emplace_back(Helper::BlitCode::PORTABLE);
+    for (Helper::BlitCode code : vectorCodes())
+        blitters.emplace_back(code);
+    for (BlitterMMX& blitter : blitters)
         for (const Case& c : cases) {
             uint32_t d = c.d;
-            routine(c.routine).call(*blitter, &c.s, &d, 1, 1, 4, 4, c.alpha);
-            EXPECT_EQ(d, c.expected) << c.routine << (blitter == &portable ? " portable" : " accelerated")
+            routine(c.routine).call(blitter, &c.s, &d, 1, 1, 4, 4, c.alpha);
+            EXPECT_EQ(d, c.expected) << c.routine << " " << Helper::BlitterKernels::name(blitter.getCode())
                                      << " s=" << std::hex << c.s << " d=" << c.d;
         }
 }
@@ -207,47 +223,97 @@ TEST(BlitterRows, OddWidthsTouchOnlyTheirBlockAndAgree)
 {
     std::mt19937 random(1234);
     Blitter portable;
-    BlitterMMX accelerated(true);
-    for (const Routine& r : routines())
-        for (int width : {1, 2, 3, 5, 7, 8, 9, 13}) {
-            constexpr int height = 3;
-            constexpr int srcStride = 17;
-            constexpr int dstStride = 19;
-            std::vector<uint32_t> src(srcStride * height);
-            std::vector<uint32_t> dst(dstStride * height);
-            for (uint32_t& p : src)
-                p = random() & (random() % 4 == 0 ? 0x00FFFFFFu : 0xFFFFFFFFu);  // some keyed, some transparent
-            for (uint32_t& p : dst)
-                p = random();
-            src[1] = 0;
-            std::vector<uint32_t> byPortable = dst;
-            std::vector<uint32_t> byAccelerated = dst;
-            // The block starts one pixel into the row, so both sides of it must survive.
-            r.call(portable, src.data() + 1, byPortable.data() + 1, width, height, srcStride * 4, dstStride * 4, 77);
-            r.call(accelerated, src.data() + 1, byAccelerated.data() + 1, width, height, srcStride * 4,
-                   dstStride * 4, 77);
-            EXPECT_EQ(byPortable, byAccelerated) << r.name << " width " << width;
-            for (int y = 0; y < height; ++y) {
-                for (int x = 0; x < dstStride; ++x) {
-                    if (x == 0 || x > width) {
-                        ASSERT_EQ(byPortable[y * dstStride + x], dst[y * dstStride + x])
-                            << r.name << " width " << width << " wrote outside at " << x << "," << y;
+    for (Helper::BlitCode code : vectorCodes()) {
+        BlitterMMX accelerated(code);
+        for (const Routine& r : routines())
+            for (int width : {1, 2, 3, 5, 7, 8, 9, 13}) {
+                constexpr int height = 3;
+                constexpr int srcStride = 17;
+                constexpr int dstStride = 19;
+                std::vector<uint32_t> src(srcStride * height);
+                std::vector<uint32_t> dst(dstStride * height);
+                for (uint32_t& p : src)
+                    p = random() & (random() % 4 == 0 ? 0x00FFFFFFu : 0xFFFFFFFFu);  // some keyed, some transparent
+                for (uint32_t& p : dst)
+                    p = random();
+                src[1] = 0;
+                std::vector<uint32_t> byPortable = dst;
+                std::vector<uint32_t> byAccelerated = dst;
+                // The block starts one pixel into the row, so both sides of it must survive.
+                r.call(portable, src.data() + 1, byPortable.data() + 1, width, height, srcStride * 4, dstStride * 4, 77);
+                r.call(accelerated, src.data() + 1, byAccelerated.data() + 1, width, height, srcStride * 4,
+                       dstStride * 4, 77);
+                EXPECT_EQ(byPortable, byAccelerated)
+                    << r.name << " " << Helper::BlitterKernels::name(code) << " width " << width;
+                for (int y = 0; y < height; ++y) {
+                    for (int x = 0; x < dstStride; ++x) {
+                        if (x == 0 || x > width) {
+                            ASSERT_EQ(byPortable[y * dstStride + x], dst[y * dstStride + x])
+                                << r.name << " width " << width << " wrote outside at " << x << "," << y;
+                        }
                     }
                 }
             }
-        }
+    }
+}
+
+// Random blocks wide enough for every step of the vector loops (two registers, one register,
+// the rest of the row), with odd pitches, fully transparent runs (which the alpha routines
+// skip) and key pixels scattered in; every vector set against the portable routines.
+TEST(BlitterRows, WideRandomBlocksWithTransparentRunsAgree)
+{
+    std::mt19937 random(77);
+    Blitter portable;
+    for (Helper::BlitCode code : vectorCodes()) {
+        BlitterMMX accelerated(code);
+        for (const Routine& r : routines())
+            for (int width : {15, 16, 17, 24, 31, 32, 33, 47, 61}) {
+                constexpr int height = 5;
+                const int srcStride = width + 3;
+                const int dstStride = width + 6;
+                std::vector<uint32_t> src(static_cast<size_t>(srcStride) * height);
+                std::vector<uint32_t> dst(static_cast<size_t>(dstStride) * height, PaddedImage::PADDING);
+                for (int y = 0; y < height; ++y) {
+                    // Row 1 fully transparent, row 3 transparent from column 16 on.
+                    for (int x = 0; x < width; ++x) {
+                        uint32_t p = random();
+                        if (y == 1 || (y == 3 && x >= 16) || random() % 7 == 0)
+                            p &= 0x00FFFFFFu;
+                        if (random() % 11 == 0)
+                            p &= 0xFF000000u;
+                        src[static_cast<size_t>(y) * srcStride + x] = p;
+                    }
+                    for (int x = 0; x < width; ++x)
+                        dst[static_cast<size_t>(y) * dstStride + x] = random() % 9 == 0 ? 0u : random();
+                }
+                std::vector<uint32_t> byPortable = dst;
+                std::vector<uint32_t> byAccelerated = dst;
+                uint8_t constant = static_cast<uint8_t>(random());
+                r.call(portable, src.data(), byPortable.data(), width, height, srcStride * 4, dstStride * 4, constant);
+                r.call(accelerated, src.data(), byAccelerated.data(), width, height, srcStride * 4, dstStride * 4,
+                       constant);
+                ASSERT_EQ(byPortable, byAccelerated)
+                    << r.name << " " << Helper::BlitterKernels::name(code) << " width " << width;
+                for (int y = 0; y < height; ++y)
+                    for (int x = width; x < dstStride; ++x)
+                        ASSERT_EQ(byAccelerated[static_cast<size_t>(y) * dstStride + x], PaddedImage::PADDING)
+                            << r.name << " wrote past its block at " << x << "," << y;
+            }
+    }
 }
 
 TEST(BlitterRows, EmptyBlocksAreLeftUntouched)
 {
     uint32_t src[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
-    Blitter portable;
-    BlitterMMX accelerated(true);
-    for (Blitter* blitter : {&portable, static_cast<Blitter*>(&accelerated)})
+    std::vector<BlitterMMX> blitters;
+    blitters.emplace_back(Helper::BlitCode::PORTABLE);
+    for (Helper::BlitCode code : vectorCodes())
+        blitters.emplace_back(code);
+    for (BlitterMMX& blitter : blitters)
         for (const Routine& r : routines())
             for (auto [w, h] : {std::pair{0, 2}, {2, 0}, {-1, 2}, {2, -3}}) {
                 std::array<uint32_t, 4> dst = {1, 2, 3, 4};
-                r.call(*blitter, src, dst.data(), w, h, 8, 8, 200);
+                r.call(blitter, src, dst.data(), w, h, 8, 8, 200);
                 EXPECT_EQ(dst, (std::array<uint32_t, 4>{1, 2, 3, 4})) << r.name << " " << w << "x" << h;
             }
 }
@@ -257,6 +323,59 @@ TEST(BlitterRows, SaturationTableClampsSumsOfTwoBytes)
     EXPECT_EQ(Blitter::saturation.size(), 512u);
     for (int i = 0; i < 512; ++i)
         ASSERT_EQ(Blitter::saturation[i], i < 255 ? i : 255) << i;
+}
+
+// QUILL_BLIT forces one set; a set the processor lacks falls back to the best it has, and the
+// old switch QUILL_PORTABLE_BLIT=1 wins over it.
+TEST(BlitterRows, EnvironmentChoosesTheInstructionSet)
+{
+    using Helper::BlitCode;
+    using Helper::BlitterKernels;
+    auto saved = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    std::optional<std::string> savedBlit = saved("QUILL_BLIT");
+    std::optional<std::string> savedPortable = saved("QUILL_PORTABLE_BLIT");
+    unsetenv("QUILL_PORTABLE_BLIT");
+    const BlitCode best = BlitterKernels::supported(BlitCode::AVX2)   ? BlitCode::AVX2
+                          : BlitterKernels::supported(BlitCode::SSE2) ? BlitCode::SSE2
+                                                                      : BlitCode::PORTABLE;
+    struct Case {
+        const char* blit;
+        const char* portable;
+        BlitCode expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, best},
+        {"portable", nullptr, BlitCode::PORTABLE},
+        {"sse2", nullptr, BlitterKernels::supported(BlitCode::SSE2) ? BlitCode::SSE2 : best},
+        {"avx2", nullptr, best},
+        {"AVX2", nullptr, best},      // values are exact words; an unknown one changes nothing
+        {"avx2", "1", BlitCode::PORTABLE},
+        {nullptr, "0", best},
+    };
+    for (const Case& c : cases) {
+        if (c.blit)
+            setenv("QUILL_BLIT", c.blit, 1);
+        else
+            unsetenv("QUILL_BLIT");
+        if (c.portable)
+            setenv("QUILL_PORTABLE_BLIT", c.portable, 1);
+        else
+            unsetenv("QUILL_PORTABLE_BLIT");
+        EXPECT_EQ(BlitterKernels::fromEnvironment(), c.expected) << (c.blit ? c.blit : "-") << " "
+                                                                 << (c.portable ? c.portable : "-");
+        EXPECT_EQ(BlitterMMX().getCode(), c.expected);
+        EXPECT_EQ(BlitterMMX(true).getCode(), c.expected);
+        EXPECT_EQ(BlitterMMX(false).getCode(), BlitCode::PORTABLE);
+    }
+    for (auto [name, value] : {std::pair{"QUILL_BLIT", savedBlit}, {"QUILL_PORTABLE_BLIT", savedPortable}}) {
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
 }
 
 TEST(BlitterRows, EnvironmentSwitchForcesPortableRoutines)

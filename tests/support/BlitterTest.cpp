@@ -405,3 +405,52 @@ TEST(Blitter, DrawingOntoEmptyImagesDoesNothing)
     EXPECT_TRUE(drawnExactly(dst, NOTHING, 0, 0));
     EXPECT_EQ(empty.getPixels(), nullptr);
 }
+
+// Nearest stretching draws only the visible part of the scaled picture, without the temporary
+// image; what lands in dst must be what the temporary image would have given: the picture
+// scaled whole by scaleNearest, then blitted with the mode and clipped to dst. Every mode,
+// both alpha sources, targets growing and shrinking, hanging off each side of dst.
+TEST(Blitter, NearestStretchDrawsWhatTheScaledPictureWould)
+{
+    PaddedImage src(23, 17, 5);
+    uint32_t seed = 12345;
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 23; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            // Some transparent, some black (the key), the rest mixed.
+            src.at(x, y) = seed % 9 == 0 ? 0u : (seed % 7 == 0 ? seed & 0x00FFFFFFu : seed);
+        }
+    const Rect srcRects[] = {Rect{0, 0, 23, 17}, Rect{3, 2, 11, 9}};
+    const Rect targets[] = {
+        Rect{5, 4, 50, 30},     // larger, inside
+        Rect{-13, -7, 61, 45},  // larger, off the top-left
+        Rect{30, 20, 47, 33},   // off the bottom-right
+        Rect{2, -3, 7, 5},      // smaller
+        Rect{-40, 10, 45, 3},   // mostly off the left
+    };
+    for (int mode = BLIT_COPY; mode <= BLIT_ADD_KEYED; ++mode)
+        for (bool fromSource : {true, false})
+            for (const Rect& srcRect : srcRects)
+                for (const Rect& target : targets) {
+                    PaddedImage dst(64, 48, 2);
+                    PaddedImage expected(64, 48, 2);
+                    for (int y = 0; y < 48; ++y)
+                        for (int x = 0; x < 64; ++x)
+                            dst.at(x, y) = expected.at(x, y) = 0x80000000u | static_cast<uint32_t>(x * 3 + y * 512);
+                    BlitterMMX blitter;
+                    blitter.setScaleMode(SCALE_NEAREST);
+                    blitter.setAlpha(fromSource, 100);
+                    blitter.stretchBlit(src, srcRect, dst, target, mode);
+
+                    Image32 scaled(target.width, target.height);
+                    blitter.scaleNearest(src.getPixels() , srcRect, src.getPitch(), scaled.getPixels(),
+                                         Rect{0, 0, target.width, target.height}, scaled.getPitch());
+                    blitter.blit(scaled, *scaled.getRect(), expected, target.x, target.y, mode);
+                    for (int y = 0; y < 48; ++y)
+                        for (int x = 0; x < 64; ++x)
+                            ASSERT_EQ(dst.at(x, y), expected.at(x, y))
+                                << "mode " << mode << " fromSource " << fromSource << " target " << target.x << ","
+                                << target.y << " " << target.width << "x" << target.height << " at " << x << "," << y;
+                    ASSERT_TRUE(dst.paddingIntact());
+                }
+}

@@ -1,0 +1,136 @@
+// The effects' AVX2 inner loops against their portable twins, on random tables and heights
+// that reach every clamp, on every run length the loops split into.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "effects/Amiga1Rows.h"
+#include "effects/CreditsRows.h"
+#include "effects/TunnelRows.h"
+#include "effects/WaterRows.h"
+#include "support/BlitterKernels.h"
+
+namespace {
+
+bool haveAvx2()
+{
+    return Helper::BlitterKernels::supported(Helper::BlitCode::AVX2);
+}
+
+} // namespace
+
+TEST(EffectRows, Amiga1RowsMatchPortable)
+{
+    if (!haveAvx2())
+        GTEST_SKIP() << "no AVX2 on this processor";
+    std::mt19937 random(5);
+    constexpr int SHIFTS = 205;
+    constexpr int ROWS = 147;
+    std::vector<uint32_t> source(static_cast<size_t>(ROWS) * 512);
+    for (uint32_t& p : source)
+        p = random();
+    // Shifts far beyond the band push rows past both clamps; columns wrap both ways.
+    for (double d : {0.25, 1.0, 0.1 * 3, 1.0 - 0.37 * 6 / 7, 7.5, 400.0}) {
+        std::vector<int32_t> shift(SHIFTS);
+        for (int s = 0; s < SHIFTS; ++s)
+            shift[s] = static_cast<int32_t>(d * (s - 102));
+        std::vector<int32_t> diagonal(512), column(512), antiDiagonal(512);
+        for (int j = 0; j < 512; ++j) {
+            diagonal[j] = static_cast<int32_t>(random() % 81) + 62;  // -40..40 + 102
+            column[j] = static_cast<int32_t>(random() % 89) - 44;    // -44..44
+            antiDiagonal[j] = static_cast<int32_t>(random() % 89) + 58;  // -44..44 + 102
+        }
+        for (int i : {0, 54, 128, 255}) {
+            std::vector<uint32_t> fast(512, 0xDEADBEEFu), slow(512, 0xDEADBEEFu);
+            int32_t rowWave = static_cast<int32_t>(random() % 117) - 58;
+            Amiga1Rows::Row row{diagonal.data(), column.data(), antiDiagonal.data(), shift.data(), d, rowWave,
+                                i - 54, ROWS - 1, source.data(), slow.data()};
+            Amiga1Rows::drawPortable(row);
+            row.out = fast.data();
+            Amiga1Rows::drawAVX2(row);
+            ASSERT_EQ(fast, slow) << "d " << d << " row " << i;
+        }
+    }
+}
+
+TEST(EffectRows, WaterRowsMatchPortable)
+{
+    if (!haveAvx2())
+        GTEST_SKIP() << "no AVX2 on this processor";
+    constexpr int CELLS = 512 * 256;
+    std::mt19937 random(9);
+    std::vector<uint32_t> in(CELLS);
+    for (int i = 0; i < CELLS; ++i)
+        in[i] = static_cast<uint32_t>(i) * 2654435761u;
+    // Heights up to the 16-bit limits: steps overflow the field's 16 bits and reads clamp at
+    // both ends of the grid.
+    std::vector<int16_t> now(CELLS), old(CELLS);
+    for (int i = 0; i < CELLS; ++i) {
+        now[i] = static_cast<int16_t>(random() % 4 == 0 ? random() : random() % 257 - 128);
+        old[i] = static_cast<int16_t>(random() % 4 == 0 ? random() : random() % 257 - 128);
+    }
+    struct Run {
+        int first, count;
+    };
+    const Run runs[] = {{516, 509}, {1 * 512 + 4, 1}, {2 * 512 + 4, 7}, {3 * 512 + 4, 8}, {4 * 512 + 4, 17},
+                        {253 * 512 + 4, 509}, {512, 512 * 250}};
+    for (const Run& run : runs) {
+        std::vector<int16_t> oldFast = old, oldSlow = old;
+        std::vector<uint32_t> outFast(CELLS, 1u), outSlow(CELLS, 1u);
+        WaterRows::stepPortable(now.data(), oldSlow.data(), in.data(), outSlow.data(), run.first, run.count, CELLS);
+        WaterRows::stepAVX2(now.data(), oldFast.data(), in.data(), outFast.data(), run.first, run.count, CELLS);
+        ASSERT_EQ(oldFast, oldSlow) << run.first << "+" << run.count;
+        ASSERT_EQ(outFast, outSlow) << run.first << "+" << run.count;
+    }
+    for (const Run& run : {Run{0, CELLS}, Run{3, 13}, Run{CELLS - 21, 21}}) {
+        std::vector<uint32_t> outFast(CELLS, 1u), outSlow(CELLS, 1u);
+        WaterRows::refractPortable(old.data(), in.data(), outSlow.data(), run.first, run.count, CELLS);
+        WaterRows::refractAVX2(old.data(), in.data(), outFast.data(), run.first, run.count, CELLS);
+        ASSERT_EQ(outFast, outSlow) << run.first << "+" << run.count;
+    }
+}
+
+TEST(EffectRows, CreditsRowsMatchPortable)
+{
+    if (!haveAvx2())
+        GTEST_SKIP() << "no AVX2 on this processor";
+    std::mt19937 random(3);
+    std::vector<uint32_t> tile(64 * 64);
+    for (uint32_t& p : tile)
+        p = random();
+    // Steps of both signs and sizes that wrap u and v past 32 bits within a row; widths that
+    // leave a tail of every length.
+    const uint32_t steps[] = {0u, 1u, 2047u, 2048u, 0xFFFFF800u, 0x7FFFFFFFu, 0x12345678u};
+    for (uint32_t du : steps)
+        for (uint32_t dv : steps)
+            for (int width : {1, 7, 8, 9, 512, 515}) {
+                uint32_t u = random();
+                uint32_t v = random();
+                std::vector<uint32_t> fast(width + 1, 0xDEADBEEFu), slow(width + 1, 0xDEADBEEFu);
+                CreditsRows::drawPortable(u, v, du, dv, tile.data(), slow.data(), width);
+                CreditsRows::drawAVX2(u, v, du, dv, tile.data(), fast.data(), width);
+                ASSERT_EQ(fast, slow) << std::hex << du << " " << dv << " width " << std::dec << width;
+            }
+}
+
+TEST(EffectRows, TunnelRowsMatchPortable)
+{
+    if (!haveAvx2())
+        GTEST_SKIP() << "no AVX2 on this processor";
+    std::mt19937 random(11);
+    std::vector<uint32_t> source(4096);
+    for (uint32_t& p : source)
+        p = random();
+    for (int count : {1, 7, 8, 9, 131072}) {
+        std::vector<int32_t> entries(count);
+        for (int32_t& e : entries)
+            e = static_cast<int32_t>(random() % source.size());
+        entries[0] = 0;
+        entries[count - 1] = static_cast<int32_t>(source.size()) - 1;
+        std::vector<uint32_t> fast(count + 1, 0xDEADBEEFu), slow(count + 1, 0xDEADBEEFu);
+        TunnelRows::drawPortable(source.data(), entries.data(), slow.data(), count);
+        TunnelRows::drawAVX2(source.data(), entries.data(), fast.data(), count);
+        ASSERT_EQ(fast, slow) << count;
+    }
+}
