@@ -33,8 +33,9 @@ protected:
         tone.seconds = 4.0;
         std::string file = dir.makeMp3("tone.mp3", tone);
         ASSERT_FALSE(file.empty());
-        if (damaged)
+        if (damaged) {
             ASSERT_TRUE(SoundToneFile::insertForeignFrames(file, 2.0));
+        }
         auto decoder = std::make_unique<SoundDecoder>();
         ASSERT_TRUE(decoder->open(file.c_str(), RATE));
         stream = std::make_unique<SoundStreamSdl>(std::move(decoder), RATE);
