@@ -5,6 +5,7 @@
 #include "app/CommandLineParser.h"
 #include "app/WebAddress.h"
 #include "display/DirectDrawDevice2D.h"
+#include "effects/OffscreenStage.h"
 #include "effects/PixelRoutines.h"
 #include "launcher/Launcher.h"
 #include "music/Music.h"
@@ -86,8 +87,8 @@ bool DemoSetup::run()
     }
     bool windowed = true;
     if (chosen) {
-        context->offsetX = (chosen->width - FRAME_WIDTH) / 2;
-        context->offsetY = (chosen->height - FRAME_HEIGHT) / 2;
+        context->offsetX = (chosen->width - OffscreenStage::FRAME_WIDTH) / 2;
+        context->offsetY = (chosen->height - OffscreenStage::FRAME_HEIGHT) / 2;
         device.setConfigValue("width", std::to_string(chosen->width));
         device.setConfigValue("height", std::to_string(chosen->height));
         device.setConfigValue("bpp", "32");
@@ -96,7 +97,7 @@ bool DemoSetup::run()
     }
     if (windowed) {
         context->offsetX = 0;
-        context->offsetY = (WINDOW_HEIGHT - FRAME_HEIGHT) / 2;
+        context->offsetY = (WINDOW_HEIGHT - OffscreenStage::FRAME_HEIGHT) / 2;
         device.setConfigValue("width", std::to_string(WINDOW_WIDTH));
         device.setConfigValue("height", std::to_string(WINDOW_HEIGHT));
         device.setConfigValue("bpp", "32");
@@ -107,7 +108,7 @@ bool DemoSetup::run()
 
     context->screen = device.getImage();
     context->blitter->clear(*context->screen, *context->screen->getRect(), false);
-    context->frame = new Helper::Image32(FRAME_WIDTH, FRAME_HEIGHT);
+    context->frame = new Helper::Image32(OffscreenStage::FRAME_WIDTH, OffscreenStage::FRAME_HEIGHT);
     context->blitter->clear(*context->frame, *context->frame->getRect(), false);
 
     {
