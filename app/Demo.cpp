@@ -18,7 +18,6 @@
 #include "support/Exception.h"
 #include "support/Image32.h"
 #include "support/Log.h"
-#include "timeline/Effect.h"
 #include "timeline/Script.h"
 #include "support/TextNumber.h"
 
