@@ -114,6 +114,7 @@ TEST(OffscreenStage, SharedContextIsTheOneTheEffectsDrawThrough)
     Helper::BlitterMMX blitter;
     Helper::Image32 frame(OffscreenStage::FRAME_WIDTH, OffscreenStage::FRAME_HEIGHT);
     Helper::Image32 screen(640, 480);
+    blitter.clear(frame, *frame.getRect(), false); // as start-up leaves it
     DemoContext programContext;
     programContext.offsetX = 64;
     programContext.offsetY = 112;
