@@ -8,6 +8,7 @@
 #include "app/CommandLineParser.h"
 #include "app/DemoSetup.h"
 #include "display/DirectDrawDevice2D.h"
+#include "effects/OffscreenStage.h"
 #include "music/Music.h"
 #include "platform/NativeMessageBox.h"
 #include "platform/VirtualKey.h"
@@ -18,8 +19,6 @@
 #include "support/Exception.h"
 #include "support/Image32.h"
 #include "support/Log.h"
-#include "support/XmlParser.h"
-#include "timeline/Effect.h"
 #include "timeline/Script.h"
 #include "support/TextNumber.h"
 
@@ -33,11 +32,9 @@ constexpr double LATEST_START_SECONDS = 2147483.0;
 
 void fillRows(Helper::Image& image, int top, int bottom, int left, int right, uint32_t colour)
 {
-    uint8_t* row = reinterpret_cast<uint8_t*>(image.getPixels()) + static_cast<ptrdiff_t>(top) * image.getPitch();
-    for (int y = top; y <= bottom; ++y, row += image.getPitch()) {
-        uint32_t* pixels = reinterpret_cast<uint32_t*>(row);
-        for (int x = left; x <= right; ++x)
-            pixels[x] = colour;
+    for (int y = top; y <= bottom; ++y) {
+        uint32_t* row = image.getRow(y);
+        std::fill(row + left, row + right + 1, colour);
     }
 }
 
@@ -105,14 +102,9 @@ bool Demo::start()
         font->load(picture, FONT_SPACING, FONT_FILE);
     }
 
-    for (const EffectRoster::Slot& slot : roster.slots)
-        effects.push_back(slot.make(context));
-
-    parser = std::make_unique<Helper::XmlParser>();
-    Script::parseFile(*context.archive, *parser);
-    script = std::make_unique<Script>(*parser);
-    for (size_t index : roster.registration)
-        script->registerEffect(roster.slots.at(index).name, effects.at(index).get());
+    // The effects are built, the script read and the effects bound to it as every offscreen run does.
+    stage = std::make_unique<OffscreenStage>(context, roster);
+    script = &stage->loadScript();
 
     context.music->load(SONG);
     context.music->play();
@@ -300,10 +292,9 @@ double Demo::seekTo(double time)
 
 void Demo::teardown()
 {
-    script.reset();
-    parser.reset();
-    while (!effects.empty())
-        effects.pop_back();
+    // The script first, then the effects, the last built first.
+    script = nullptr;
+    stage.reset();
     font.reset();
     DemoSetup* resources = setup;
     setup = nullptr;

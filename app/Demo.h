@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "app/AuthoringTools.h"
 #include "app/DemoServices.h"
@@ -11,12 +10,11 @@
 
 class CommandLineParser;
 class DemoSetup;
-class Effect;
+class OffscreenStage;
 class Script;
 struct Message;
 namespace Helper {
 class BitmapFont;
-class XmlParser;
 } // namespace Helper
 
 // The whole run: start-up, the frame loop with the viewer's controls and overlays, teardown in
@@ -51,12 +49,13 @@ public:
     // One frame: clock, timeline, at most one message, overlays, present. The exit code once
     // the loop is over.
     std::optional<int> frame();
-    // Script, parser, effects (last built first), font, start-up's resources, command line.
+    // Script, effects (last built first), font, start-up's resources, command line.
     void teardown();
 
     DemoContext& getContext() { return context; }
-    Script* getScript() { return script.get(); }
-    const std::vector<std::unique_ptr<Effect>>& getEffects() const { return effects; }
+    Script* getScript() { return script; }
+    // The effects and the script over this run's context; null before start and after teardown.
+    OffscreenStage* getStage() { return stage.get(); }
     Helper::BitmapFont* getFont() { return font.get(); }
     double getFrameTime() const { return frameTime; }
     bool isPaused() const { return paused; }
@@ -84,9 +83,9 @@ private:
     // Raw: its teardown may throw (a failing song close), which a smart pointer would not pass.
     DemoSetup* setup = nullptr;
     std::unique_ptr<Helper::BitmapFont> font;
-    std::vector<std::unique_ptr<Effect>> effects;
-    std::unique_ptr<Helper::XmlParser> parser;
-    std::unique_ptr<Script> script;
+    // The effects and the script read from the archive, bound to each other.
+    std::unique_ptr<OffscreenStage> stage;
+    Script* script = nullptr;
 
     // Loop state.
     double frameTime = 0.0;

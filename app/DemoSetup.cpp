@@ -8,6 +8,7 @@
 #include "app/CommandLineParser.h"
 #include "app/WebAddress.h"
 #include "display/DirectDrawDevice2D.h"
+#include "effects/OffscreenStage.h"
 #include "effects/PixelRoutines.h"
 #include "launcher/Launcher.h"
 #include "music/Music.h"
@@ -113,8 +114,8 @@ bool DemoSetup::run()
         }
     }
     if (chosen) {
-        context->offsetX = (chosen->width - FRAME_WIDTH) / 2;
-        context->offsetY = (chosen->height - FRAME_HEIGHT) / 2;
+        context->offsetX = (chosen->width - OffscreenStage::FRAME_WIDTH) / 2;
+        context->offsetY = (chosen->height - OffscreenStage::FRAME_HEIGHT) / 2;
         device.setConfigValue("width", std::to_string(chosen->width));
         device.setConfigValue("height", std::to_string(chosen->height));
         device.setConfigValue("bpp", "32");
@@ -123,7 +124,7 @@ bool DemoSetup::run()
     }
     if (windowed || !chosen) {
         context->offsetX = 0;
-        context->offsetY = (WINDOW_HEIGHT - FRAME_HEIGHT) / 2;
+        context->offsetY = (WINDOW_HEIGHT - OffscreenStage::FRAME_HEIGHT) / 2;
         device.setConfigValue("width", std::to_string(WINDOW_WIDTH));
         device.setConfigValue("height", std::to_string(WINDOW_HEIGHT));
         device.setConfigValue("bpp", "32");
@@ -141,7 +142,7 @@ bool DemoSetup::run()
 
     context->screen = device.getImage();
     context->blitter->clear(*context->screen, *context->screen->getRect(), false);
-    context->frame = new Helper::Image32(FRAME_WIDTH, FRAME_HEIGHT);
+    context->frame = new Helper::Image32(OffscreenStage::FRAME_WIDTH, OffscreenStage::FRAME_HEIGHT);
     context->blitter->clear(*context->frame, *context->frame->getRect(), false);
 
     {

@@ -9,8 +9,6 @@ struct DemoContext;
 // image, loading picture, music player. It owns them and deletes them again, display first.
 class DemoSetup {
 public:
-    static constexpr int FRAME_WIDTH = 512;
-    static constexpr int FRAME_HEIGHT = 256;
     static constexpr int WINDOW_WIDTH = 512;
     static constexpr int WINDOW_HEIGHT = 384;
     static constexpr const char* TITLE = "Quillmarsh (by Tessavine)";

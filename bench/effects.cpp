@@ -4,12 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
-#include <memory>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,7 +21,7 @@
 #include "effects/InvertEffect.h"
 #include "effects/MeditateEffect.h"
 #include "effects/MunScrollEffect.h"
-#include "effects/PixelRoutines.h"
+#include "effects/OffscreenStage.h"
 #include "effects/ScratchEffect.h"
 #include "effects/StarsEffect.h"
 #include "effects/TheEndEffect.h"
@@ -34,13 +30,8 @@
 #include "effects/VuMeterEffect.h"
 #include "effects/WaterEffect.h"
 #include "effects/XorEffect.h"
-#include "support/ArchiveDirectory.h"
-#include "support/Blob.h"
-#include "support/BlitterMMX.h"
-#include "support/ImageCoder_JPG.h"
-#include "support/ImageCoder_TGA.h"
 #include "support/Image32.h"
-#include "support/PngWriter.h"
+#include "tests/common/ScratchArchive.h"
 #include "timeline/DemoContext.h"
 
 namespace {
@@ -48,31 +39,16 @@ namespace {
 constexpr int FRAMES = 400;
 constexpr double FRAME_TIME = 0.02;
 
-// The shared resources as start-up makes them, over a temporary directory archive.
+// The offscreen stage every run builds its effects on, over a temporary directory archive.
 class Stage {
 public:
-    Stage() : frame(512, 256)
+    Stage() : stage(scratch.get()), frame(stage.getFrame()), context(stage.getContext())
     {
-        char pattern[] = "/tmp/quill-bench-XXXXXX";
-        if (!mkdtemp(pattern))
-            throw std::runtime_error("mkdtemp failed");
-        root = pattern;
-        archive = std::make_unique<Helper::ArchiveDirectory>(root, true);
-        blitter.setScaleMode(Helper::SCALE_NEAREST);
-        for (int i = 0; i < 512 * 256; ++i)
-            frame.getPixels()[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
-        context.archive = archive.get();
-        context.imageTool = &archive->getImageTool();
-        context.pixelRoutines = &routines;
-        context.blitter = &blitter;
-        context.frame = &frame;
-        context.screen = &frame;
-    }
-    ~Stage()
-    {
-        archive.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
+        for (int y = 0; y < frame.getHeight(); ++y) {
+            uint32_t* row = frame.getRow(y);
+            for (int x = 0; x < frame.getWidth(); ++x)
+                row[x] = 0xFF000000u | static_cast<uint32_t>((y * frame.getWidth() + x) * 2654435761u >> 8);
+        }
     }
 
     // A picture with some texture and, when withAlpha, varying alpha; stored in the format its
@@ -80,30 +56,20 @@ public:
     void add(const std::string& name, int width, int height, bool withAlpha = false)
     {
         Helper::Image32 image(width, height);
-        for (int y = 0; y < height; ++y)
+        for (int y = 0; y < height; ++y) {
+            uint32_t* row = image.getRow(y);
             for (int x = 0; x < width; ++x) {
                 uint32_t alpha = withAlpha ? static_cast<uint32_t>((x * 7 + y * 13) & 0xFF) : 0xFF;
-                image.getPixels()[y * width + x] = alpha << 24 | (x * 5 & 0xFF) << 16 | (y * 3 & 0xFF) << 8 | ((x ^ y) & 0xFF);
+                row[x] = alpha << 24 | (x * 5 & 0xFF) << 16 | (y * 3 & 0xFF) << 8 | ((x ^ y) & 0xFF);
             }
-        Helper::Blob blob;
-        Helper::EncodeOptions options;
-        options.keepAlpha = true;
-        options.quality = 0.9;
-        if (name.ends_with(".png"))
-            blob = Helper::writePng(image, true);
-        else if (name.ends_with(".jpg"))
-            Helper::ImageCoder_JPG().encode(blob, image, name, options);
-        else
-            Helper::ImageCoder_TGA().encode(blob, image, name, options);
-        archive->createFile(name, blob);
+        }
+        scratch.add(name, image);
     }
 
-    std::string root;
-    Helper::Image32 frame;
-    Helper::BlitterMMX blitter;
-    PixelRoutines routines;
-    std::unique_ptr<Helper::ArchiveDirectory> archive;
-    DemoContext context;
+    ScratchArchive scratch;
+    OffscreenStage stage;
+    Helper::Image32& frame;
+    DemoContext& context;
 };
 
 using Triggers = std::vector<std::pair<std::string, std::string>>;
@@ -136,14 +102,16 @@ void noPictures(Stage&) {}
 
 void memcpyFrame(benchmark::State& state)
 {
-    Helper::Image32 a(512, 256), b(512, 256);
-    std::memset(a.getPixels(), 0x5A, 512 * 256 * 4);
+    constexpr size_t BYTES = size_t{OffscreenStage::FRAME_WIDTH} * OffscreenStage::FRAME_HEIGHT * 4;
+    Helper::Image32 a(OffscreenStage::FRAME_WIDTH, OffscreenStage::FRAME_HEIGHT);
+    Helper::Image32 b(OffscreenStage::FRAME_WIDTH, OffscreenStage::FRAME_HEIGHT);
+    std::memset(a.getPixels(), 0x5A, BYTES);
     for (auto _ : state) {
-        std::memcpy(b.getPixels(), a.getPixels(), 512 * 256 * 4);
+        std::memcpy(b.getPixels(), a.getPixels(), BYTES);
         benchmark::DoNotOptimize(b.getPixels());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * 512 * 256 * 4);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * BYTES));
 }
 
 template <typename E>

@@ -26,8 +26,8 @@ void BackgroundEffect::render(double, double, double)
         return;
     }
     // One row is filled, the others are copies of it.
-    uint8_t* first = reinterpret_cast<uint8_t*>(frame.getPixels());
-    std::fill_n(reinterpret_cast<uint32_t*>(first), frame.getWidth(), colour);
+    const uint32_t* first = frame.getRow(0);
+    std::fill_n(frame.getRow(0), frame.getWidth(), colour);
     for (int y = 1; y < frame.getHeight(); ++y)
-        std::memcpy(first + y * frame.getPitch(), first, static_cast<size_t>(frame.getWidth()) * 4);
+        std::memcpy(frame.getRow(y), first, static_cast<size_t>(frame.getWidth()) * 4);
 }

@@ -14,6 +14,5 @@ void GridEffect::setAttribute(const std::string& name, const std::string& value)
 void GridEffect::render(double, double, double progress)
 {
     Helper::Image32& frame = *context->frame;
-    uint8_t* row = reinterpret_cast<uint8_t*>(frame.getPixels()) + 10 * frame.getPitch();
-    reinterpret_cast<uint32_t*>(row)[static_cast<int>(511 * progress)] = static_cast<uint32_t>(colour);
+    frame.getRow(10)[static_cast<int>(511 * progress)] = static_cast<uint32_t>(colour);
 }

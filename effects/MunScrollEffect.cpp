@@ -1,9 +1,11 @@
 #include "effects/MunScrollEffect.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "effects/EffectMath.h"
+#include "effects/OffscreenStage.h"
 #include "support/Archive.h"
 #include "support/BlitterMMX.h"
 #include "support/Log.h"
@@ -82,19 +84,19 @@ void MunScrollEffect::drawText(int32_t left)
         return;
 
     Helper::Image32& frame = *context->frame;
-    uint32_t* framePixels = frame.getPixels();
-    const int framePitch = frame.getPitch() / 4;
-    const uint32_t* textPixels = text.getPixels();
-    const int textPitch = text.getPitch() / 4;
+    // The wave gives every column its own target row: the rows are looked up once, not per pixel.
+    std::array<uint32_t*, OffscreenStage::FRAME_HEIGHT> frameRows{};
+    for (int y = 0; y < std::min(frame.getHeight(), OffscreenStage::FRAME_HEIGHT); ++y)
+        frameRows[y] = frame.getRow(y);
     for (int r = 0; r < rows; ++r) {
-        const uint32_t* row = textPixels + r * textPitch;
+        const uint32_t* row = text.getRow(r);
         for (int32_t x = first; x < end; ++x) {
             uint32_t o = row[x - left];
             uint32_t a = o >> 24;
             if (a == 0)
                 continue;
             // The wave stays within +-60 rows, so the target row lies in 56..200.
-            uint32_t& target = framePixels[(TEXT_TOP + r + static_cast<int32_t>(wave[x])) * framePitch + x];
+            uint32_t& target = frameRows[TEXT_TOP + r + static_cast<int32_t>(wave[x])][x];
             if (a == 255) {
                 target = o;
                 continue;

@@ -17,16 +17,21 @@ std::unique_ptr<Helper::Archive> OffscreenStage::openData(const std::string& pat
 }
 
 OffscreenStage::OffscreenStage(Helper::Archive& archive, EffectRoster effectRoster)
-    : roster(std::move(effectRoster)), frame(FRAME_WIDTH, FRAME_HEIGHT)
+    : roster(std::move(effectRoster)), own(std::make_unique<OwnResources>()), context(&own->context)
 {
-    blitter.setScaleMode(Helper::SCALE_NEAREST);
-    blitter.clear(frame, *frame.getRect(), false);
-    context.archive = &archive;
-    context.imageTool = &archive.getImageTool();
-    context.pixelRoutines = &pixelRoutines;
-    context.blitter = &blitter;
-    context.frame = &frame;
-    context.screen = &frame;
+    own->blitter.setScaleMode(Helper::SCALE_NEAREST);
+    own->blitter.clear(own->frame, *own->frame.getRect(), false);
+    context->archive = &archive;
+    context->imageTool = &archive.getImageTool();
+    context->pixelRoutines = &own->pixelRoutines;
+    context->blitter = &own->blitter;
+    context->frame = &own->frame;
+    context->screen = &own->frame;
+}
+
+OffscreenStage::OffscreenStage(DemoContext& shared, EffectRoster effectRoster)
+    : roster(std::move(effectRoster)), context(&shared)
+{
 }
 
 OffscreenStage::~OffscreenStage()
@@ -42,7 +47,7 @@ void OffscreenStage::buildEffects()
     if (!built.empty())
         return;
     for (const EffectRoster::Slot& slot : roster.slots)
-        built.push_back(slot.make(context));
+        built.push_back(slot.make(*context));
     for (size_t index : roster.registration)
         named.push_back({roster.slots.at(index).name, built.at(index).get()});
 }
@@ -57,7 +62,7 @@ Script& OffscreenStage::loadScript()
 {
     buildEffects();
     Helper::XmlParser parser;
-    Script::parseFile(*context.archive, parser);
+    Script::parseFile(*context->archive, parser);
     auto loaded = std::make_unique<Script>(parser);
     registerWith(*loaded);
     script = std::move(loaded);

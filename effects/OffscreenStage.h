@@ -20,9 +20,9 @@ class Script;
 
 // The one place the effects are put together: the shared context (archive, image tool, pixel
 // routines, nearest-scaling blitter, the 512 x 256 frame) and the roster's effects bound to a
-// script. The program adds its display and music to the context; the snapshot tool, the
-// exporter, the benchmarks and the tests render through it as it is, so a frame drawn
-// anywhere is the frame the viewer sees.
+// script. The snapshot tool, the exporter, the benchmarks and the tests render through a stage
+// that makes its own context; the program's start-up makes the context with its display, music
+// and screen and hands it to a stage, so a frame drawn anywhere is the frame the viewer sees.
 //
 //     auto archive = OffscreenStage::openData("build/dist/quillmarsh.rar");
 //     OffscreenStage stage(*archive);
@@ -45,16 +45,20 @@ public:
     // The context over archive (not owned), with a cleared frame that is also the screen at
     // offset (0, 0). Nothing is loaded yet.
     explicit OffscreenStage(Helper::Archive& archive, EffectRoster roster = EffectRoster::standard());
+    // Over a context filled and owned by someone else (the program's start-up, with its device,
+    // music, screen and offsets); the stage then owns only the effects and the script. Its
+    // archive, pixel routines, blitter and frame must be set.
+    explicit OffscreenStage(DemoContext& shared, EffectRoster roster = EffectRoster::standard());
     // Script first, then the effects, the last built first.
     ~OffscreenStage();
     OffscreenStage(const OffscreenStage&) = delete;
     OffscreenStage& operator=(const OffscreenStage&) = delete;
 
-    DemoContext& getContext() { return context; }
-    Helper::Image32& getFrame() { return frame; }
-    Helper::BlitterMMX& getBlitter() { return blitter; }
-    PixelRoutines& getPixelRoutines() { return pixelRoutines; }
-    Helper::Archive& getArchive() { return *context.archive; }
+    DemoContext& getContext() { return *context; }
+    Helper::Image32& getFrame() { return *context->frame; }
+    Helper::BlitterMMX& getBlitter() { return *context->blitter; }
+    PixelRoutines& getPixelRoutines() { return *context->pixelRoutines; }
+    Helper::Archive& getArchive() { return *context->archive; }
 
     // Builds the roster's effects in construction order (each loads its pictures now); once.
     void buildEffects();
@@ -69,11 +73,17 @@ public:
     Script* getScript() { return script.get(); }
 
 private:
+    // What a stage of its own makes; absent over a shared context.
+    struct OwnResources {
+        PixelRoutines pixelRoutines;
+        Helper::BlitterMMX blitter;
+        Helper::Image32 frame{FRAME_WIDTH, FRAME_HEIGHT};
+        DemoContext context;
+    };
+
     EffectRoster roster;
-    PixelRoutines pixelRoutines;
-    Helper::BlitterMMX blitter;
-    Helper::Image32 frame;
-    DemoContext context;
+    std::unique_ptr<OwnResources> own;
+    DemoContext* context;
     std::vector<std::unique_ptr<Effect>> built;
     std::vector<NamedEffect> named;
     std::unique_ptr<Script> script;

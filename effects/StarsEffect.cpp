@@ -15,7 +15,7 @@ StarsEffect::StarsEffect(DemoContext& demoContext) : context(&demoContext)
     for (size_t k = 0; k < PICTURES.size(); ++k) {
         const char* name = PICTURES[k];
         context->archive->loadImage(pictures[k], name);
-        // The source rectangle of a blit is not clipped: refuse pictures it would overrun.
+        // Every cell shows the rectangle (14, 14, 36, 36): a picture that does not hold it all is refused.
         if (pictures[k].getWidth() < PICTURE_MIN || pictures[k].getHeight() < PICTURE_MIN)
             throw Helper::Exception("StarsEffect::StarsEffect; '%s' is %dx%d, at least %dx%d required", name,
                                     pictures[k].getWidth(), pictures[k].getHeight(), PICTURE_MIN, PICTURE_MIN);

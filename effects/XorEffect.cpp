@@ -14,11 +14,10 @@ void XorEffect::render(double time, double, double)
     uint32_t a = static_cast<uint32_t>(wrapToInt(time * 100));
     uint32_t b = static_cast<uint32_t>(wrapToInt(time * 50));
     Helper::Image32& frame = *context->frame;
-    uint8_t* row = reinterpret_cast<uint8_t*>(frame.getPixels());
     // The terms are deliberately not masked to bytes: their carries bleed into the
     // neighbouring channels, which is what gives the pattern its colours.
-    for (uint32_t y = 0; y < 256; ++y, row += frame.getPitch()) {
-        uint32_t* pixel = reinterpret_cast<uint32_t*>(row);
+    for (uint32_t y = 0; y < 256; ++y) {
+        uint32_t* pixel = frame.getRow(static_cast<int>(y));
         for (uint32_t x = 0; x < 512; ++x) {
             uint32_t v = x ^ y;
             uint32_t high = (a + v + x) << 16;

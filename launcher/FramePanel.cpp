@@ -44,10 +44,8 @@ void FramePanel::setCenterImage(const Helper::Image& image)
     // Row by row, so that a panel not attached yet (no blitter) can take one too.
     Helper::Image32& centre = pieces[BG];
     centre.resize(image.getWidth(), image.getHeight());
-    const auto* source = reinterpret_cast<const uint8_t*>(image.getPixels());
     for (int y = 0; y < centre.getHeight(); ++y)
-        std::memcpy(centre.getPixels() + static_cast<size_t>(y) * centre.getWidth(), source + static_cast<ptrdiff_t>(y) * image.getPitch(),
-                    static_cast<size_t>(centre.getWidth()) * 4);
+        std::memcpy(centre.getRow(y), image.getRow(y), static_cast<size_t>(centre.getWidth()) * 4);
 }
 
 void FramePanel::setBackground(const Helper::Image* image)

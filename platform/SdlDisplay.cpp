@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/SdlError.h"
 #include "platform/SdlPlatform.h"
 #include "platform/SdlScaling.h"
 #include "platform/SdlWindow.h"
@@ -17,8 +18,7 @@ bool SdlDisplay::loadLibrary()
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
         return true;
     // The display code's own message names no reason; this says what SDL found missing.
-    std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
-    return false;
+    return sdlFailed("SDL_InitSubSystem(video)");
 }
 
 void SdlDisplay::unloadLibrary()
@@ -134,9 +134,10 @@ bool SdlDisplay::setDisplayMode(int width, int height, int bitsPerPixel)
         SDL_Rect bounds;
         if (SDL_GetDisplayBounds(index, &bounds) == 0)
             SDL_SetWindowPosition(window, bounds.x, bounds.y);
-        if (SDL_SetWindowDisplayMode(window, &mode) != 0 ||
-            SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
-            return false;
+        if (SDL_SetWindowDisplayMode(window, &mode) != 0)
+            return sdlFailed("SDL_SetWindowDisplayMode");
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
+            return sdlFailed("SDL_SetWindowFullscreen");
         setMode = mode;
         modeSet = true;
         return true;
@@ -160,7 +161,7 @@ bool SdlDisplay::getDisplayMode(NativeDisplayMode& out)
     SDL_DisplayMode mode;
     int index = window ? SDL_GetWindowDisplayIndex(window) : 0;
     if (SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &mode) != 0)
-        return false;
+        return sdlFailed("SDL_GetCurrentDisplayMode");
     out = describe(mode);
     return true;
 }
@@ -174,7 +175,7 @@ bool SdlDisplay::createRenderer()
     renderer = SDL_CreateRenderer(window, -1, flags);
     lost = false;
     if (!renderer)
-        return false;
+        return sdlFailed("SDL_CreateRenderer");
     // An OpenGL renderer recreates a window made without OpenGL, at its creation position.
     if (owner)
         owner->restorePlacement();
@@ -204,7 +205,7 @@ bool SdlDisplay::createTexture(int width, int height)
         return false;
     texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!texture)
-        return false;
+        return sdlFailed("SDL_CreateTexture");
     // The alpha byte is the frame's own; it is shown as it is, never blended.
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     textureWidth = width;
@@ -212,7 +213,7 @@ bool SdlDisplay::createTexture(int width, int height)
     void* pixels = nullptr;
     int texturePitch = 0;
     if (SDL_LockTexture(texture, nullptr, &pixels, &texturePitch) != 0)
-        return false;
+        return sdlFailed("SDL_LockTexture");
     std::memset(pixels, 0, static_cast<size_t>(texturePitch) * height);
     SDL_UnlockTexture(texture);
     pitch = texturePitch;
@@ -251,8 +252,10 @@ void SdlDisplay::createClipper(NativeWindow*)
 bool SdlDisplay::lockBack(void*& pixels)
 {
     int texturePitch = 0;
-    if (!texture || SDL_LockTexture(texture, nullptr, &pixels, &texturePitch) != 0)
+    if (!texture)
         return false;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &texturePitch) != 0)
+        return sdlFailed("SDL_LockTexture");
     locked = true;
     return true;
 }
@@ -281,8 +284,12 @@ NativeFlipResult SdlDisplay::flip()
 {
     if (lost)
         return NATIVE_FLIP_SURFACE_LOST;
-    if (!renderer || !texture || locked || SDL_RenderCopy(renderer, texture, nullptr, nullptr) != 0)
+    if (!renderer || !texture || locked)
         return NATIVE_FLIP_FAILED;
+    if (SDL_RenderCopy(renderer, texture, nullptr, nullptr) != 0) {
+        sdlFailed("SDL_RenderCopy");
+        return NATIVE_FLIP_FAILED;
+    }
     present();
     return NATIVE_FLIP_OK;
 }
@@ -309,9 +316,12 @@ void SdlDisplay::blitToWindow(NativeWindow*)
     // A window has no flip to report the loss through: make the surfaces again and go on.
     if (lost)
         restorePrimary();
-    if (!renderer || !texture || locked ||
-        !SdlScaling::draw(renderer, texture, textureWidth, textureHeight, integerOnly, stage))
+    if (!renderer || !texture || locked)
         return;
+    if (!SdlScaling::draw(renderer, texture, textureWidth, textureHeight, integerOnly, stage)) {
+        sdlFailed("SDL_RenderCopy");
+        return;
+    }
     present();
 }
 

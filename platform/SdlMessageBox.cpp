@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include "platform/SdlError.h"
+
 bool SdlMessageBox::displayAvailable()
 {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -20,6 +22,6 @@ void SdlMessageBox::show(const std::string& title, const std::string& text)
 {
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
     std::fflush(stderr);
-    if (displayAvailable())
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+    if (displayAvailable() && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) != 0)
+        sdlFailed("SDL_ShowSimpleMessageBox");
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/SdlError.h"
 #include "platform/SdlWindow.h"
 
 SdlPlatform& SdlPlatform::instance()
@@ -21,7 +22,8 @@ SdlPlatform::SdlPlatform() : display(*this)
 
 void SdlPlatform::registerWindowClass()
 {
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        sdlFailed("SDL_InitSubSystem(video)");
 }
 
 void SdlPlatform::unregisterWindowClass()

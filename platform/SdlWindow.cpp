@@ -4,6 +4,7 @@
 
 #include <SDL_syswm.h>
 
+#include "platform/SdlError.h"
 #include "platform/SdlKeys.h"
 #include "platform/SdlPlatform.h"
 #include "platform/VirtualKey.h"
@@ -27,8 +28,10 @@ void SdlWindow::create(const std::string& title, int x, int y, int width, int he
     window = SDL_CreateWindow(title.c_str(), x, y, std::max(width, 1), std::max(height, 1), flags | SDL_WINDOW_OPENGL);
     if (!window)
         window = SDL_CreateWindow(title.c_str(), x, y, std::max(width, 1), std::max(height, 1), flags);
-    if (!window)
+    if (!window) {
+        sdlFailed("SDL_CreateWindow");
         return;
+    }
     id = SDL_GetWindowID(window);
     platform.attach(id, this);
     placedX = x;

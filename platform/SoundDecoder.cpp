@@ -6,6 +6,7 @@
 #include <mpg123.h>
 #include <mutex>
 
+#include "platform/SdlError.h"
 #include "support/Log.h"
 
 using Helper::log;
@@ -113,8 +114,7 @@ bool SoundDecoder::configure(long rate, int channels)
     converter = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(sourceChannels), sourceRate,
                                    AUDIO_S16SYS, OUTPUT_CHANNELS, outputRate);
     if (!converter) {
-        log("SoundDecoder::configure()", "No converter from %d Hz: %s", sourceRate, SDL_GetError());
-        return false;
+        return sdlFailed("SDL_NewAudioStream");
     }
     decoded.resize(DECODE_CHUNK);
     return true;

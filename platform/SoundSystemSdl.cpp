@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/SdlError.h"
 #include "platform/SoundDecoder.h"
 #include "platform/SoundStreamSdl.h"
 #include "support/Log.h"
@@ -20,10 +21,10 @@ bool SoundSystemSdl::init(int mixRate)
 {
     if (device)
         return true;
-    if (mixRate <= 0 || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("SoundSystemSdl::init()", "No audio: %s", SDL_GetError());
+    if (mixRate <= 0)
         return false;
-    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return sdlFailed("SDL_InitSubSystem(audio)");
     const char* driver = SDL_GetCurrentAudioDriver();
     paced = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0);
     SDL_AudioSpec wanted;
@@ -40,7 +41,7 @@ bool SoundSystemSdl::init(int mixRate)
     // works at the mixing rate.
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (!device) {
-        log("SoundSystemSdl::init()", "Could not open the output: %s", SDL_GetError());
+        sdlFailed("SDL_OpenAudioDevice");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

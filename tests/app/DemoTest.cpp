@@ -66,16 +66,16 @@ protected:
     void press(char character) { post(MSG_CHAR, character); }
     void seekTo(double seconds) { demo->getContext().music->setTimer(static_cast<float>(seconds)); }
     double musicTime() { return demo->getContext().music->getTimer(); }
-    uint32_t framePixel(int x, int y) { return demo->getContext().frame->getPixels()[y * 512 + x]; }
+    uint32_t framePixel(int x, int y) { return demo->getContext().frame->getRow(y)[x]; }
 
     // The frame as the loop leaves it before presenting: painted, with the box and text on top.
     void expectFpsBox(const std::string& text)
     {
         Helper::Image32 expected(512, 256);
-        std::fill(expected.getPixels(), expected.getPixels() + 512 * 256, PAINT);
+        for (int y = 0; y < 256; ++y)
+            std::fill_n(expected.getRow(y), 512, PAINT);
         for (int y = 2; y <= 10; ++y)
-            for (int x = 2; x <= 54; ++x)
-                expected.getPixels()[y * 512 + x] = 0x550000;
+            std::fill(expected.getRow(y) + 2, expected.getRow(y) + 55, 0x550000u);
         Helper::BitmapFont font;
         Helper::Image32 picture;
         demo->getContext().archive->loadImage(picture, "system/font.tga");
@@ -83,7 +83,7 @@ protected:
         font.drawText(expected, 4, 0, text);
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 512; ++x)
-                ASSERT_EQ(framePixel(x, y), expected.getPixels()[y * 512 + x]) << "at " << x << "," << y << " for " << text;
+                ASSERT_EQ(framePixel(x, y), expected.getRow(y)[x]) << "at " << x << "," << y << " for " << text;
     }
 
     DataFolder data;

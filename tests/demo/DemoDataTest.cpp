@@ -43,7 +43,7 @@ uint8_t alphaOf(uint32_t pixel)
 
 uint32_t pixelAt(const Helper::Image32& image, int x, int y)
 {
-    return image.getPixels()[static_cast<size_t>(y) * (image.getPitch() / 4) + x];
+    return image.getRow(y)[x];
 }
 
 // Which trigger names each effect acts on.

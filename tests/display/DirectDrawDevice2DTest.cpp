@@ -365,8 +365,7 @@ TEST(DirectDrawDevice2D, PresentShowsTheConvertedFrameThroughTheSurfacePitch)
         Helper::Image* image = fake.device->getImage();
         uint32_t expectedWords[3][7];
         for (int y = 0; y < 3; ++y) {
-            uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(image->getPixels()) +
-                                                         y * image->getPitch());
+            uint32_t* row = image->getRow(y);
             for (int x = 0; x < 7; ++x)
                 row[x] = expectedWords[y][x] = 0x01000000u * (x + 1) + 0x00251379u * (y * 7 + x + 1);
         }
@@ -482,8 +481,7 @@ TEST(DirectDrawDevice2D, FrameIsDrawnIntoTheBufferThatIsShownNext)
     fake.device->open();
     Helper::Image* image = fake.device->getImage();
     for (uint32_t frame = 1; frame <= 3; ++frame) {
-        uint8_t* pixels = reinterpret_cast<uint8_t*>(image->getPixels());
-        reinterpret_cast<uint32_t*>(pixels + 479 * image->getPitch())[639] = frame;
+        image->getRow(479)[639] = frame;
         fake.device->present(true);
         const FakeDisplay& display = fake.platform.display;
         uint32_t shownPixel;

@@ -15,9 +15,8 @@ namespace {
 
 void drawFrame(Helper::Image* image, uint32_t seed)
 {
-    uint8_t* rows = reinterpret_cast<uint8_t*>(image->getPixels());
     for (int y = 0; y < image->getHeight(); ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(rows + static_cast<ptrdiff_t>(y) * image->getPitch());
+        uint32_t* row = image->getRow(y);
         for (int x = 0; x < image->getWidth(); ++x)
             row[x] = 0xFF000000u | ((x * 7 + seed) & 0xFF) << 16 | ((y * 3) & 0xFF) << 8 | ((x ^ y) & 0xFF);
     }

@@ -168,9 +168,8 @@ void showAndReadBack(const std::string& screen, PixelFormatCode expectedFormat, 
         device.getPixelFormat(format);
         for (int frame = 0; frame < 6; ++frame) {
             Helper::Image* image = device.getImage();
-            uint8_t* rows = reinterpret_cast<uint8_t*>(image->getPixels());
             for (int y = 0; y < height; ++y) {
-                uint32_t* row = reinterpret_cast<uint32_t*>(rows + static_cast<ptrdiff_t>(y) * image->getPitch());
+                uint32_t* row = image->getRow(y);
                 for (int x = 0; x < width; ++x)
                     row[x] = framePixel(x, y);
             }
@@ -205,8 +204,8 @@ void showAndReadBack(const std::string& screen, PixelFormatCode expectedFormat, 
         for (int x = 0; x < width; ++x) {
             uint32_t want = expected(framePixel(x, y));
             uint32_t got = narrowed(dump.pixel(x, y) & mask, screenMasks, masks);
-            actualImage.getPixels()[y * width + x] = viewable(got, masks);
-            expectedImage.getPixels()[y * width + x] = viewable(want, masks);
+            actualImage.getRow(y)[x] = viewable(got, masks);
+            expectedImage.getRow(y)[x] = viewable(want, masks);
             if (got != want && ++wrong <= 5)
                 ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << std::hex << got << " instead of " << want;
         }

@@ -1,68 +1,19 @@
 #include "EffectTestSupport.h"
 
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <stdexcept>
+#include <algorithm>
 
-#include "support/Blob.h"
-#include "support/ImageCoder_JPG.h"
-#include "support/ImageCoder_TGA.h"
-#include "support/PngWriter.h"
-
-EffectTestBed::EffectTestBed() : frame(512, 256)
+EffectTestBed::EffectTestBed()
+    : archive(&scratch.get()), stage(scratch.get()), frame(stage.getFrame()), blitter(stage.getBlitter()),
+      pixelRoutines(stage.getPixelRoutines()), context(stage.getContext())
 {
-    char pattern[] = "/tmp/quill-effects-XXXXXX";
-    if (!mkdtemp(pattern))
-        throw std::runtime_error("mkdtemp failed");
-    root = pattern;
-    archive = std::make_unique<Helper::ArchiveDirectory>(root, true);
-    blitter.setScaleMode(Helper::SCALE_NEAREST);
-    fillFrame(0);
-    context.archive = archive.get();
-    context.imageTool = &archive->getImageTool();
-    context.pixelRoutines = &pixelRoutines;
-    context.blitter = &blitter;
-    context.frame = &frame;
-    context.screen = &frame;
-}
-
-EffectTestBed::~EffectTestBed()
-{
-    archive.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-}
-
-void EffectTestBed::addPng(const std::string& name, const Helper::Image& image)
-{
-    archive->createFile(name, Helper::writePng(image, true));
-}
-
-void EffectTestBed::addTga(const std::string& name, const Helper::Image& image)
-{
-    Helper::Blob blob;
-    Helper::EncodeOptions options;
-    options.keepAlpha = true;
-    Helper::ImageCoder_TGA().encode(blob, image, name, options);
-    archive->createFile(name, blob);
-}
-
-void EffectTestBed::addJpeg(const std::string& name, const Helper::Image& image)
-{
-    Helper::Blob blob;
-    Helper::EncodeOptions options;
-    options.quality = 1.0;
-    Helper::ImageCoder_JPG().encode(blob, image, name, options);
-    archive->createFile(name, blob);
 }
 
 void EffectTestBed::load(Helper::Image32& image, const std::string& name) { archive->loadImage(image, name); }
 
 void EffectTestBed::fillFrame(uint32_t colour)
 {
-    for (int i = 0; i < 512 * 256; ++i)
-        frame.getPixels()[i] = colour;
+    for (int y = 0; y < frame.getHeight(); ++y)
+        std::fill_n(frame.getRow(y), frame.getWidth(), colour);
 }
 
 uint32_t blendOver(uint32_t source, uint32_t destination)

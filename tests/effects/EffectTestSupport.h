@@ -4,42 +4,44 @@
 #include <memory>
 #include <string>
 
-#include "effects/PixelRoutines.h"
+#include "effects/OffscreenStage.h"
 #include "support/ArchiveDirectory.h"
 #include "support/BlitterMMX.h"
 #include "support/Image32.h"
+#include "tests/common/ScratchArchive.h"
 #include "timeline/DemoContext.h"
 
-// What an effect needs around it in a test: a 512 x 256 frame, the shared blitter set up as
-// start-up sets it (nearest scaling, source alpha), the pixel routines, and a directory archive
-// in a fresh temporary directory that the test fills with the pictures it wants.
+// What an effect needs around it in a test: the offscreen stage the program's effects are built
+// on (512 x 256 frame, the shared blitter as start-up sets it, the pixel routines) over a
+// directory archive in a fresh temporary directory that the test fills with the pictures it
+// wants.
 class EffectTestBed {
 public:
     EffectTestBed();
-    ~EffectTestBed();
     EffectTestBed(const EffectTestBed&) = delete;
     EffectTestBed& operator=(const EffectTestBed&) = delete;
 
     // Store a picture in the archive, encoded as the name's format asks.
-    void addPng(const std::string& name, const Helper::Image& image);
-    void addTga(const std::string& name, const Helper::Image& image);
+    void addPng(const std::string& name, const Helper::Image& image) { scratch.addPng(name, image); }
+    void addTga(const std::string& name, const Helper::Image& image) { scratch.addTga(name, image); }
     // JPEG at the highest quality; the decoded pixels are close to, not equal to, the image.
-    void addJpeg(const std::string& name, const Helper::Image& image);
+    void addJpeg(const std::string& name, const Helper::Image& image) { scratch.addJpeg(name, image); }
 
     // Decodes a stored picture the way the effects do, to learn what a lossy file holds.
     void load(Helper::Image32& image, const std::string& name);
 
-    uint32_t& pixel(int x, int y) { return frame.getPixels()[y * 512 + x]; }
+    uint32_t& pixel(int x, int y) { return frame.getRow(y)[x]; }
     void fillFrame(uint32_t colour);
 
-    const std::string& directory() const { return root; }
+    const std::string& directory() const { return scratch.directory(); }
 
-    std::string root;
-    Helper::Image32 frame;
-    Helper::BlitterMMX blitter;
-    PixelRoutines pixelRoutines;
-    std::unique_ptr<Helper::ArchiveDirectory> archive;
-    DemoContext context;
+    ScratchArchive scratch;
+    Helper::ArchiveDirectory* archive;
+    OffscreenStage stage;
+    Helper::Image32& frame;
+    Helper::BlitterMMX& blitter;
+    PixelRoutines& pixelRoutines;
+    DemoContext& context;
 };
 
 // Fills image (resized to width x height) with colour(x, y).
@@ -49,7 +51,7 @@ void paint(Helper::Image32& image, int width, int height, F colour)
     image.resize(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.getPixels()[y * width + x] = colour(x, y);
+            image.getRow(y)[x] = colour(x, y);
 }
 
 // The blend of the shared blitter with source alpha, byte by byte:

@@ -13,13 +13,16 @@ void EffectRigB::addPicture(const std::string& name, int width, int height,
 
 std::vector<uint32_t> EffectRigB::frameCopy() const
 {
-    return std::vector<uint32_t>(frame.getPixels(), frame.getPixels() + 512 * 256);
+    std::vector<uint32_t> copy;
+    copy.reserve(static_cast<size_t>(frame.getWidth()) * frame.getHeight());
+    for (int y = 0; y < frame.getHeight(); ++y)
+        copy.insert(copy.end(), frame.getRow(y), frame.getRow(y) + frame.getWidth());
+    return copy;
 }
 
 uint32_t pixelOf(const Helper::Image& image, int x, int y)
 {
-    const uint8_t* row = reinterpret_cast<const uint8_t*>(image.getPixels()) + y * image.getPitch();
-    return reinterpret_cast<const uint32_t*>(row)[x];
+    return image.getRow(y)[x];
 }
 
 int countChanged(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after)

@@ -56,8 +56,9 @@ TEST_F(StarsEffectTest, FreshGridInModeTwoDrawsNothing)
     render(0.0, 0.0);
     for (int i = 0; i < 128; ++i)
         EXPECT_EQ(effect->getCells()[i], 0);
-    for (int i = 0; i < 512 * 256; ++i)
-        ASSERT_EQ(bed.frame.getPixels()[i], 0u);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 512; ++x)
+            ASSERT_EQ(bed.pixel(x, y), 0u) << x << "," << y;
 }
 
 TEST_F(StarsEffectTest, RowsReleasedFromTheTop)

@@ -54,7 +54,7 @@ public:
         image.resize(width, height);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                image.getPixels()[y * width + x] = colour(x, y);
+                image.getRow(y)[x] = colour(x, y);
     }
     void writeTga(const std::string& name, int width, int height, const std::function<uint32_t(int, int)>& colour) const
     {

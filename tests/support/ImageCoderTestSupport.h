@@ -30,9 +30,8 @@ inline Helper::Blob loadFixture(const std::string& relative)
 inline uint64_t pixelHash(const Helper::Image& image)
 {
     uint64_t hash = 0xcbf29ce484222325ull;
-    const uint8_t* base = reinterpret_cast<const uint8_t*>(image.getPixels());
     for (int y = 0; y < image.getHeight(); ++y) {
-        const uint8_t* row = base + static_cast<int64_t>(y) * image.getPitch();
+        const auto* row = reinterpret_cast<const uint8_t*>(image.getRow(y));
         for (int i = 0; i < image.getWidth() * 4; ++i) {
             hash ^= row[i];
             hash *= 0x100000001b3ull;
@@ -43,8 +42,7 @@ inline uint64_t pixelHash(const Helper::Image& image)
 
 inline uint32_t pixelAt(const Helper::Image& image, int x, int y)
 {
-    const uint8_t* row = reinterpret_cast<const uint8_t*>(image.getPixels()) + static_cast<int64_t>(y) * image.getPitch();
-    return reinterpret_cast<const uint32_t*>(row)[x];
+    return image.getRow(y)[x];
 }
 
 inline void savePicture(const Helper::Image& image, const std::string& path)

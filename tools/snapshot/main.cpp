@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "effects/OffscreenStage.h"
+#include "launcher/Launcher.h"
 #include "support/Archive.h"
 #include "support/BitmapFont.h"
 #include "support/BlitterMMX.h"
@@ -89,16 +90,16 @@ int main(int argc, char** argv)
         Helper::Image32& frame = stage.getFrame();
 
         if (launcher) {
-            // The launcher's canvas: background at (0, 0), buttons 103 pixels apart from (50, 85).
-            Helper::Image32 canvas(500, 200), background;
+            // The launcher's canvas: its background at (0, 0) and its buttons where its table puts them.
+            Helper::Image32 canvas(Launcher::WIDTH, Launcher::HEIGHT), background;
             blitter.clear(canvas, *canvas.getRect(), false);
-            archive->loadImage(background, "config/background.jpg");
+            archive->loadImage(background, Launcher::BACKGROUND_FILE);
             blitter.blit(background, *background.getRect(), canvas, 0, 0, Helper::BLIT_BLEND);
-            const char* buttons[4] = {"Play", "Info", "Web", "Exit"};
-            for (int i = 0; i < 4; ++i) {
+            for (const Launcher::ButtonLayout& button : Launcher::BUTTONS) {
                 Helper::Image32 picture;
-                archive->loadImage(picture, std::string("config/button") + buttons[i] + (i == 0 ? "Highlight" : "") + ".tga");
-                blitter.blit(picture, *picture.getRect(), canvas, 50 + 103 * i, 85, Helper::BLIT_BLEND);
+                const bool first = &button == &Launcher::BUTTONS.front();
+                archive->loadImage(picture, first ? button.highlight : button.picture);
+                blitter.blit(picture, *picture.getRect(), canvas, button.x, button.y, Helper::BLIT_BLEND);
             }
             const std::filesystem::path path = outDir / "launcher.png";
             writeFile(path, Helper::writePng(canvas, false));
@@ -127,7 +128,7 @@ int main(int argc, char** argv)
                 const std::filesystem::path path = outDir / ("frame_" + label(t) + ".png");
                 writeFile(path, Helper::writePng(frame, false));
                 std::printf("snapshot: %s\n", path.string().c_str());
-                shots.push_back(std::make_unique<Helper::Image32>(512, 256));
+                shots.push_back(std::make_unique<Helper::Image32>(frame.getWidth(), frame.getHeight()));
                 blitter.blit(frame, *frame.getRect(), *shots.back(), 0, 0, Helper::BLIT_COPY);
                 ++next;
             } else {
@@ -138,10 +139,13 @@ int main(int argc, char** argv)
         if (!sheetName.empty() && !shots.empty()) {
             // Two columns of frames, each with its time in the demo's own font.
             const int columns = 2, rows = static_cast<int>((shots.size() + 1) / 2);
-            Helper::Image32 sheet(columns * 516 + 4, rows * 276 + 4);
+            // A cell per frame: its label in the 18 rows above it, 4 columns and 2 rows of gutter after it.
+            const int cellWidth = OffscreenStage::FRAME_WIDTH + 4, cellHeight = OffscreenStage::FRAME_HEIGHT + 20;
+            Helper::Image32 sheet(columns * cellWidth + 4, rows * cellHeight + 4);
             blitter.clear(sheet, *sheet.getRect(), false);
             for (size_t i = 0; i < shots.size(); ++i) {
-                const int x = 4 + static_cast<int>(i % columns) * 516, y = 4 + static_cast<int>(i / columns) * 276;
+                const int x = 4 + static_cast<int>(i % columns) * cellWidth;
+                const int y = 4 + static_cast<int>(i / columns) * cellHeight;
                 blitter.blit(*shots[i], *shots[i]->getRect(), sheet, x, y + 18, Helper::BLIT_COPY);
                 font.drawText(sheet, x + 2, y + 1, "t = " + label(times[i]) + " s");
             }

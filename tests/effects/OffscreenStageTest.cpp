@@ -1,0 +1,160 @@
+#include "effects/OffscreenStage.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/Blob.h"
+#include "support/Exception.h"
+#include "support/Image32.h"
+#include "tests/common/ScratchArchive.h"
+#include "timeline/Effect.h"
+#include "timeline/Script.h"
+
+namespace {
+
+// Records what the stage and the script do to it, and paints its mark into the context's frame.
+class RecordingEffect : public Effect {
+public:
+    RecordingEffect(DemoContext& context, std::string effectName, uint32_t effectMark, std::vector<std::string>& sink)
+        : shared(&context), name(std::move(effectName)), mark(effectMark), log(&sink)
+    {
+        log->push_back("build " + name);
+    }
+    ~RecordingEffect() override { log->push_back("destroy " + name); }
+    void setAttribute(const std::string& attribute, const std::string& value) override
+    {
+        log->push_back(name + " " + attribute + "=" + value);
+    }
+    void render(double, double, double) override { shared->frame->getRow(1)[mark] = mark; }
+
+    DemoContext* shared;
+    std::string name;
+    uint32_t mark;
+    std::vector<std::string>* log;
+};
+
+// "first" is built first but registered second.
+EffectRoster recordingRoster(std::vector<std::string>& log)
+{
+    EffectRoster roster;
+    for (uint32_t mark : {1u, 2u}) {
+        const std::string name = mark == 1 ? "first" : "second";
+        roster.slots.push_back(
+            {name, [&log, name, mark](DemoContext& c) { return std::make_unique<RecordingEffect>(c, name, mark, log); }});
+    }
+    roster.registration = {1, 0};
+    return roster;
+}
+
+void addScript(ScratchArchive& archive, const std::string& text)
+{
+    archive.get().createFile(Script::FILE_NAME, Helper::Blob(text.data(), static_cast<int32_t>(text.size())));
+}
+
+const char* const TWO_EFFECTS = "<script>"
+                                "<effect name=\"first\" start=\"0\" end=\"2\">"
+                                "<trigger name=\"colour\" value=\"red\" start=\"0\"/></effect>"
+                                "<effect name=\"second\" start=\"1\" end=\"3\"/>"
+                                "</script>";
+
+TEST(OffscreenStage, OwnContextHoldsAClearedFrameThatIsAlsoTheScreen)
+{
+    ScratchArchive archive;
+    OffscreenStage stage(archive.get());
+    DemoContext& context = stage.getContext();
+    EXPECT_EQ(context.archive, &archive.get());
+    EXPECT_EQ(context.imageTool, &archive.get().getImageTool());
+    EXPECT_EQ(context.pixelRoutines, &stage.getPixelRoutines());
+    EXPECT_EQ(context.blitter, &stage.getBlitter());
+    EXPECT_EQ(context.blitter->getScaleMode(), Helper::SCALE_NEAREST);
+    ASSERT_EQ(context.frame, &stage.getFrame());
+    EXPECT_EQ(context.screen, context.frame);
+    EXPECT_EQ(context.device, nullptr);
+    EXPECT_EQ(context.music, nullptr);
+    ASSERT_EQ(stage.getFrame().getWidth(), OffscreenStage::FRAME_WIDTH);
+    ASSERT_EQ(stage.getFrame().getHeight(), OffscreenStage::FRAME_HEIGHT);
+    for (int y = 0; y < OffscreenStage::FRAME_HEIGHT; ++y)
+        for (int x = 0; x < OffscreenStage::FRAME_WIDTH; ++x)
+            ASSERT_EQ(stage.getFrame().getRow(y)[x], 0u) << x << "," << y;
+}
+
+TEST(OffscreenStage, BuildsInRosterOrderRegistersByNameAndTearsDownInReverse)
+{
+    std::vector<std::string> log;
+    {
+        ScratchArchive archive;
+        addScript(archive, TWO_EFFECTS);
+        OffscreenStage stage(archive.get(), recordingRoster(log));
+        Script& script = stage.loadScript();
+        stage.buildEffects(); // a second call builds nothing
+        ASSERT_EQ(stage.getEffects().size(), 2u);
+        EXPECT_EQ(stage.getEffects()[0].name, "second");
+        EXPECT_EQ(stage.getEffects()[1].name, "first");
+        EXPECT_EQ(stage.getScript(), &script);
+
+        EXPECT_TRUE(script.update(1.5));
+        EXPECT_EQ(stage.getFrame().getRow(1)[1], 1u);
+        EXPECT_EQ(stage.getFrame().getRow(1)[2], 2u);
+    }
+    const std::vector<std::string> expected = {"build first", "build second", "first colour=red", "destroy second",
+                                               "destroy first"};
+    EXPECT_EQ(log, expected);
+}
+
+TEST(OffscreenStage, SharedContextIsTheOneTheEffectsDrawThrough)
+{
+    // The program's start-up fills a context of its own (display, music, screen, offsets); a stage
+    // over it must not bring a second frame or blitter.
+    ScratchArchive archive;
+    addScript(archive, TWO_EFFECTS);
+    PixelRoutines routines;
+    Helper::BlitterMMX blitter;
+    Helper::Image32 frame(OffscreenStage::FRAME_WIDTH, OffscreenStage::FRAME_HEIGHT);
+    Helper::Image32 screen(640, 480);
+    blitter.clear(frame, *frame.getRect(), false); // as start-up leaves it
+    DemoContext programContext;
+    programContext.offsetX = 64;
+    programContext.offsetY = 112;
+    programContext.archive = &archive.get();
+    programContext.imageTool = &archive.get().getImageTool();
+    programContext.pixelRoutines = &routines;
+    programContext.blitter = &blitter;
+    programContext.frame = &frame;
+    programContext.screen = &screen;
+
+    std::vector<std::string> log;
+    OffscreenStage stage(programContext, recordingRoster(log));
+    EXPECT_EQ(&stage.getContext(), &programContext);
+    EXPECT_EQ(&stage.getFrame(), &frame);
+    EXPECT_EQ(&stage.getBlitter(), &blitter);
+    EXPECT_EQ(&stage.getPixelRoutines(), &routines);
+    EXPECT_EQ(&stage.getArchive(), &archive.get());
+
+    Script& script = stage.loadScript();
+    for (const OffscreenStage::NamedEffect& effect : stage.getEffects())
+        EXPECT_EQ(static_cast<RecordingEffect*>(effect.effect)->shared, &programContext) << effect.name;
+    EXPECT_TRUE(script.update(0.5));
+    EXPECT_EQ(frame.getRow(1)[1], 1u);
+    EXPECT_EQ(frame.getRow(1)[2], 0u);
+    EXPECT_EQ(programContext.offsetX, 64);
+    EXPECT_EQ(programContext.screen, &screen);
+}
+
+TEST(OffscreenStage, ScriptErrorsPropagateAndLeaveNoScript)
+{
+    std::vector<std::string> log;
+    ScratchArchive archive;
+    OffscreenStage missing(archive.get(), recordingRoster(log));
+    EXPECT_THROW(missing.loadScript(), Helper::Exception);
+    EXPECT_EQ(missing.getScript(), nullptr);
+
+    addScript(archive, "<notascript/>");
+    OffscreenStage wrongRoot(archive.get(), recordingRoster(log));
+    EXPECT_THROW(wrongRoot.loadScript(), Helper::Exception);
+    EXPECT_EQ(wrongRoot.getScript(), nullptr);
+}
+
+} // namespace
