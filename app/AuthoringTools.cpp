@@ -88,8 +88,8 @@ std::optional<double> AuthoringTools::handle(const Message& message, double time
 
 std::string AuthoringTools::getMessage() const { return clock() < messageUntil ? message : std::string(); }
 
-void AuthoringTools::drawBorder(Helper::Image& screen, Helper::BitmapFont& font, int offsetX, int offsetY,
-                                double time, const Script& script)
+void AuthoringTools::drawBorder(Helper::Image& screen, Helper::BitmapFont& font, int offsetX, int offsetY, double time,
+                                const Script& script)
 {
     const std::string shown = getMessage();
     if (!showTimeLine && shown.empty())

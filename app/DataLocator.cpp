@@ -5,8 +5,7 @@
 
 DataLocator::DataLocator(std::filesystem::path executable, std::string dataFromBin)
     : executable(std::move(executable)), dataFromBin(std::move(dataFromBin))
-{
-}
+{}
 
 bool DataLocator::holdsData(const std::filesystem::path& folder)
 {

@@ -19,8 +19,8 @@
 #include "support/Exception.h"
 #include "support/Image32.h"
 #include "support/Log.h"
-#include "timeline/Script.h"
 #include "support/TextNumber.h"
+#include "timeline/Script.h"
 
 namespace {
 
@@ -42,8 +42,7 @@ void fillRows(Helper::Image& image, int top, int bottom, int left, int right, ui
 
 Demo::Demo(const DemoServices& demoServices, EffectRoster effectRoster)
     : services(demoServices), roster(std::move(effectRoster))
-{
-}
+{}
 
 Demo::~Demo()
 {
@@ -121,8 +120,8 @@ bool Demo::start()
         // Whole seconds, truncated; values below one second (or no number at all) change nothing.
         const double value = TextNumber::toDouble(commandLine->getValue("time"));
         if (value >= 1.0) {
-            const int seconds = value < LATEST_START_SECONDS ? static_cast<int>(value)
-                                                             : static_cast<int>(LATEST_START_SECONDS);
+            const int seconds =
+                value < LATEST_START_SECONDS ? static_cast<int>(value) : static_cast<int>(LATEST_START_SECONDS);
             context.music->setTimer(static_cast<float>(seconds));
         }
     }
@@ -176,8 +175,7 @@ std::optional<int> Demo::handle(const Message& message)
         return std::nullopt;
     }
     switch (message.type) {
-    case MSG_CLOSE:
-        return EXIT_CLOSED;
+    case MSG_CLOSE: return EXIT_CLOSED;
     case MSG_CHAR:
         if (message.param == VK_ESCAPE)
             return EXIT_ESCAPE;
@@ -200,8 +198,7 @@ std::optional<int> Demo::handle(const Message& message)
                 music.setTimer(static_cast<float>(music.getTimer() + 1));
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return std::nullopt;
 }

@@ -25,9 +25,9 @@ class BitmapFont;
 class Demo {
 public:
     // Exit codes.
-    static constexpr int EXIT_END = 0;       // the script is over, or the launcher was left
-    static constexpr int EXIT_CLOSED = 2;    // the window was closed
-    static constexpr int EXIT_ESCAPE = 3;    // Escape was pressed
+    static constexpr int EXIT_END = 0;        // the script is over, or the launcher was left
+    static constexpr int EXIT_CLOSED = 2;     // the window was closed
+    static constexpr int EXIT_ESCAPE = 3;     // Escape was pressed
     static constexpr int EXIT_EXCEPTION = 42; // an error was shown
 
     static constexpr const char* SONG = "quillmarsh.mp3";

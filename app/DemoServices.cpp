@@ -54,7 +54,7 @@ std::string DemoServices::displayProblem()
     const bool headless = driver == "offscreen" || driver == "dummy";
     if (!driver.empty() && (askedFor || !headless))
         return std::string();
-    const std::string name = !x11.empty() || wayland.empty() ? "'" + x11 + "' (DISPLAY)" : "'" + wayland +
-                                                                                        "' (WAYLAND_DISPLAY)";
+    const std::string name =
+        !x11.empty() || wayland.empty() ? "'" + x11 + "' (DISPLAY)" : "'" + wayland + "' (WAYLAND_DISPLAY)";
     return "Main; Could not open the display " + name + "; SDL_VIDEODRIVER=dummy plays without one";
 }

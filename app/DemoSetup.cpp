@@ -90,7 +90,6 @@ bool DemoSetup::run()
     if (!commandLine.hasEntity("skipconfig") && !runLauncher())
         return false;
 
-
     // /zoom=N implies a window; out-of-range sizes are brought to 1 to 8 by the device.
     const bool zoomed = commandLine.hasEntity("zoom");
     const bool windowedAsked = commandLine.hasEntity("windowed") || zoomed;

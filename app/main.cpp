@@ -9,21 +9,20 @@
 
 namespace {
 
-const char* const USAGE =
-    "Usage: quillmarsh [/skipconfig] [/windowed] [/time=N] [/web=HOST]\n"
-    "Quillmarsh, a real-time demo by Tessavine.\n"
-    "\n"
-    "  /skipconfig   no launcher\n"
-    "  /windowed     a 512 x 384 window instead of full screen\n"
-    "  /time=N       start N whole seconds in\n"
-    "  /web=HOST     the launcher's Web button opens https://HOST/\n"
-    "  /help, /?     print this and exit\n"
-    "  /version      print the version and exit\n"
-    "\n"
-    "Keys: Escape quits, P pauses, F shows the frame rate, Left and Right seek one second.\n"
-    "Data: quillmarsh.rar or script.kzml in the working directory, otherwise the installed\n"
-    "share/quillmarsh folder.\n"
-    "Exit codes: 0 the end or the launcher left, 2 window closed, 3 Escape, 42 an error shown.\n";
+const char* const USAGE = "Usage: quillmarsh [/skipconfig] [/windowed] [/time=N] [/web=HOST]\n"
+                          "Quillmarsh, a real-time demo by Tessavine.\n"
+                          "\n"
+                          "  /skipconfig   no launcher\n"
+                          "  /windowed     a 512 x 384 window instead of full screen\n"
+                          "  /time=N       start N whole seconds in\n"
+                          "  /web=HOST     the launcher's Web button opens https://HOST/\n"
+                          "  /help, /?     print this and exit\n"
+                          "  /version      print the version and exit\n"
+                          "\n"
+                          "Keys: Escape quits, P pauses, F shows the frame rate, Left and Right seek one second.\n"
+                          "Data: quillmarsh.rar or script.kzml in the working directory, otherwise the installed\n"
+                          "share/quillmarsh folder.\n"
+                          "Exit codes: 0 the end or the launcher left, 2 window closed, 3 Escape, 42 an error shown.\n";
 
 // Linux habit: "--help" and "--version" carry no '/', so they would otherwise start the show.
 bool hasArgument(int argc, char** argv, const char* wanted)

@@ -115,12 +115,13 @@ void memcpyFrame(benchmark::State& state)
 }
 
 template <typename E>
-void registerEffect(const char* name, std::function<void(Stage&)> pictures, Triggers triggers = {},
-                    Triggers every = {}, int period = 1)
+void registerEffect(const char* name, std::function<void(Stage&)> pictures, Triggers triggers = {}, Triggers every = {},
+                    int period = 1)
 {
-    benchmark::RegisterBenchmark(name, [=](benchmark::State& state) {
-        renderEffect<E>(state, pictures, triggers, every, period);
-    })->Iterations(FRAMES)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(
+        name, [=](benchmark::State& state) { renderEffect<E>(state, pictures, triggers, every, period); })
+        ->Iterations(FRAMES)
+        ->Unit(benchmark::kMicrosecond);
 }
 
 void registerAll()
@@ -146,14 +147,14 @@ void registerAll()
     registerEffect<StarsEffect>("stars rows", stars, {{"mode", "2"}});
     registerEffect<EndScrollEffect>("endscroll", [](Stage& s) { s.add("system/font.tga", 256, 256, true); },
                                     {{"text", "a line of the length the closing text has, scrolling by once"}});
-    registerEffect<VuMeterEffect>("vumeter", [](Stage& s) { s.add("vu-meter/staplar.png", 512, 64, true); }, {},
-                                  {{"setVU", ""}}, 25);
+    registerEffect<VuMeterEffect>(
+        "vumeter", [](Stage& s) { s.add("vu-meter/staplar.png", 512, 64, true); }, {}, {{"setVU", ""}}, 25);
 
     registerEffect<FlaresEffect>("flares", noPictures);
     registerEffect<CreditsEffect>("credits idle", [](Stage& s) { s.add("credits/man64x64.tga", 64, 64); });
     // Zooming: restarted every two seconds so the zoom stays in the range a script shows.
-    registerEffect<CreditsEffect>("credits zoom", [](Stage& s) { s.add("credits/man64x64.tga", 64, 64); }, {},
-                                  {{"zoom", ""}}, 100);
+    registerEffect<CreditsEffect>(
+        "credits zoom", [](Stage& s) { s.add("credits/man64x64.tga", 64, 64); }, {}, {{"zoom", ""}}, 100);
     registerEffect<ScratchEffect>("scratch", [](Stage& s) {
         for (int n = 1; n <= 4; ++n) {
             s.add("scratch/left" + std::to_string(n) + ".png", 320, 256, true);

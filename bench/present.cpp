@@ -27,7 +27,8 @@ void copyFrame(Helper::Image* image, const std::vector<uint32_t>& frame)
 {
     uint8_t* rows = reinterpret_cast<uint8_t*>(image->getPixels());
     for (int y = 0; y < 384; ++y)
-        std::memcpy(rows + static_cast<ptrdiff_t>(y) * image->getPitch(), &frame[static_cast<size_t>(y) * 512], 512 * 4);
+        std::memcpy(rows + static_cast<ptrdiff_t>(y) * image->getPitch(), &frame[static_cast<size_t>(y) * 512],
+                    512 * 4);
 }
 
 void BM_PresentSdlDummy(benchmark::State& state)
@@ -49,13 +50,13 @@ void BM_PresentSdlDummy(benchmark::State& state)
 BENCHMARK(BM_PresentSdlDummy)->Unit(benchmark::kMicrosecond);
 
 // On Xvfb: range(0) x range(1) is the screen; 0 x 0 a 512 x 384 window on a 1024 x 768 screen.
-// range(3) = 1 scales by whole multiples only. range(2) = 1 waits for the refresh (60 Hz): CPU time over real time is then the share of a
-// core that showing frames takes. Process CPU time counts the renderer's own threads.
+// range(3) = 1 scales by whole multiples only. range(2) = 1 waits for the refresh (60 Hz): CPU time over real time is
+// then the share of a core that showing frames takes. Process CPU time counts the renderer's own threads.
 void BM_PresentXvfb(benchmark::State& state)
 {
     const bool windowed = state.range(0) == 0;
-    const std::string screen = windowed ? "1024x768x24"
-                                        : std::to_string(state.range(0)) + "x" + std::to_string(state.range(1)) + "x24";
+    const std::string screen =
+        windowed ? "1024x768x24" : std::to_string(state.range(0)) + "x" + std::to_string(state.range(1)) + "x24";
     XvfbServer server(screen);
     if (server.display.empty()) {
         state.SkipWithError("Xvfb did not start");

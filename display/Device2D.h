@@ -7,8 +7,8 @@
 #include "display/DisplayMode.h"
 #include "display/MsgQueue.h"
 #include "display/PixelFormat.h"
-#include "support/Point.h"
 #include "support/Image.h"
+#include "support/Point.h"
 
 // The display device interface: string configuration, open / close / present, the image to
 // draw into, and the input queue its window posts into.

@@ -171,12 +171,6 @@ void DirectDraw::sortModes(std::vector<DisplayMode>& list)
     }
 }
 
-int DirectDraw::getInstanceCount()
-{
-    return instanceCount;
-}
+int DirectDraw::getInstanceCount() { return instanceCount; }
 
-bool DirectDraw::isLoaded()
-{
-    return loaded;
-}
+bool DirectDraw::isLoaded() { return loaded; }

@@ -62,10 +62,7 @@ void DirectDrawDevice2D::reset()
     configuration["bpp"] = "32";
 }
 
-int DirectDrawDevice2D::readInteger(const char* key)
-{
-    return TextNumber::toInt(configuration[key]);
-}
+int DirectDrawDevice2D::readInteger(const char* key) { return TextNumber::toInt(configuration[key]); }
 
 void DirectDrawDevice2D::readFlag(const char* key, bool& flag)
 {
@@ -145,15 +142,9 @@ void DirectDrawDevice2D::open()
     directDraw.getInterface()->getDisplayMode(current);
     PixelFormatCode code;
     switch (current.bitsPerPixel) {
-    case 32:
-        code = FORMAT_ARGB8888;
-        break;
-    case 16:
-        code = (current.greenMask & ~0x1Fu) == 0x3E0 ? FORMAT_RGB555 : FORMAT_RGB565;
-        break;
-    case 24:
-        code = FORMAT_RGB888;
-        break;
+    case 32: code = FORMAT_ARGB8888; break;
+    case 16: code = (current.greenMask & ~0x1Fu) == 0x3E0 ? FORMAT_RGB555 : FORMAT_RGB565; break;
+    case 24: code = FORMAT_RGB888; break;
     default:
         // No format of an earlier open may stay behind for present() to convert with.
         pixelFormat = PixelFormat::fromCode(FORMAT_UNSUPPORTED);
@@ -192,11 +183,8 @@ void DirectDrawDevice2D::present(bool force)
             break;
         case FORMAT_RGB565:
         case FORMAT_RGB555:
-        case FORMAT_RGB888:
-            convert();
-            break;
-        default:
-            throw DeviceException("Attempt to convert to unsupported bitformat!");
+        case FORMAT_RGB888: convert(); break;
+        default: throw DeviceException("Attempt to convert to unsupported bitformat!");
         }
         surface.unlock();
         surface.flip();
@@ -263,38 +251,26 @@ void convertRows(const uint32_t* source, int width, int height, uint8_t* destina
 
 } // namespace
 
-void DirectDrawDevice2D::convertToRGB565(const uint32_t* source, int width, int height, uint8_t* destination,
-                                         int pitch)
+void DirectDrawDevice2D::convertToRGB565(const uint32_t* source, int width, int height, uint8_t* destination, int pitch)
 {
     convertRows<rowToRGB565>(source, width, height, destination, pitch);
 }
 
-void DirectDrawDevice2D::convertToRGB555(const uint32_t* source, int width, int height, uint8_t* destination,
-                                         int pitch)
+void DirectDrawDevice2D::convertToRGB555(const uint32_t* source, int width, int height, uint8_t* destination, int pitch)
 {
     convertRows<rowToRGB555>(source, width, height, destination, pitch);
 }
 
-void DirectDrawDevice2D::convertToRGB888(const uint32_t* source, int width, int height, uint8_t* destination,
-                                         int pitch)
+void DirectDrawDevice2D::convertToRGB888(const uint32_t* source, int width, int height, uint8_t* destination, int pitch)
 {
     convertRows<rowToRGB888>(source, width, height, destination, pitch);
 }
 
-Point DirectDrawDevice2D::getCursorPosition()
-{
-    return window.getCursorPosition();
-}
+Point DirectDrawDevice2D::getCursorPosition() { return window.getCursorPosition(); }
 
-void DirectDrawDevice2D::setCursorPosition(const Point& point)
-{
-    window.setCursorPosition(point);
-}
+void DirectDrawDevice2D::setCursorPosition(const Point& point) { window.setCursorPosition(point); }
 
-const std::vector<DisplayMode>& DirectDrawDevice2D::getDisplayModes()
-{
-    return directDraw.getModes();
-}
+const std::vector<DisplayMode>& DirectDrawDevice2D::getDisplayModes() { return directDraw.getModes(); }
 
 Helper::Image* DirectDrawDevice2D::getImage()
 {
@@ -303,7 +279,4 @@ Helper::Image* DirectDrawDevice2D::getImage()
     return conversionImage.get();
 }
 
-int DirectDrawDevice2D::getOpenDeviceCount()
-{
-    return openDevices;
-}
+int DirectDrawDevice2D::getOpenDeviceCount() { return openDevices; }

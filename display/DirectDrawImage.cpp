@@ -7,10 +7,7 @@
 using Helper::DeviceException;
 using Helper::log;
 
-DirectDrawImage::DirectDrawImage()
-{
-    log("DirectDrawImage::DirectDrawImage()", "Constructing...");
-}
+DirectDrawImage::DirectDrawImage() { log("DirectDrawImage::DirectDrawImage()", "Constructing..."); }
 
 DirectDrawImage::~DirectDrawImage()
 {

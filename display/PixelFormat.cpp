@@ -14,11 +14,9 @@ PixelFormat PixelFormat::fromCode(PixelFormatCode code)
         format = PixelFormat{255, 255, 255, 0, 0xFF0000, 0xFF00, 0xFF, 0, 0, 16, 8, 0, 24, FORMAT_RGB888};
         break;
     case FORMAT_ARGB8888:
-        format = PixelFormat{255, 255, 255, 255, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, 24, 16, 8, 0, 32,
-                             FORMAT_ARGB8888};
+        format = PixelFormat{255, 255, 255, 255, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, 24, 16, 8, 0, 32, FORMAT_ARGB8888};
         break;
-    case FORMAT_UNSUPPORTED:
-        break;
+    case FORMAT_UNSUPPORTED: break;
     }
     return format;
 }

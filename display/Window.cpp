@@ -16,15 +16,9 @@ Window::Window() : Window(SdlPlatform::instance()) {}
 
 Window::Window(NativePlatform& nativePlatform) : platform(nativePlatform) {}
 
-Window::~Window()
-{
-    destroy();
-}
+Window::~Window() { destroy(); }
 
-void Window::setMsgQueue(MsgQueue* queue)
-{
-    msgQueue = queue;
-}
+void Window::setMsgQueue(MsgQueue* queue) { msgQueue = queue; }
 
 void Window::create(const std::string& newTitle, const Helper::Rect& newRect, bool newCaption, bool newVisible)
 {
@@ -183,12 +177,8 @@ void Window::windowProc(const NativeMessage& message)
         param = static_cast<int32_t>(message.wParam);
         extra = message.lParam;
         break;
-    case WM_LBUTTONDOWN:
-        type = MSG_BUTTON_DOWN;
-        break;
-    case WM_LBUTTONUP:
-        type = MSG_BUTTON_UP;
-        break;
+    case WM_LBUTTONDOWN: type = MSG_BUTTON_DOWN; break;
+    case WM_LBUTTONUP: type = MSG_BUTTON_UP; break;
     case WM_ACTIVATE:
         // Activation by keyboard or program (WA_ACTIVE) is not reported.
         if ((message.wParam & 0xFFFF) == WA_CLICKACTIVE)
@@ -204,11 +194,8 @@ void Window::windowProc(const NativeMessage& message)
         param = static_cast<int32_t>(message.wParam);
         extra = message.lParam;
         break;
-    case WM_PAINT:
-        repaintRequested = true;
-        break;
-    default:
-        break;
+    case WM_PAINT: repaintRequested = true; break;
+    default: break;
     }
     if (type < 0 || !msgQueue)
         return;
@@ -226,12 +213,6 @@ void Window::setDefaultIcon(const uint32_t* pixels, int width, int height)
     defaultIconWidth = width;
 }
 
-int Window::getWindowCount()
-{
-    return windowCount;
-}
+int Window::getWindowCount() { return windowCount; }
 
-bool Window::isClassRegistered()
-{
-    return classRegistered;
-}
+bool Window::isClassRegistered() { return classRegistered; }

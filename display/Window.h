@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "support/Point.h"
 #include "platform/NativeMessage.h"
+#include "support/Point.h"
 #include "support/Rect.h"
 
 class MsgQueue;

@@ -101,16 +101,8 @@ void Amiga1Effect::render(double time, double, double progress)
     const bool vector = Amiga1Rows::vectorChosen();
     for (int i = 0; i < FRAME_HEIGHT; ++i) {
         // The band's first and last rows stretch over the frame rows beyond it.
-        Amiga1Rows::Row row{diagonal + (FRAME_HEIGHT - 1) - i,
-                            column,
-                            antiDiagonal + i,
-                            shifted,
-                            d,
-                            waveC[(b + 3 * i) & WAVE_MASK],
-                            i - top,
-                            PICTURE_HEIGHT - 1,
-                            source,
-                            frame.getRow(i)};
+        Amiga1Rows::Row row{diagonal + (FRAME_HEIGHT - 1) - i, column,  antiDiagonal + i,   shifted, d,
+                            waveC[(b + 3 * i) & WAVE_MASK],    i - top, PICTURE_HEIGHT - 1, source,  frame.getRow(i)};
         if (vector)
             Amiga1Rows::drawAVX2(row);
         else

@@ -15,7 +15,4 @@ void Amiga1Rows::drawPortable(const Row& r)
     }
 }
 
-bool Amiga1Rows::vectorChosen()
-{
-    return Helper::BlitterKernels::processChoice() == Helper::BlitCode::AVX2;
-}
+bool Amiga1Rows::vectorChosen() { return Helper::BlitterKernels::processChoice() == Helper::BlitCode::AVX2; }

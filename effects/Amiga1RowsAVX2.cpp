@@ -11,8 +11,7 @@ namespace {
 inline __m256i scaled(__m256i sums, __m256d strength)
 {
     __m128i low = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(sums)), strength));
-    __m128i high =
-        _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(sums, 1)), strength));
+    __m128i high = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(sums, 1)), strength));
     return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
 }
 
@@ -48,9 +47,6 @@ void Amiga1Rows::drawAVX2(const Row& r)
 #else
 
 // Without AVX2 in the build vectorChosen() is still true on an AVX2 processor: stay exact.
-void Amiga1Rows::drawAVX2(const Row& r)
-{
-    drawPortable(r);
-}
+void Amiga1Rows::drawAVX2(const Row& r) { drawPortable(r); }
 
 #endif

@@ -2,8 +2,8 @@
 
 #include "support/BlitterKernels.h"
 
-void CreditsRows::drawPortable(uint32_t u, uint32_t v, uint32_t du, uint32_t dv, const uint32_t* texels,
-                               uint32_t* out, int width)
+void CreditsRows::drawPortable(uint32_t u, uint32_t v, uint32_t du, uint32_t dv, const uint32_t* texels, uint32_t* out,
+                               int width)
 {
     for (int x = 0; x < width; ++x) {
         out[x] = texels[((v >> 5) & (63u << 6)) | ((u >> 11) & 63u)];
@@ -12,7 +12,4 @@ void CreditsRows::drawPortable(uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
     }
 }
 
-bool CreditsRows::vectorChosen()
-{
-    return Helper::BlitterKernels::processChoice() == Helper::BlitCode::AVX2;
-}
+bool CreditsRows::vectorChosen() { return Helper::BlitterKernels::processChoice() == Helper::BlitCode::AVX2; }

@@ -45,10 +45,7 @@ uint32_t CredzEffect::fadeLevel(int fadeMode, double elapsed)
     return fadeMode == 0 ? 255 - level : level;
 }
 
-int32_t CredzEffect::slidePosition(double elapsed)
-{
-    return std::max(truncateToInt(512 - elapsed * 80), 118);
-}
+int32_t CredzEffect::slidePosition(double elapsed) { return std::max(truncateToInt(512 - elapsed * 80), 118); }
 
 Helper::Rect CredzEffect::zoomRectangle(double elapsed)
 {

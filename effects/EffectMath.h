@@ -10,10 +10,7 @@
 
 // Trigger values read as atoi reads them, whatever the process locale; values beyond the
 // 32-bit range saturate instead of overflowing.
-inline int32_t parseInteger(const std::string& text)
-{
-    return TextNumber::toInt(text);
-}
+inline int32_t parseInteger(const std::string& text) { return TextNumber::toInt(text); }
 
 // Float to integer truncates toward zero; out-of-range values saturate (NaN gives 0) rather
 // than being undefined.

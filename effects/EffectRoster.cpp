@@ -25,11 +25,9 @@ namespace {
 template <class T>
 EffectRoster::Slot slot()
 {
-    return EffectRoster::Slot{T::NAME,
-                              [](DemoContext& context) -> std::unique_ptr<Effect> {
-                                  return std::make_unique<T>(context);
-                              },
-                              T::TRIGGERS, T::PICTURES};
+    return EffectRoster::Slot{
+        T::NAME, [](DemoContext& context) -> std::unique_ptr<Effect> { return std::make_unique<T>(context); },
+        T::TRIGGERS, T::PICTURES};
 }
 
 } // namespace
@@ -39,10 +37,10 @@ EffectRoster EffectRoster::standard()
     EffectRoster roster;
     // Construction order.
     roster.slots = {
-        slot<BackgroundEffect>(), slot<CreditsEffect>(), slot<StarsEffect>(),   slot<GridEffect>(),
-        slot<Amiga1Effect>(),     slot<VuMeterEffect>(), slot<MunScrollEffect>(), slot<EndScrollEffect>(),
-        slot<TunnelEffect>(),     slot<ThxEffect>(),     slot<FlaresEffect>(),  slot<InvertEffect>(),
-        slot<XorEffect>(),        slot<WaterEffect>(),   slot<BlasterEffect>(), slot<ScratchEffect>(),
+        slot<BackgroundEffect>(), slot<CreditsEffect>(),  slot<StarsEffect>(),     slot<GridEffect>(),
+        slot<Amiga1Effect>(),     slot<VuMeterEffect>(),  slot<MunScrollEffect>(), slot<EndScrollEffect>(),
+        slot<TunnelEffect>(),     slot<ThxEffect>(),      slot<FlaresEffect>(),    slot<InvertEffect>(),
+        slot<XorEffect>(),        slot<WaterEffect>(),    slot<BlasterEffect>(),   slot<ScratchEffect>(),
         slot<CredzEffect>(),      slot<MeditateEffect>(), slot<TheEndEffect>(),
     };
     // Registration order: the blaster before the water.

@@ -24,7 +24,7 @@ EndScrollEffect::EndScrollEffect(DemoContext& demoContext)
     std::fill_n(window.getPixels(), WINDOW_WIDTH * WINDOW_HEIGHT, BACKGROUND | TRANSLUCENT);
     buildTextImage("default setting");
 
-    const double factor = static_cast<double>(0.019625f);          // 3.14 / 160 in single precision
+    const double factor = static_cast<double>(0.019625f);             // 3.14 / 160 in single precision
     const double toColumn = static_cast<double>(50.955413818359375f); // 160 / 3.14 in single precision
     const double quarter = static_cast<double>(1.570796012878418f);
     for (int i = 0; i < BAND_WIDTH; ++i) {

@@ -55,8 +55,8 @@ void MunScrollEffect::render(double time, double, double)
             x = truncateToInt(static_cast<double>(rest) + elapsed * 100.0);
         if (x < rest)
             x = rest;
-        blitter.stretchBlit(background, *background.getRect(), frame,
-                            Helper::Rect{x, 0, background.getWidth(), 256}, Helper::BLIT_BLEND);
+        blitter.stretchBlit(background, *background.getRect(), frame, Helper::Rect{x, 0, background.getWidth(), 256},
+                            Helper::BLIT_BLEND);
     }
 
     if (!scrollClock.isIdle()) {
@@ -69,8 +69,8 @@ void MunScrollEffect::render(double time, double, double)
     }
 
     if (!munClock.isIdle())
-        blitter.stretchBlit(foreground, *foreground.getRect(), frame,
-                            Helper::Rect{x, 0, foreground.getWidth(), 256}, Helper::BLIT_BLEND);
+        blitter.stretchBlit(foreground, *foreground.getRect(), frame, Helper::Rect{x, 0, foreground.getWidth(), 256},
+                            Helper::BLIT_BLEND);
 }
 
 void MunScrollEffect::drawText(int32_t left)
@@ -102,10 +102,10 @@ void MunScrollEffect::drawText(int32_t left)
                 continue;
             }
             uint32_t u = 255 - a;
-            uint32_t redBlue = ((((o & 0x00FF00FFu) * a) >> 8) & 0x00FF00FFu) +
-                               ((((target & 0x00FF00FFu) * u) >> 8) & 0x00FF00FFu);
-            uint32_t green = ((((o & 0x0000FF00u) * a) >> 8) & 0x0000FF00u) +
-                             ((((target & 0x0000FF00u) * u) >> 8) & 0x0000FF00u);
+            uint32_t redBlue =
+                ((((o & 0x00FF00FFu) * a) >> 8) & 0x00FF00FFu) + ((((target & 0x00FF00FFu) * u) >> 8) & 0x00FF00FFu);
+            uint32_t green =
+                ((((o & 0x0000FF00u) * a) >> 8) & 0x0000FF00u) + ((((target & 0x0000FF00u) * u) >> 8) & 0x0000FF00u);
             target = redBlue | green;
         }
     }

@@ -31,8 +31,7 @@ OffscreenStage::OffscreenStage(Helper::Archive& archive, EffectRoster effectRost
 
 OffscreenStage::OffscreenStage(DemoContext& shared, EffectRoster effectRoster)
     : roster(std::move(effectRoster)), context(&shared)
-{
-}
+{}
 
 OffscreenStage::~OffscreenStage()
 {

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "support/Point.h"
 #include "support/BlitterKernels.h"
 #include "support/Image.h"
+#include "support/Point.h"
 
 // Whole-rectangle pixel operations shared by the effects. Stateless.
 // Neither routine clips: dstRect must lie inside dst and the rectangle of the same size at
@@ -13,14 +13,13 @@
 class PixelRoutines {
 public:
     // Every pixel becomes the bitwise complement of its source pixel, alpha included.
-    void invert(Helper::Image& dst, const Helper::Rect& dstRect, const Helper::Image& src,
-                const Point& srcPoint) const;
+    void invert(Helper::Image& dst, const Helper::Rect& dstRect, const Helper::Image& src, const Point& srcPoint) const;
 
     // Mixes each source pixel toward colour. amount and scale hold one byte weight per channel
     // (blue in the low byte). Per channel, once per call: p = ((255 - a) * k) >> 8,
     // q = (a * k) >> 8; per pixel: min(((s * p) >> 8) + ((c * q) >> 8), 255).
-    void fade(Helper::Image& dst, const Helper::Rect& dstRect, const Helper::Image& src,
-              const Point& srcPoint, uint32_t colour, uint32_t amount, uint32_t scale) const;
+    void fade(Helper::Image& dst, const Helper::Rect& dstRect, const Helper::Image& src, const Point& srcPoint,
+              uint32_t colour, uint32_t amount, uint32_t scale) const;
 
     // fade with the vector routines of code (the portable ones where the processor lacks it).
     // fade itself uses the instruction set the process chose at its first call.

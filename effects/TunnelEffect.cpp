@@ -7,12 +7,11 @@
 #include "effects/EffectMath.h"
 #include "effects/PixelRoutines.h"
 #include "effects/TunnelRows.h"
-#include "support/BlitterMMX.h"
 #include "support/Archive.h"
+#include "support/BlitterMMX.h"
 #include "support/Log.h"
 
-TunnelEffect::TunnelEffect(DemoContext& demoContext)
-    : context(&demoContext), table(new int32_t[TABLE_SIZE])
+TunnelEffect::TunnelEffect(DemoContext& demoContext) : context(&demoContext), table(new int32_t[TABLE_SIZE])
 {
     Helper::log("TunnelEffect::TunnelEffect()", "building texture and table");
     Helper::Image32 picture;

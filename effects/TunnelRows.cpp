@@ -8,7 +8,4 @@ void TunnelRows::drawPortable(const uint32_t* source, const int32_t* entries, ui
         out[i] = source[entries[i]];
 }
 
-bool TunnelRows::vectorChosen()
-{
-    return Helper::BlitterKernels::processChoice() == Helper::BlitCode::AVX2;
-}
+bool TunnelRows::vectorChosen() { return Helper::BlitterKernels::processChoice() == Helper::BlitCode::AVX2; }

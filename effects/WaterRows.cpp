@@ -5,10 +5,7 @@
 namespace {
 
 // Heights are not bounded by the simulation: a displaced read is clamped into the grid.
-inline int32_t clampIndex(int32_t index, int32_t cells)
-{
-    return index < 0 ? 0 : (index >= cells ? cells - 1 : index);
-}
+inline int32_t clampIndex(int32_t index, int32_t cells) { return index < 0 ? 0 : (index >= cells ? cells - 1 : index); }
 
 } // namespace
 
@@ -23,14 +20,11 @@ void WaterRows::stepPortable(const int16_t* __restrict now, int16_t* __restrict 
     }
 }
 
-void WaterRows::refractPortable(const int16_t* heights, const uint32_t* in, uint32_t* out, int32_t first,
-                                int32_t count, int32_t cells)
+void WaterRows::refractPortable(const int16_t* heights, const uint32_t* in, uint32_t* out, int32_t first, int32_t count,
+                                int32_t cells)
 {
     for (int32_t j = first; j < first + count; ++j)
         out[j] = in[clampIndex(j - heights[j], cells)];
 }
 
-bool WaterRows::vectorChosen()
-{
-    return Helper::BlitterKernels::processChoice() == Helper::BlitCode::AVX2;
-}
+bool WaterRows::vectorChosen() { return Helper::BlitterKernels::processChoice() == Helper::BlitCode::AVX2; }

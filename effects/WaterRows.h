@@ -15,10 +15,10 @@ public:
     static void stepAVX2(const int16_t* now, int16_t* old, const uint32_t* in, uint32_t* out, int32_t first,
                          int32_t count, int32_t cells);
     // out[j] = in[clamp(j - heights[j])] for cells [first, first + count).
-    static void refractPortable(const int16_t* heights, const uint32_t* in, uint32_t* out, int32_t first,
-                                int32_t count, int32_t cells);
-    static void refractAVX2(const int16_t* heights, const uint32_t* in, uint32_t* out, int32_t first,
-                            int32_t count, int32_t cells);
+    static void refractPortable(const int16_t* heights, const uint32_t* in, uint32_t* out, int32_t first, int32_t count,
+                                int32_t cells);
+    static void refractAVX2(const int16_t* heights, const uint32_t* in, uint32_t* out, int32_t first, int32_t count,
+                            int32_t cells);
     // True when the AVX2 routines may run: the processor has AVX2 and the process chose the
     // vector code.
     static bool vectorChosen();

@@ -62,7 +62,8 @@ void paint(Helper::Image32& image, uint32_t seed, int style)
 class FuzzFile : public Helper::File {
 public:
     FuzzFile(const std::string& name, Helper::Archive* archive, Helper::Blob blob)
-        : File(blob.getSize(), true, false, name, archive), blob(std::move(blob)) {}
+        : File(blob.getSize(), true, false, name, archive), blob(std::move(blob))
+    {}
     Helper::Blob get() const override { return blob; }
     void remove() override { throw Helper::Exception("FuzzFile::remove; read-only"); }
 
@@ -132,10 +133,11 @@ private:
     std::map<std::string, FuzzFile> files;
 };
 
-const char* const TRIGGERS[] = {"color", "fade", "mode", "setVU", "start", "mun", "picadd",
-                                "scroll", "stop", "stopdrip", "text", "zoom"};
-const char* const VALUES[] = {"0", "-1", "255", "256", "300", "-2147483648", "2147483647", "99999999999",
-                              "1e999", "-1e999", "inf", "nan", "0x7fffffff", "", "abc", "0.5"};
+const char* const TRIGGERS[] = {"color",  "fade",   "mode", "setVU",    "start", "mun",
+                                "picadd", "scroll", "stop", "stopdrip", "text",  "zoom"};
+const char* const VALUES[] = {"0",           "-1",    "255",    "256", "300", "-2147483648", "2147483647",
+                              "99999999999", "1e999", "-1e999", "inf", "nan", "0x7fffffff",  "",
+                              "abc",         "0.5"};
 
 } // namespace
 

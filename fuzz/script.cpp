@@ -13,7 +13,10 @@ namespace {
 
 class CountingEffect : public Effect {
 public:
-    void setAttribute(const std::string& name, const std::string& value) override { calls += name.size() + value.size(); }
+    void setAttribute(const std::string& name, const std::string& value) override
+    {
+        calls += name.size() + value.size();
+    }
     void render(double, double, double progress) override { calls += progress >= 0.0 ? 1 : 2; }
     size_t calls = 0;
 };

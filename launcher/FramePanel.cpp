@@ -8,8 +8,8 @@
 using Helper::Rect;
 
 const std::array<const char*, FramePanel::PIECE_COUNT> FramePanel::PIECE_FILES = {
-    "frame/frameUpperLeft.tga",  "frame/frameUpperMiddle.tga", "frame/frameUpperRight.tga",
-    "frame/frameLeftMiddle.tga", "frame/frameBackground.tga",  "frame/frameRightMiddle.tga",
+    "frame/frameUpperLeft.tga",  "frame/frameUpperMiddle.tga",  "frame/frameUpperRight.tga",
+    "frame/frameLeftMiddle.tga", "frame/frameBackground.tga",   "frame/frameRightMiddle.tga",
     "frame/frameBottomLeft.tga", "frame/frameBottomMiddle.tga", "frame/frameBottomRight.tga",
 };
 

@@ -21,8 +21,7 @@ Launcher::Launcher(NativePlatform& nativePlatform, DesktopOpener& desktopOpener,
                    Helper::Blitter& sharedBlitter, std::string web)
     : platform(nativePlatform), opener(desktopOpener), archive(source), blitter(sharedBlitter),
       webAddress(std::move(web))
-{
-}
+{}
 
 Launcher::~Launcher() = default;
 

@@ -38,15 +38,9 @@ Rect Widget::merge(const Rect& a, const Rect& b)
 
 void Widget::loadGraphics() {}
 
-Rect Widget::getAbsoluteRect(const Rect& parentRect) const
-{
-    return moved(rect, parentRect.x, parentRect.y);
-}
+Rect Widget::getAbsoluteRect(const Rect& parentRect) const { return moved(rect, parentRect.x, parentRect.y); }
 
-void Widget::setRect(const Rect& newRect)
-{
-    create(name, newRect);
-}
+void Widget::setRect(const Rect& newRect) { create(name, newRect); }
 
 void Widget::create(const std::string& newName, const Rect& newRect)
 {
@@ -87,10 +81,7 @@ void Widget::attach(Helper::Blitter* newBlitter, const Helper::Archive* newArchi
         loadGraphics();
 }
 
-std::string Widget::handleMessage(const Message&, const Rect&)
-{
-    return std::string();
-}
+std::string Widget::handleMessage(const Message&, const Rect&) { return std::string(); }
 
 Rect Widget::update(int, int, const Rect& parentRect)
 {
@@ -111,7 +102,4 @@ Rect Widget::update(int, int, const Rect& parentRect)
 
 void Widget::draw(Helper::Image&, const Rect&, const Rect&) {}
 
-void Widget::clearDirty()
-{
-    dirtyRect = Rect{};
-}
+void Widget::clearDirty() { dirtyRect = Rect{}; }

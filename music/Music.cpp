@@ -15,25 +15,14 @@ constexpr int MIX_RATE = 44100;
 
 } // namespace
 
-Music::Music()
-    : ownedSound(std::make_unique<SoundSystemSdl>())
-    , sound(ownedSound.get())
+Music::Music() : ownedSound(std::make_unique<SoundSystemSdl>()), sound(ownedSound.get()) { initialise(); }
+
+Music::Music(std::unique_ptr<SoundSystem> owned) : ownedSound(std::move(owned)), sound(ownedSound.get())
 {
     initialise();
 }
 
-Music::Music(std::unique_ptr<SoundSystem> owned)
-    : ownedSound(std::move(owned))
-    , sound(ownedSound.get())
-{
-    initialise();
-}
-
-Music::Music(SoundSystem& sound)
-    : sound(&sound)
-{
-    initialise();
-}
+Music::Music(SoundSystem& sound) : sound(&sound) { initialise(); }
 
 void Music::initialise()
 {

@@ -11,15 +11,9 @@ bool FakeDisplay::loadLibrary()
     return true;
 }
 
-void FakeDisplay::unloadLibrary()
-{
-    loaded = false;
-}
+void FakeDisplay::unloadLibrary() { loaded = false; }
 
-bool FakeDisplay::findEntryPoint()
-{
-    return !failEntryPoint;
-}
+bool FakeDisplay::findEntryPoint() { return !failEntryPoint; }
 
 bool FakeDisplay::createObject()
 {
@@ -30,15 +24,9 @@ bool FakeDisplay::createObject()
     return true;
 }
 
-bool FakeDisplay::queryInterface()
-{
-    return !failQuery;
-}
+bool FakeDisplay::queryInterface() { return !failQuery; }
 
-void FakeDisplay::releaseObject()
-{
-    objectExists = false;
-}
+void FakeDisplay::releaseObject() { objectExists = false; }
 
 void FakeDisplay::enumerateModes(std::vector<NativeDisplayMode>& out)
 {
@@ -66,15 +54,9 @@ bool FakeDisplay::setDisplayMode(int width, int height, int bitsPerPixel)
     return false;
 }
 
-void FakeDisplay::restoreDisplayMode()
-{
-    modeSet = false;
-}
+void FakeDisplay::restoreDisplayMode() { modeSet = false; }
 
-const NativeDisplayMode& FakeDisplay::activeMode() const
-{
-    return modeSet ? current : desktop;
-}
+const NativeDisplayMode& FakeDisplay::activeMode() const { return modeSet ? current : desktop; }
 
 bool FakeDisplay::getDisplayMode(NativeDisplayMode& out)
 {
@@ -134,20 +116,11 @@ bool FakeDisplay::createBackSurface(int width, int height)
     return true;
 }
 
-void FakeDisplay::createClipper(NativeWindow* window)
-{
-    clipperWindowMatches = window == cooperativeWindow;
-}
+void FakeDisplay::createClipper(NativeWindow* window) { clipperWindowMatches = window == cooperativeWindow; }
 
-int32_t FakeDisplay::getBackPitch()
-{
-    return pitches[backIndex];
-}
+int32_t FakeDisplay::getBackPitch() { return pitches[backIndex]; }
 
-int32_t FakeDisplay::getPrimaryPitch()
-{
-    return pitches[1 - backIndex];
-}
+int32_t FakeDisplay::getPrimaryPitch() { return pitches[1 - backIndex]; }
 
 bool FakeDisplay::lockBack(void*& pixels)
 {
@@ -159,10 +132,7 @@ bool FakeDisplay::lockBack(void*& pixels)
     return true;
 }
 
-void FakeDisplay::unlockBack()
-{
-    locked = false;
-}
+void FakeDisplay::unlockBack() { locked = false; }
 
 NativeFlipResult FakeDisplay::flip()
 {
@@ -230,7 +200,4 @@ NativeDisplayMode FakeDisplay::mode32(int width, int height)
     return NativeDisplayMode{width, height, 32, 0xFF0000, 0xFF00, 0xFF};
 }
 
-NativeDisplayMode FakeDisplay::mode8(int width, int height)
-{
-    return NativeDisplayMode{width, height, 8, 0, 0, 0};
-}
+NativeDisplayMode FakeDisplay::mode8(int width, int height) { return NativeDisplayMode{width, height, 8, 0, 0, 0}; }

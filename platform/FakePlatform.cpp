@@ -8,15 +8,9 @@ void FakePlatform::registerWindowClass()
     ++registrations;
 }
 
-void FakePlatform::unregisterWindowClass()
-{
-    classRegistered = false;
-}
+void FakePlatform::unregisterWindowClass() { classRegistered = false; }
 
-std::unique_ptr<NativeWindow> FakePlatform::createWindow()
-{
-    return std::make_unique<FakeWindow>(*this);
-}
+std::unique_ptr<NativeWindow> FakePlatform::createWindow() { return std::make_unique<FakeWindow>(*this); }
 
 void FakePlatform::getScreenSize(int& width, int& height)
 {

@@ -2,18 +2,12 @@
 
 #include "platform/FakePlatform.h"
 
-FakeWindow::FakeWindow(FakePlatform& owner) : platform(owner)
-{
-    platform.windows.push_back(this);
-}
+FakeWindow::FakeWindow(FakePlatform& owner) : platform(owner) { platform.windows.push_back(this); }
 
-FakeWindow::~FakeWindow()
-{
-    std::erase(platform.windows, this);
-}
+FakeWindow::~FakeWindow() { std::erase(platform.windows, this); }
 
-void FakeWindow::create(const std::string& newTitle, int newX, int newY, int newWidth, int newHeight,
-                        bool newCaption, bool newVisible)
+void FakeWindow::create(const std::string& newTitle, int newX, int newY, int newWidth, int newHeight, bool newCaption,
+                        bool newVisible)
 {
     title = newTitle;
     x = createdX = newX;
@@ -35,10 +29,7 @@ void FakeWindow::move(int newX, int newY, int newWidth, int newHeight)
     ++moves;
 }
 
-void FakeWindow::show()
-{
-    visible = true;
-}
+void FakeWindow::show() { visible = true; }
 
 void FakeWindow::destroy()
 {
@@ -68,20 +59,11 @@ void FakeWindow::setCursorPosition(int newX, int newY)
     cursorY = newY;
 }
 
-void FakeWindow::hideCursor()
-{
-    platform.cursorHidden = true;
-}
+void FakeWindow::hideCursor() { platform.cursorHidden = true; }
 
-void FakeWindow::fillScreen()
-{
-    fillsScreen = true;
-}
+void FakeWindow::fillScreen() { fillsScreen = true; }
 
-void FakeWindow::setResizable(bool newResizable)
-{
-    resizable = newResizable;
-}
+void FakeWindow::setResizable(bool newResizable) { resizable = newResizable; }
 
 void FakeWindow::setIcon(const uint32_t* pixels, int newWidth, int newHeight)
 {

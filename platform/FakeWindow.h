@@ -14,8 +14,7 @@ public:
     explicit FakeWindow(FakePlatform& platform);
     ~FakeWindow() override;
 
-    void create(const std::string& title, int x, int y, int width, int height, bool caption,
-                bool visible) override;
+    void create(const std::string& title, int x, int y, int width, int height, bool caption, bool visible) override;
     void move(int x, int y, int width, int height) override;
     void show() override;
     void destroy() override;

@@ -12,8 +12,7 @@ public:
     virtual ~NativeWindow() = default;
 
     // Creates the window; caption = with a title bar, visible = shown at once.
-    virtual void create(const std::string& title, int x, int y, int width, int height, bool caption,
-                        bool visible) = 0;
+    virtual void create(const std::string& title, int x, int y, int width, int height, bool caption, bool visible) = 0;
     virtual void move(int x, int y, int width, int height) = 0;
     virtual void show() = 0;
     virtual void destroy() = 0;

@@ -30,7 +30,4 @@ std::string readRawCommandLine()
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-std::string getProcessCommandLine()
-{
-    return joinCommandLine(readRawCommandLine());
-}
+std::string getProcessCommandLine() { return joinCommandLine(readRawCommandLine()); }

@@ -21,20 +21,11 @@ bool SdlDisplay::loadLibrary()
     return sdlFailed("SDL_InitSubSystem(video)");
 }
 
-void SdlDisplay::unloadLibrary()
-{
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
+void SdlDisplay::unloadLibrary() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
-bool SdlDisplay::findEntryPoint()
-{
-    return SDL_WasInit(SDL_INIT_VIDEO) != 0;
-}
+bool SdlDisplay::findEntryPoint() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
-bool SdlDisplay::createObject()
-{
-    return SDL_GetNumVideoDisplays() > 0;
-}
+bool SdlDisplay::createObject() { return SDL_GetNumVideoDisplays() > 0; }
 
 bool SdlDisplay::queryInterface()
 {
@@ -75,14 +66,10 @@ Uint32 SdlDisplay::textureFormatFor(const NativeDisplayMode& mode)
     // layout it chooses from the green mask; the texture takes exactly that layout and SDL
     // carries it to the screen.
     switch (mode.bitsPerPixel) {
-    case 32:
-        return SDL_PIXELFORMAT_ARGB8888;
-    case 24:
-        return SDL_PIXELFORMAT_BGR24;
-    case 16:
-        return (mode.greenMask & ~0x1Fu) == 0x3E0 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
-    default:
-        return SDL_PIXELFORMAT_UNKNOWN;
+    case 32: return SDL_PIXELFORMAT_ARGB8888;
+    case 24: return SDL_PIXELFORMAT_BGR24;
+    case 16: return (mode.greenMask & ~0x1Fu) == 0x3E0 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
+    default: return SDL_PIXELFORMAT_UNKNOWN;
     }
 }
 
@@ -220,10 +207,7 @@ bool SdlDisplay::createTexture(int width, int height)
     return true;
 }
 
-bool SdlDisplay::createFlippingPrimary()
-{
-    return createRenderer();
-}
+bool SdlDisplay::createFlippingPrimary() { return createRenderer(); }
 
 bool SdlDisplay::getAttachedBackBuffer()
 {
@@ -234,15 +218,9 @@ bool SdlDisplay::getAttachedBackBuffer()
     return createTexture(width, height);
 }
 
-bool SdlDisplay::createWindowedPrimary()
-{
-    return createRenderer();
-}
+bool SdlDisplay::createWindowedPrimary() { return createRenderer(); }
 
-bool SdlDisplay::createBackSurface(int width, int height)
-{
-    return createTexture(width, height);
-}
+bool SdlDisplay::createBackSurface(int width, int height) { return createTexture(width, height); }
 
 void SdlDisplay::createClipper(NativeWindow*)
 {

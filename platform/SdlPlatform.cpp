@@ -26,15 +26,9 @@ void SdlPlatform::registerWindowClass()
         sdlFailed("SDL_InitSubSystem(video)");
 }
 
-void SdlPlatform::unregisterWindowClass()
-{
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
+void SdlPlatform::unregisterWindowClass() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
-std::unique_ptr<NativeWindow> SdlPlatform::createWindow()
-{
-    return std::make_unique<SdlWindow>(*this);
-}
+std::unique_ptr<NativeWindow> SdlPlatform::createWindow() { return std::make_unique<SdlWindow>(*this); }
 
 bool SdlPlatform::chooseScreen(int number)
 {
@@ -84,15 +78,9 @@ void SdlPlatform::getScreenOrigin(int& x, int& y)
     }
 }
 
-void SdlPlatform::attach(uint32_t windowId, SdlWindow* window)
-{
-    windows[windowId] = window;
-}
+void SdlPlatform::attach(uint32_t windowId, SdlWindow* window) { windows[windowId] = window; }
 
-void SdlPlatform::detach(uint32_t windowId)
-{
-    windows.erase(windowId);
-}
+void SdlPlatform::detach(uint32_t windowId) { windows.erase(windowId); }
 
 void SdlPlatform::pumpEvents()
 {
@@ -101,23 +89,13 @@ void SdlPlatform::pumpEvents()
         uint32_t windowId = 0;
         switch (event.type) {
         case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            windowId = event.key.windowID;
-            break;
-        case SDL_TEXTINPUT:
-            windowId = event.text.windowID;
-            break;
+        case SDL_KEYUP: windowId = event.key.windowID; break;
+        case SDL_TEXTINPUT: windowId = event.text.windowID; break;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            windowId = event.button.windowID;
-            break;
-        case SDL_WINDOWEVENT:
-            windowId = event.window.windowID;
-            break;
+        case SDL_MOUSEBUTTONUP: windowId = event.button.windowID; break;
+        case SDL_WINDOWEVENT: windowId = event.window.windowID; break;
         case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET:
-            display.markSurfacesLost();
-            continue;
+        case SDL_RENDER_DEVICE_RESET: display.markSurfacesLost(); continue;
         default:
             // Mouse motion included: the cursor is polled, so input never lags behind it.
             continue;

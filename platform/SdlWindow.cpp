@@ -11,10 +11,7 @@
 
 SdlWindow::SdlWindow(SdlPlatform& owner) : platform(owner) {}
 
-SdlWindow::~SdlWindow()
-{
-    destroy();
-}
+SdlWindow::~SdlWindow() { destroy(); }
 
 void SdlWindow::create(const std::string& title, int x, int y, int width, int height, bool caption, bool visible)
 {
@@ -115,10 +112,7 @@ void SdlWindow::setCursorPosition(int x, int y)
         SDL_WarpMouseInWindow(window, x, y);
 }
 
-void SdlWindow::hideCursor()
-{
-    SDL_ShowCursor(SDL_DISABLE);
-}
+void SdlWindow::hideCursor() { SDL_ShowCursor(SDL_DISABLE); }
 
 void SdlWindow::fillScreen()
 {
@@ -149,8 +143,8 @@ void SdlWindow::setIcon(const uint32_t* pixels, int width, int height)
     if (!window || !pixels || width <= 0 || height <= 0)
         return;
     // SDL copies the pixels; the surface only lends them for the call.
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
-                                                          width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32, width * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
     if (!icon)
         return;
     SDL_SetWindowIcon(window, icon);
@@ -171,8 +165,7 @@ void SdlWindow::translate(const SDL_Event& event)
         int32_t code = virtualKeyFromSdl(key);
         // Alt, F10 and keys pressed with the left Alt alone are system keys there: the window
         // never sees them.
-        bool systemKey = code == VK_MENU || code == VK_F1 + 9 ||
-                         ((key.mod & KMOD_LALT) && !(key.mod & KMOD_CTRL));
+        bool systemKey = code == VK_MENU || code == VK_F1 + 9 || ((key.mod & KMOD_LALT) && !(key.mod & KMOD_CTRL));
         if (code == 0 || systemKey)
             break;
         // Repeat count 1; bit 30 = the key was already down, bit 31 = it is being released.
@@ -215,20 +208,12 @@ void SdlWindow::translate(const SDL_Event& event)
             push(WM_ACTIVATE, clicked ? WA_CLICKACTIVE : WA_ACTIVE, 0);
             break;
         }
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            push(WM_ACTIVATE, WA_INACTIVE, 0);
-            break;
-        case SDL_WINDOWEVENT_CLOSE:
-            push(WM_CLOSE, 0, 0);
-            break;
-        case SDL_WINDOWEVENT_EXPOSED:
-            push(WM_PAINT, 0, 0);
-            break;
-        default:
-            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: push(WM_ACTIVATE, WA_INACTIVE, 0); break;
+        case SDL_WINDOWEVENT_CLOSE: push(WM_CLOSE, 0, 0); break;
+        case SDL_WINDOWEVENT_EXPOSED: push(WM_PAINT, 0, 0); break;
+        default: break;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }

@@ -11,10 +11,7 @@ constexpr double CORRECTION_SECONDS = 0.25;
 
 } // namespace
 
-SoundClock::SoundClock(int rate)
-    : framesPerNanosecond(rate * 1e-9)
-{
-}
+SoundClock::SoundClock(int rate) : framesPerNanosecond(rate * 1e-9) {}
 
 void SoundClock::report(uint32_t serial, int64_t now, double heard, double floor, double cap)
 {

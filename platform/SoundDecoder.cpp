@@ -23,10 +23,7 @@ constexpr int MAX_IDLE_TURNS = 1000;
 
 } // namespace
 
-SoundDecoder::~SoundDecoder()
-{
-    close();
-}
+SoundDecoder::~SoundDecoder() { close(); }
 
 bool SoundDecoder::open(const char* fileName, int rate)
 {
@@ -52,9 +49,9 @@ bool SoundDecoder::open(const char* fileName, int rate)
     long fileRate = 0;
     int channels = 0;
     int encoding = 0;
-    if (mpg123_open(handle, fileName) != MPG123_OK
-        || mpg123_getformat2(handle, &fileRate, &channels, &encoding, 1) != MPG123_OK
-        || mpg123_scan(handle) != MPG123_OK) {
+    if (mpg123_open(handle, fileName) != MPG123_OK ||
+        mpg123_getformat2(handle, &fileRate, &channels, &encoding, 1) != MPG123_OK ||
+        mpg123_scan(handle) != MPG123_OK) {
         log("SoundDecoder::open()", "Could not open %s", fileName);
         close();
         return false;
@@ -111,8 +108,8 @@ bool SoundDecoder::configure(long rate, int channels)
     sourceChannels = channels;
     if (outputRate == 0 || (sourceRate == outputRate && sourceChannels == OUTPUT_CHANNELS))
         return true;
-    converter = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(sourceChannels), sourceRate,
-                                   AUDIO_S16SYS, OUTPUT_CHANNELS, outputRate);
+    converter = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(sourceChannels), sourceRate, AUDIO_S16SYS,
+                                   OUTPUT_CHANNELS, outputRate);
     if (!converter) {
         return sdlFailed("SDL_NewAudioStream");
     }

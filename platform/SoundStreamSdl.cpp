@@ -16,11 +16,9 @@ constexpr auto READY_TIMEOUT = std::chrono::seconds(1);
 } // namespace
 
 SoundStreamSdl::SoundStreamSdl(std::unique_ptr<SoundDecoder> source, int outputRate)
-    : decoder(std::move(source))
-    , rate(outputRate)
-    , lengthMilliseconds(static_cast<int>(std::min<int64_t>(decoder->getLengthMilliseconds(), INT32_MAX)))
-    , ring(std::make_unique<std::array<Block, RING_BLOCKS>>())
-    , clock(outputRate)
+    : decoder(std::move(source)), rate(outputRate),
+      lengthMilliseconds(static_cast<int>(std::min<int64_t>(decoder->getLengthMilliseconds(), INT32_MAX))),
+      ring(std::make_unique<std::array<Block, RING_BLOCKS>>()), clock(outputRate)
 {
     beginSerial(0);
     decoderThread = std::thread(&SoundStreamSdl::decode, this);
@@ -41,8 +39,7 @@ SoundStreamSdl::~SoundStreamSdl()
 
 int64_t SoundStreamSdl::now()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -198,8 +195,8 @@ void SoundStreamSdl::mixInto(int32_t* mix, int frames, int64_t time, int latency
     if (!(state & 1)) {
         // Stopped: only drop what older serials left, so the decoder can fill the ring.
         uint32_t read = readIndex.load(std::memory_order_relaxed);
-        while (read != writeIndex.load(std::memory_order_acquire)
-               && static_cast<int32_t>((*ring)[read % RING_BLOCKS].serial - mixSerial) < 0) {
+        while (read != writeIndex.load(std::memory_order_acquire) &&
+               static_cast<int32_t>((*ring)[read % RING_BLOCKS].serial - mixSerial) < 0) {
             blockOffset = 0;
             readIndex.store(++read, std::memory_order_release);
         }
@@ -216,9 +213,8 @@ void SoundStreamSdl::mixInto(int32_t* mix, int frames, int64_t time, int latency
     silentFrames = taken > 0 ? frames - taken : silentFrames + frames;
     // Of the frames handed over before this call, the newest `latency` are not heard yet,
     // except those that were silence after this stream's sound ran out.
-    double heard = wasHeard
-        ? static_cast<double>(before - latency + std::min<int64_t>(silentBefore, latency))
-        : static_cast<double>(startFrame - latency);
+    double heard = wasHeard ? static_cast<double>(before - latency + std::min<int64_t>(silentBefore, latency))
+                            : static_cast<double>(startFrame - latency);
     // Slack lets a late callback go unnoticed; once the sound ran out the position stops
     // where the sound stops.
     double cap = static_cast<double>(nextFrame + (taken == frames && !ended ? slack : 0));

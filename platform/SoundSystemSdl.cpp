@@ -12,10 +12,7 @@ using Helper::log;
 
 SoundSystemSdl::SoundSystemSdl() = default;
 
-SoundSystemSdl::~SoundSystemSdl()
-{
-    shutdown();
-}
+SoundSystemSdl::~SoundSystemSdl() { shutdown(); }
 
 bool SoundSystemSdl::init(int mixRate)
 {

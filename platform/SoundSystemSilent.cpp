@@ -5,15 +5,9 @@
 
 SoundSystemSilent::SoundSystemSilent(std::function<int64_t()> steadyClock) : clock(std::move(steadyClock)) {}
 
-bool SoundSystemSilent::init(int mixRate)
-{
-    return mixRate > 0;
-}
+bool SoundSystemSilent::init(int mixRate) { return mixRate > 0; }
 
-int64_t SoundSystemSilent::getRealTime()
-{
-    return clock ? clock() : SoundSystem::getRealTime();
-}
+int64_t SoundSystemSilent::getRealTime() { return clock ? clock() : SoundSystem::getRealTime(); }
 
 SoundSystem::Stream SoundSystemSilent::openStream(const char* fileName)
 {
@@ -77,12 +71,6 @@ int SoundSystemSilent::getTime(Stream stream)
     return position > INT_MAX ? INT_MAX : static_cast<int>(position);
 }
 
-bool SoundSystemSilent::close(Stream stream)
-{
-    return streams.erase(stream) > 0;
-}
+bool SoundSystemSilent::close(Stream stream) { return streams.erase(stream) > 0; }
 
-void SoundSystemSilent::shutdown()
-{
-    streams.clear();
-}
+void SoundSystemSilent::shutdown() { streams.clear(); }

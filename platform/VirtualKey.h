@@ -37,14 +37,14 @@ constexpr int32_t VK_DIVIDE = 111;
 constexpr int32_t VK_F1 = 112;
 constexpr int32_t VK_NUMLOCK = 144;
 constexpr int32_t VK_SCROLL = 145;
-constexpr int32_t VK_OEM_1 = 186;      // ;:
-constexpr int32_t VK_OEM_PLUS = 187;   // =+
+constexpr int32_t VK_OEM_1 = 186;    // ;:
+constexpr int32_t VK_OEM_PLUS = 187; // =+
 constexpr int32_t VK_OEM_COMMA = 188;
 constexpr int32_t VK_OEM_MINUS = 189;
 constexpr int32_t VK_OEM_PERIOD = 190;
-constexpr int32_t VK_OEM_2 = 191;      // /?
-constexpr int32_t VK_OEM_3 = 192;      // `~
-constexpr int32_t VK_OEM_4 = 219;      // [{
-constexpr int32_t VK_OEM_5 = 220;      // backslash |
-constexpr int32_t VK_OEM_6 = 221;      // ]}
-constexpr int32_t VK_OEM_7 = 222;      // '"
+constexpr int32_t VK_OEM_2 = 191; // /?
+constexpr int32_t VK_OEM_3 = 192; // `~
+constexpr int32_t VK_OEM_4 = 219; // [{
+constexpr int32_t VK_OEM_5 = 220; // backslash |
+constexpr int32_t VK_OEM_6 = 221; // ]}
+constexpr int32_t VK_OEM_7 = 222; // '"

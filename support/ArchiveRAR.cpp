@@ -123,8 +123,8 @@ std::string storedName(FILE* file, int64_t offset, const char* decoded)
     if (nameAt + nameSize > little16(header + offsetof(RarBlockHeader, size)))
         return decoded;
     std::string name(nameSize, '\0');
-    if (nameSize && !readAt(file, offset + static_cast<int64_t>(nameAt), reinterpret_cast<uint8_t*>(name.data()),
-                            nameSize))
+    if (nameSize &&
+        !readAt(file, offset + static_cast<int64_t>(nameAt), reinterpret_cast<uint8_t*>(name.data()), nameSize))
         return decoded;
     return name;
 }
@@ -215,8 +215,7 @@ bool ArchiveRAR::extractAt(Blob& blob, int64_t offset, const std::string& path)
     return true;
 }
 
-bool ArchiveRAR::extract(Blob& blob, const std::string& name, const std::string& path,
-                         const std::string& /*password*/)
+bool ArchiveRAR::extract(Blob& blob, const std::string& name, const std::string& path, const std::string& /*password*/)
 {
     const std::string wanted = withSlashes(name);
     const Entry* found = nullptr;

@@ -45,10 +45,7 @@ inline uint32_t blendPixel(uint32_t s, uint32_t d, uint32_t a)
 }
 
 // (s.c * a + d.c * (255 - a)) >> 8 for two lanes: at most 255 * 255 per lane.
-inline uint32_t mixLanes(uint32_t s, uint32_t d, uint32_t a)
-{
-    return ((s * a + d * (255 - a)) >> 8) & LANES;
-}
+inline uint32_t mixLanes(uint32_t s, uint32_t d, uint32_t a) { return ((s * a + d * (255 - a)) >> 8) & LANES; }
 
 // Keyed blend: colour mixed with one shift, alpha byte cleared.
 inline uint32_t mixPixel(uint32_t s, uint32_t d, uint32_t a)
@@ -126,8 +123,7 @@ template <typename Rows>
 void walkNearest(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch, int width, int height,
                  const Rect& window, Rows rows)
 {
-    if (width < 1 || height < 1 || srcRect.width < 1 || srcRect.height < 1 || window.width < 1 ||
-        window.height < 1)
+    if (width < 1 || height < 1 || srcRect.width < 1 || srcRect.height < 1 || window.width < 1 || window.height < 1)
         return;
     float stepX = static_cast<float>(srcRect.width) / static_cast<float>(width);
     float stepY = static_cast<float>(srcRect.height) / static_cast<float>(height);
@@ -241,8 +237,7 @@ void Blitter::blit(const Image& src, const Rect& srcRect, Image& dst, int x, int
         return;
     const uint32_t* from = advance(src.getPixels(), b.my * src.getPitch()) + b.mx;
     uint32_t* to = advance(dst.getPixels(), b.y * dst.getPitch()) + b.x;
-    draw(mode & ~BLIT_NOCLIP, from, to, static_cast<int>(b.w), static_cast<int>(b.h), src.getPitch(),
-         dst.getPitch());
+    draw(mode & ~BLIT_NOCLIP, from, to, static_cast<int>(b.w), static_cast<int>(b.h), src.getPitch(), dst.getPitch());
 }
 
 void Blitter::blitClipped(const Image& src, const Rect& srcRect, Image& dst, const Rect& clipRect, int x, int y,
@@ -313,8 +308,8 @@ void Blitter::stretchBlit(const Image& src, const Rect& srcRect, Image& dst, con
                     [&](int j, const uint32_t* sourceRow, const int* columns, bool same) {
                         if (!same)
                             gatherRow(sourceRow, columns, row.data(), window.width);
-                        draw(drawMode, row.data(), advance(to, static_cast<int64_t>(j) * dst.getPitch()),
-                             window.width, 1, 0, dst.getPitch());
+                        draw(drawMode, row.data(), advance(to, static_cast<int64_t>(j) * dst.getPitch()), window.width,
+                             1, 0, dst.getPitch());
                     });
         return;
     }
@@ -329,27 +324,46 @@ void Blitter::stretchBlit(const Image& src, const Rect& srcRect, Image& dst, con
     draw(drawMode, from, to, static_cast<int>(b.w), static_cast<int>(b.h), scaled.getPitch(), dst.getPitch());
 }
 
-void Blitter::draw(int mode, const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch,
-                   int dstPitch)
+void Blitter::draw(int mode, const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch)
 {
     // One routine per mode and alpha source, chosen once for the whole block.
     using Row = void (*)(Blitter&, const uint32_t*, uint32_t*, int, int, int, int);
     static constexpr Row bySource[7] = {
-        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) { b.copyPixels(s, d, w, h, sp, dp); },
-        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) { b.blendSourceAlpha(s, d, w, h, sp, dp); },
-        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) { b.addPixels(s, d, w, h, sp, dp); },
-        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) { b.addSourceAlpha(s, d, w, h, sp, dp); },
-        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) { b.copyKeyed(s, d, 0, w, h, sp, dp); },
-        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) { b.blendSourceAlphaKeyed(s, d, 0, w, h, sp, dp); },
-        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) { b.addKeyed(s, d, 0, w, h, sp, dp); },
+        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) {
+            b.copyPixels(s, d, w, h, sp, dp);
+        },
+        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) {
+            b.blendSourceAlpha(s, d, w, h, sp, dp);
+        },
+        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) {
+            b.addPixels(s, d, w, h, sp, dp);
+        },
+        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) {
+            b.addSourceAlpha(s, d, w, h, sp, dp);
+        },
+        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) {
+            b.copyKeyed(s, d, 0, w, h, sp, dp);
+        },
+        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) {
+            b.blendSourceAlphaKeyed(s, d, 0, w, h, sp, dp);
+        },
+        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) {
+            b.addKeyed(s, d, 0, w, h, sp, dp);
+        },
     };
     static constexpr Row byConstant[7] = {
         bySource[BLIT_COPY],
-        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) { b.blendConstant(s, d, b.alpha, w, h, sp, dp); },
+        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) {
+            b.blendConstant(s, d, b.alpha, w, h, sp, dp);
+        },
         bySource[BLIT_ADD],
-        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) { b.addConstant(s, d, b.alpha, w, h, sp, dp); },
+        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) {
+            b.addConstant(s, d, b.alpha, w, h, sp, dp);
+        },
         bySource[BLIT_COPY_KEYED],
-        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) { b.blendConstantKeyed(s, d, b.alpha, 0, w, h, sp, dp); },
+        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) {
+            b.blendConstantKeyed(s, d, b.alpha, 0, w, h, sp, dp);
+        },
         bySource[BLIT_ADD_KEYED],
     };
     if (mode < BLIT_COPY || mode > BLIT_ADD_KEYED)
@@ -366,8 +380,8 @@ void Blitter::scaleNearest(const uint32_t* srcPixels, const Rect& srcRect, int s
                   Rect{0, 0, dstRect.width, dstRect.height}, dstPixels, dstPitch);
 }
 
-void Blitter::scaleBilinear(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch, int srcWidth,
-                            int srcHeight, uint32_t* dstPixels, const Rect& dstRect, int dstPitch)
+void Blitter::scaleBilinear(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch, int srcWidth, int srcHeight,
+                            uint32_t* dstPixels, const Rect& dstRect, int dstPitch)
 {
     if (dstRect.width < 1 || dstRect.height < 1 || srcRect.width < 1 || srcRect.height < 1)
         return;
@@ -475,8 +489,7 @@ void Blitter::addKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int wid
     }
 }
 
-void Blitter::blendSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch,
-                               int dstPitch)
+void Blitter::blendSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch)
 {
     for (int y = 0; y < height; ++y, src = advance(src, srcPitch), dst = advance(dst, dstPitch))
         for (int x = 0; x < width; ++x)
@@ -492,8 +505,7 @@ void Blitter::blendSourceAlphaKeyed(const uint32_t* src, uint32_t* dst, uint32_t
                 dst[x] = mixPixel(src[x], dst[x], src[x] >> 24);
 }
 
-void Blitter::addSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch,
-                             int dstPitch)
+void Blitter::addSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch)
 {
     const uint8_t* sat = saturation.data();
     for (int y = 0; y < height; ++y, src = advance(src, srcPitch), dst = advance(dst, dstPitch))
@@ -501,8 +513,8 @@ void Blitter::addSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int 
             dst[x] = addScaledPixel(src[x], dst[x], src[x] >> 24, sat);
 }
 
-void Blitter::blendConstant(const uint32_t* src, uint32_t* dst, uint8_t constant, int width, int height,
-                            int srcPitch, int dstPitch)
+void Blitter::blendConstant(const uint32_t* src, uint32_t* dst, uint8_t constant, int width, int height, int srcPitch,
+                            int dstPitch)
 {
     for (int y = 0; y < height; ++y, src = advance(src, srcPitch), dst = advance(dst, dstPitch))
         for (int x = 0; x < width; ++x)
@@ -518,8 +530,8 @@ void Blitter::blendConstantKeyed(const uint32_t* src, uint32_t* dst, uint8_t con
                 dst[x] = mixPixel(src[x], dst[x], constant);
 }
 
-void Blitter::addConstant(const uint32_t* src, uint32_t* dst, uint8_t constant, int width, int height,
-                          int srcPitch, int dstPitch)
+void Blitter::addConstant(const uint32_t* src, uint32_t* dst, uint8_t constant, int width, int height, int srcPitch,
+                          int dstPitch)
 {
     const uint8_t* sat = saturation.data();
     for (int y = 0; y < height; ++y, src = advance(src, srcPitch), dst = advance(dst, dstPitch))

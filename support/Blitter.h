@@ -55,8 +55,7 @@ public:
     // Draws srcRect of src with its top-left corner at (x, y) of dst, clipped to dst.
     void blit(const Image& src, const Rect& srcRect, Image& dst, int x, int y, int mode);
     // As blit, clipped to clipRect of dst; mode must be 0..6 (BLIT_NOCLIP is not accepted here).
-    void blitClipped(const Image& src, const Rect& srcRect, Image& dst, const Rect& clipRect, int x, int y,
-                     int mode);
+    void blitClipped(const Image& src, const Rect& srcRect, Image& dst, const Rect& clipRect, int x, int y, int mode);
     // Draws srcRect of src scaled to dstRect's size at dstRect's position, clipped to dst.
     // Throws Helper::Exception when the scaled copy can not be allocated.
     void stretchBlit(const Image& src, const Rect& srcRect, Image& dst, const Rect& dstRect, int mode);
@@ -71,26 +70,23 @@ public:
                                int srcHeight, uint32_t* dstPixels, const Rect& dstRect, int dstPitch);
     virtual void clearColor(uint32_t* pixels, int width, int height, int pitch);
     virtual void clearAll(uint32_t* pixels, int width, int height, int pitch);
-    virtual void copyPixels(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch,
-                            int dstPitch);
+    virtual void copyPixels(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch);
     virtual void copyKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height, int srcPitch,
                            int dstPitch);
-    virtual void addPixels(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch,
-                           int dstPitch);
+    virtual void addPixels(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch);
     virtual void addKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height, int srcPitch,
                           int dstPitch);
     virtual void blendSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch,
                                   int dstPitch);
     virtual void blendSourceAlphaKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height,
                                        int srcPitch, int dstPitch);
-    virtual void addSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch,
-                                int dstPitch);
-    virtual void blendConstant(const uint32_t* src, uint32_t* dst, uint8_t alpha, int width, int height,
-                               int srcPitch, int dstPitch);
+    virtual void addSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch);
+    virtual void blendConstant(const uint32_t* src, uint32_t* dst, uint8_t alpha, int width, int height, int srcPitch,
+                               int dstPitch);
     virtual void blendConstantKeyed(const uint32_t* src, uint32_t* dst, uint8_t alpha, uint32_t key, int width,
                                     int height, int srcPitch, int dstPitch);
-    virtual void addConstant(const uint32_t* src, uint32_t* dst, uint8_t alpha, int width, int height,
-                             int srcPitch, int dstPitch);
+    virtual void addConstant(const uint32_t* src, uint32_t* dst, uint8_t alpha, int width, int height, int srcPitch,
+                             int dstPitch);
 
 private:
     // Runs the row routine of mode (0..6, without flags) over a clipped block.

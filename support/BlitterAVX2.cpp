@@ -50,10 +50,7 @@ constexpr BlitterKernels table = Kernels<Avx2>::table(BlitCode::AVX2);
 
 } // namespace
 
-const BlitterKernels* BlitterAVX2::kernels()
-{
-    return &table;
-}
+const BlitterKernels* BlitterAVX2::kernels() { return &table; }
 
 } // namespace Helper
 
@@ -61,10 +58,7 @@ const BlitterKernels* BlitterAVX2::kernels()
 
 namespace Helper {
 
-const BlitterKernels* BlitterAVX2::kernels()
-{
-    return nullptr;
-}
+const BlitterKernels* BlitterAVX2::kernels() { return nullptr; }
 
 } // namespace Helper
 

@@ -30,10 +30,8 @@ BlitCode best()
 bool BlitterKernels::supported(BlitCode code)
 {
     switch (code) {
-    case BlitCode::PORTABLE:
-        return true;
-    case BlitCode::SSE2:
-        return BlitterSSE2::kernels() != nullptr;
+    case BlitCode::PORTABLE: return true;
+    case BlitCode::SSE2: return BlitterSSE2::kernels() != nullptr;
     case BlitCode::AVX2:
 #if defined(__x86_64__) || defined(__i386__)
         // GCC's check includes the operating system's saving of the 256-bit registers.
@@ -71,12 +69,9 @@ BlitCode BlitterKernels::processChoice()
 const char* BlitterKernels::name(BlitCode code)
 {
     switch (code) {
-    case BlitCode::SSE2:
-        return "sse2";
-    case BlitCode::AVX2:
-        return "avx2";
-    case BlitCode::PORTABLE:
-        break;
+    case BlitCode::SSE2: return "sse2";
+    case BlitCode::AVX2: return "avx2";
+    case BlitCode::PORTABLE: break;
     }
     return "portable";
 }

@@ -18,8 +18,8 @@ enum class BlitCode : int32_t {
 struct BlitterKernels {
     using Fill = void (*)(uint32_t* pixels, int width, int height, int pitch);
     using Rows = void (*)(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch);
-    using RowsAlpha = void (*)(const uint32_t* src, uint32_t* dst, uint8_t alpha, int width, int height,
-                               int srcPitch, int dstPitch);
+    using RowsAlpha = void (*)(const uint32_t* src, uint32_t* dst, uint8_t alpha, int width, int height, int srcPitch,
+                               int dstPitch);
     // Per channel (blue first): the source weight p and the constant colour term.
     using Fade = void (*)(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch,
                           const uint16_t p[4], const uint16_t colourTerm[4]);

@@ -121,9 +121,8 @@ struct Kernels {
     static void copyKeyed(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch)
     {
         const R colour = V::set32(0x00FFFFFFu);
-        forPixels<V>(src, dst, width, height, srcPitch, dstPitch, [colour](R s, R d) {
-            return V::select(V::cmpeq32(V::and_(s, colour), V::zero()), d, s);
-        });
+        forPixels<V>(src, dst, width, height, srcPitch, dstPitch,
+                     [colour](R s, R d) { return V::select(V::cmpeq32(V::and_(s, colour), V::zero()), d, s); });
     }
 
     static void addPixels(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch)
@@ -138,8 +137,7 @@ struct Kernels {
                      [](R s, R d) { return V::adds8(d, V::andnot(V::cmpeq8(d, V::zero()), s)); });
     }
 
-    static void blendSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch,
-                                 int dstPitch)
+    static void blendSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch)
     {
         // Alpha 0 keeps d exactly.
         auto op = [](R s, R d) {
@@ -158,15 +156,14 @@ struct Kernels {
         });
     }
 
-    static void addSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch,
-                               int dstPitch)
+    static void addSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch)
     {
         auto op = [](R s, R d) { return V::adds8(d, L::scale(s, V::alpha16(s))); };
         forPixels<V, decltype(op), true, true>(src, dst, width, height, srcPitch, dstPitch, op);
     }
 
-    static void blendConstant(const uint32_t* src, uint32_t* dst, uint8_t alpha, int width, int height,
-                              int srcPitch, int dstPitch)
+    static void blendConstant(const uint32_t* src, uint32_t* dst, uint8_t alpha, int width, int height, int srcPitch,
+                              int dstPitch)
     {
         const R a = V::set16(alpha);
         const R a1 = V::set16(static_cast<uint16_t>(alpha + 1));
@@ -186,7 +183,8 @@ struct Kernels {
                             int dstPitch)
     {
         const R a = V::set16(alpha);
-        forPixels<V>(src, dst, width, height, srcPitch, dstPitch, [a](R s, R d) { return V::adds8(d, L::scale(s, a)); });
+        forPixels<V>(src, dst, width, height, srcPitch, dstPitch,
+                     [a](R s, R d) { return V::adds8(d, L::scale(s, a)); });
     }
 
     static void fade(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch,
@@ -202,10 +200,18 @@ struct Kernels {
 
     static constexpr BlitterKernels table(BlitCode code)
     {
-        return BlitterKernels{code,         clearColor,         copyKeyed,     addPixels,
-                              addKeyed,     blendSourceAlpha,   blendSourceAlphaKeyed,
-                              addSourceAlpha, blendConstant,    blendConstantKeyed,
-                              addConstant,  fade};
+        return BlitterKernels{code,
+                              clearColor,
+                              copyKeyed,
+                              addPixels,
+                              addKeyed,
+                              blendSourceAlpha,
+                              blendSourceAlphaKeyed,
+                              addSourceAlpha,
+                              blendConstant,
+                              blendConstantKeyed,
+                              addConstant,
+                              fade};
     }
 };
 

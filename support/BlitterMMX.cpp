@@ -7,15 +7,11 @@ BlitterMMX::BlitterMMX() : BlitterMMX(BlitterKernels::fromEnvironment()) {}
 // The settings start as Blitter's: bilinear scaling, alpha from the source, constant 255.
 BlitterMMX::BlitterMMX(bool accelerate)
     : BlitterMMX(accelerate ? BlitterKernels::fromEnvironment() : BlitCode::PORTABLE)
-{
-}
+{}
 
 BlitterMMX::BlitterMMX(BlitCode code) : kernels(BlitterKernels::forCode(code)) {}
 
-bool BlitterMMX::accelerationAvailable()
-{
-    return BlitterKernels::fromEnvironment() != BlitCode::PORTABLE;
-}
+bool BlitterMMX::accelerationAvailable() { return BlitterKernels::fromEnvironment() != BlitCode::PORTABLE; }
 
 // The keyed routines only ever receive the key 0 (the table in Blitter::draw); another key
 // goes to the portable routine, which compares against any key.
@@ -54,8 +50,7 @@ void BlitterMMX::addKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int 
         Blitter::addKeyed(src, dst, key, width, height, srcPitch, dstPitch);
 }
 
-void BlitterMMX::blendSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch,
-                                  int dstPitch)
+void BlitterMMX::blendSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch)
 {
     if (kernels)
         kernels->blendSourceAlpha(src, dst, width, height, srcPitch, dstPitch);
@@ -72,8 +67,7 @@ void BlitterMMX::blendSourceAlphaKeyed(const uint32_t* src, uint32_t* dst, uint3
         Blitter::blendSourceAlphaKeyed(src, dst, key, width, height, srcPitch, dstPitch);
 }
 
-void BlitterMMX::addSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch,
-                                int dstPitch)
+void BlitterMMX::addSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch)
 {
     if (kernels)
         kernels->addSourceAlpha(src, dst, width, height, srcPitch, dstPitch);
@@ -81,8 +75,8 @@ void BlitterMMX::addSourceAlpha(const uint32_t* src, uint32_t* dst, int width, i
         Blitter::addSourceAlpha(src, dst, width, height, srcPitch, dstPitch);
 }
 
-void BlitterMMX::blendConstant(const uint32_t* src, uint32_t* dst, uint8_t alpha, int width, int height,
-                               int srcPitch, int dstPitch)
+void BlitterMMX::blendConstant(const uint32_t* src, uint32_t* dst, uint8_t alpha, int width, int height, int srcPitch,
+                               int dstPitch)
 {
     if (kernels)
         kernels->blendConstant(src, dst, alpha, width, height, srcPitch, dstPitch);
@@ -99,8 +93,8 @@ void BlitterMMX::blendConstantKeyed(const uint32_t* src, uint32_t* dst, uint8_t 
         Blitter::blendConstantKeyed(src, dst, alpha, key, width, height, srcPitch, dstPitch);
 }
 
-void BlitterMMX::addConstant(const uint32_t* src, uint32_t* dst, uint8_t alpha, int width, int height,
-                             int srcPitch, int dstPitch)
+void BlitterMMX::addConstant(const uint32_t* src, uint32_t* dst, uint8_t alpha, int width, int height, int srcPitch,
+                             int dstPitch)
 {
     if (kernels)
         kernels->addConstant(src, dst, alpha, width, height, srcPitch, dstPitch);

@@ -30,20 +30,18 @@ public:
     void clearColor(uint32_t* pixels, int width, int height, int pitch) override;
     void copyKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height, int srcPitch,
                    int dstPitch) override;
-    void addPixels(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch,
-                   int dstPitch) override;
+    void addPixels(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch) override;
     void addKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height, int srcPitch,
                   int dstPitch) override;
     void blendSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch,
                           int dstPitch) override;
-    void blendSourceAlphaKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height,
-                               int srcPitch, int dstPitch) override;
-    void addSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch,
-                        int dstPitch) override;
+    void blendSourceAlphaKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height, int srcPitch,
+                               int dstPitch) override;
+    void addSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch) override;
     void blendConstant(const uint32_t* src, uint32_t* dst, uint8_t alpha, int width, int height, int srcPitch,
                        int dstPitch) override;
-    void blendConstantKeyed(const uint32_t* src, uint32_t* dst, uint8_t alpha, uint32_t key, int width,
-                            int height, int srcPitch, int dstPitch) override;
+    void blendConstantKeyed(const uint32_t* src, uint32_t* dst, uint8_t alpha, uint32_t key, int width, int height,
+                            int srcPitch, int dstPitch) override;
     void addConstant(const uint32_t* src, uint32_t* dst, uint8_t alpha, int width, int height, int srcPitch,
                      int dstPitch) override;
 

@@ -50,10 +50,7 @@ constexpr BlitterKernels table = Kernels<Sse2>::table(BlitCode::SSE2);
 
 } // namespace
 
-const BlitterKernels* BlitterSSE2::kernels()
-{
-    return &table;
-}
+const BlitterKernels* BlitterSSE2::kernels() { return &table; }
 
 } // namespace Helper
 
@@ -61,10 +58,7 @@ const BlitterKernels* BlitterSSE2::kernels()
 
 namespace Helper {
 
-const BlitterKernels* BlitterSSE2::kernels()
-{
-    return nullptr;
-}
+const BlitterKernels* BlitterSSE2::kernels() { return nullptr; }
 
 } // namespace Helper
 

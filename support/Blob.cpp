@@ -116,10 +116,12 @@ void Blob::write(const void* src, int32_t itemSize, int32_t count)
         throw Exception("Blob::write; Invalid write of %d x %d bytes at position %d", count, itemSize, position);
     int64_t end = static_cast<int64_t>(position) + static_cast<int64_t>(itemSize) * count;
     if (end > INT32_MAX)
-        throw Exception("Blob::write; Blob would exceed 2 GiB (%d x %d bytes at position %d)", count, itemSize, position);
+        throw Exception("Blob::write; Blob would exceed 2 GiB (%d x %d bytes at position %d)", count, itemSize,
+                        position);
     // src may point into this Blob's own bytes, which makeUnique or growing would free.
     std::vector<uint8_t> item;
-    if (rep && itemSize > 0 && count > 0 && reinterpret_cast<uintptr_t>(src) >= reinterpret_cast<uintptr_t>(rep->data) &&
+    if (rep && itemSize > 0 && count > 0 &&
+        reinterpret_cast<uintptr_t>(src) >= reinterpret_cast<uintptr_t>(rep->data) &&
         reinterpret_cast<uintptr_t>(src) < reinterpret_cast<uintptr_t>(rep->data + rep->size)) {
         item.assign(static_cast<const uint8_t*>(src), static_cast<const uint8_t*>(src) + itemSize);
         src = item.data();

@@ -16,7 +16,8 @@ class File {
 public:
     File() = default;
     File(int32_t size, bool readable, bool writable, const std::string& name, Archive* archive)
-        : size(size), readable(readable), writable(writable), name(name), archive(archive) {}
+        : size(size), readable(readable), writable(writable), name(name), archive(archive)
+    {}
     virtual ~File() = default;
 
     // The file's contents as a new Blob (position 0).

@@ -7,7 +7,8 @@ namespace Helper {
 
 FileDirectory::FileDirectory(int32_t size, bool readable, bool writable, const std::string& name,
                              ArchiveDirectory* archive)
-    : File(size, readable, writable, name, archive) {}
+    : File(size, readable, writable, name, archive)
+{}
 
 Blob FileDirectory::get() const
 {

@@ -6,7 +6,8 @@
 namespace Helper {
 
 FileRAR::FileRAR(int32_t size, const std::string& name, ArchiveRAR* archive, int64_t offset)
-    : File(size, true, false, name, archive), offset(offset) {}
+    : File(size, true, false, name, archive), offset(offset)
+{}
 
 Blob FileRAR::get() const
 {

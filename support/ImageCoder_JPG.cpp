@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <csetjmp>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "support/Exception.h"

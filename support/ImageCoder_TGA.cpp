@@ -60,13 +60,16 @@ void ImageCoder_TGA::decode(Image& image, const Blob& blob, bool toAlpha)
 
     if (!toAlpha) {
         if (imageType != TGA_TRUECOLOUR && imageType != TGA_GREYSCALE)
-            throw Exception("ImageCoder_TGA::decode; Only uncompressed 24-bit or grayscale supported (wrong version, save "
-                            "as uncompressed)");
+            throw Exception(
+                "ImageCoder_TGA::decode; Only uncompressed 24-bit or grayscale supported (wrong version, save "
+                "as uncompressed)");
         if (bits == 8 && imageType == TGA_TRUECOLOUR)
-            throw Exception("ImageCoder_TGA::decode; 8-bit only supported when grayscaled (change to 16- or 24-bit mode)");
+            throw Exception(
+                "ImageCoder_TGA::decode; 8-bit only supported when grayscaled (change to 16- or 24-bit mode)");
     } else if (imageType != TGA_GREYSCALE) {
-        throw Exception("ImageCoder_TGA::decode; Not an grayscale TGA when supposed to load to the alpha channel (wrong "
-                        "version, save as grayscale))");
+        throw Exception(
+            "ImageCoder_TGA::decode; Not an grayscale TGA when supposed to load to the alpha channel (wrong "
+            "version, save as grayscale))");
     }
 
     // A depth without a pixel rule would leave the picture's pixels unwritten: whatever the
@@ -98,7 +101,8 @@ void ImageCoder_TGA::decode(Image& image, const Blob& blob, bool toAlpha)
             break;
         case 24:
             for (int x = 0; x < width; ++x, src += 3)
-                dst[x] = 0xFF000000u | (static_cast<uint32_t>(src[2]) << 16) | (static_cast<uint32_t>(src[1]) << 8) | src[0];
+                dst[x] =
+                    0xFF000000u | (static_cast<uint32_t>(src[2]) << 16) | (static_cast<uint32_t>(src[1]) << 8) | src[0];
             break;
         case 16:
             for (int x = 0; x < width; ++x, src += 2) {

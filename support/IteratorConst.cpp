@@ -4,10 +4,8 @@
 
 namespace Helper {
 
-XmlParser::IteratorConst::IteratorConst(const XmlParser* node, const std::string& filter)
-    : node(node), filter(filter)
-{
-}
+XmlParser::IteratorConst::IteratorConst(const XmlParser* node, const std::string& filter) : node(node), filter(filter)
+{}
 
 bool XmlParser::IteratorConst::operator++()
 {

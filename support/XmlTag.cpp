@@ -9,10 +9,7 @@ namespace {
 // Character classes of the "C" locale, whatever locale the process runs in.
 bool isSpace(uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool isGraph(uint8_t c) { return c > ' ' && c < 0x7F; }
-bool isAlnum(uint8_t c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+bool isAlnum(uint8_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 [[noreturn]] void throwEof() { throw Exception("XmlTag::parseWhiteSpace; EOF"); }
 
@@ -118,8 +115,8 @@ int32_t XmlTag::parseAttribute(const Blob& blob, int32_t offset)
             throwEof();
         valueEnd = i;
     }
-    addAttribute(attributeName,
-        std::string(reinterpret_cast<const char*>(data + valueStart), static_cast<size_t>(valueEnd - valueStart)));
+    addAttribute(attributeName, std::string(reinterpret_cast<const char*>(data + valueStart),
+                                            static_cast<size_t>(valueEnd - valueStart)));
     return i - offset;
 }
 

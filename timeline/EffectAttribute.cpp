@@ -4,5 +4,4 @@ EffectAttribute::EffectAttribute(const std::string& name, const std::string& val
 
 EffectAttribute::EffectAttribute(const Helper::XmlParser& element)
     : name(element.findAttribute("name")), value(element.findAttribute("value"))
-{
-}
+{}

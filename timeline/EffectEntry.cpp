@@ -2,14 +2,13 @@
 
 #include <cmath>
 
-#include "timeline/Effect.h"
 #include "support/TextNumber.h"
+#include "timeline/Effect.h"
 
 EffectEntry::EffectEntry(const std::string& name, double start, double end) : name(name), start(start), end(end) {}
 
 EffectEntry::EffectEntry(const Helper::XmlParser& element)
-    : name(element.findAttribute("name")),
-      start(TextNumber::toDouble(element.findAttribute("start"))),
+    : name(element.findAttribute("name")), start(TextNumber::toDouble(element.findAttribute("start"))),
       end(TextNumber::toDouble(element.findAttribute("end")))
 {
     Helper::XmlParser::IteratorConst attribute = element.begin("attribute");

@@ -2,17 +2,16 @@
 
 #include <cmath>
 
-#include "timeline/Effect.h"
 #include "support/TextNumber.h"
+#include "timeline/Effect.h"
 
-EffectTrigger::EffectTrigger(const std::string& name, const std::string& value, double start, int32_t repeat, double delay)
+EffectTrigger::EffectTrigger(const std::string& name, const std::string& value, double start, int32_t repeat,
+                             double delay)
     : name(name), value(value), start(start), repeat(repeat), delay(delay)
-{
-}
+{}
 
 EffectTrigger::EffectTrigger(const Helper::XmlParser& element)
-    : name(element.findAttribute("name")),
-      value(element.findAttribute("value")),
+    : name(element.findAttribute("name")), value(element.findAttribute("value")),
       start(TextNumber::toDouble(element.findAttribute("start")))
 {
     const std::string repeatText = element.findAttribute("repeat");

@@ -14,9 +14,9 @@
 #include "platform/FakeWindow.h"
 #include "platform/NativeMessageBox.h"
 #include "platform/SoundSystemFake.h"
+#include "support/Image32.h"
 #include "timeline/DemoContext.h"
 #include "timeline/Effect.h"
-#include "support/Image32.h"
 
 using Events = std::vector<std::string>;
 
@@ -24,8 +24,7 @@ class LoggingWindow : public FakeWindow {
 public:
     LoggingWindow(FakePlatform& platform, Events& events, std::function<void(FakeWindow&)> onCreate)
         : FakeWindow(platform), events(events), onCreate(std::move(onCreate))
-    {
-    }
+    {}
     void create(const std::string& title, int x, int y, int width, int height, bool caption, bool visible) override
     {
         FakeWindow::create(title, x, y, width, height, caption, visible);

@@ -19,8 +19,8 @@
 #include "tests/app/AppTestRig.h"
 #include "tests/app/Process.h"
 #include "tests/launcher/DataFolder.h"
-#include "tools/rar/RarWriter.h"
 #include "timeline/Script.h"
+#include "tools/rar/RarWriter.h"
 
 namespace {
 
@@ -39,9 +39,10 @@ Message key(int32_t type, int32_t param)
 }
 
 // Entries start at 0, 4, 4 (a second one), 9 and 30 (past the length of 20).
-const char* const STARTS = "<script><effect name=\"a\" start=\"0\" end=\"20\"/><effect name=\"b\" start=\"4\" end=\"9\"/>"
-                           "<effect name=\"c\" start=\"4\" end=\"6\"/><effect name=\"b\" start=\"9\" end=\"12\"/>"
-                           "<effect name=\"d\" start=\"30\" end=\"10\"/></script>";
+const char* const STARTS =
+    "<script><effect name=\"a\" start=\"0\" end=\"20\"/><effect name=\"b\" start=\"4\" end=\"9\"/>"
+    "<effect name=\"c\" start=\"4\" end=\"6\"/><effect name=\"b\" start=\"9\" end=\"12\"/>"
+    "<effect name=\"d\" start=\"30\" end=\"10\"/></script>";
 
 TEST(PlaybackControl, LoopValuesFromTheCommandLine)
 {
@@ -50,10 +51,18 @@ TEST(PlaybackControl, LoopValuesFromTheCommandLine)
         std::optional<std::pair<double, double>> loop;
     };
     const Case cases[] = {
-        {"10,20", std::make_pair(10.0, 20.0)}, {"0,2.5", std::make_pair(0.0, 2.5)}, {"1.5,1.75", std::make_pair(1.5, 1.75)},
-        {"20,10", std::nullopt},                {"5,5", std::nullopt},              {"-1,4", std::nullopt},
-        {"4", std::nullopt},                    {"a,b", std::nullopt},              {"1,2,3", std::nullopt},
-        {",3", std::nullopt},                   {"1e1,2e1", std::nullopt},          {"1..2,3", std::nullopt},
+        {"10,20", std::make_pair(10.0, 20.0)},
+        {"0,2.5", std::make_pair(0.0, 2.5)},
+        {"1.5,1.75", std::make_pair(1.5, 1.75)},
+        {"20,10", std::nullopt},
+        {"5,5", std::nullopt},
+        {"-1,4", std::nullopt},
+        {"4", std::nullopt},
+        {"a,b", std::nullopt},
+        {"1,2,3", std::nullopt},
+        {",3", std::nullopt},
+        {"1e1,2e1", std::nullopt},
+        {"1..2,3", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PlaybackControl::parseLoop(c.value), c.loop) << c.value;
@@ -70,15 +79,18 @@ TEST(PlaybackControl, KeysJumpBetweenEntryStartsAndSetTheLoop)
         std::optional<double> target;
     };
     const Case cases[] = {
-        {MSG_KEY_DOWN, VK_NEXT, 0.0, 4.0},   {MSG_KEY_DOWN, VK_NEXT, 4.0, 9.0},   {MSG_KEY_DOWN, VK_NEXT, 9.0, std::nullopt},
-        {MSG_KEY_DOWN, VK_PRIOR, 9.0, 4.0},  {MSG_KEY_DOWN, VK_PRIOR, 9.2, 4.0},  {MSG_KEY_DOWN, VK_PRIOR, 9.3, 9.0},
-        {MSG_KEY_DOWN, VK_PRIOR, 4.1, 0.0},  {MSG_KEY_DOWN, VK_PRIOR, 0.0, 0.0},  {MSG_KEY_DOWN, VK_HOME, 15.0, 0.0},
-        {MSG_CHAR, VK_PRIOR, 9.0, std::nullopt}, {MSG_KEY_DOWN, VK_LEFT, 9.0, std::nullopt},
-        {MSG_KEY_DOWN, '[', 9.0, std::nullopt},  {MSG_CHAR, 'p', 9.0, std::nullopt},
+        {MSG_KEY_DOWN, VK_NEXT, 0.0, 4.0},          {MSG_KEY_DOWN, VK_NEXT, 4.0, 9.0},
+        {MSG_KEY_DOWN, VK_NEXT, 9.0, std::nullopt}, {MSG_KEY_DOWN, VK_PRIOR, 9.0, 4.0},
+        {MSG_KEY_DOWN, VK_PRIOR, 9.2, 4.0},         {MSG_KEY_DOWN, VK_PRIOR, 9.3, 9.0},
+        {MSG_KEY_DOWN, VK_PRIOR, 4.1, 0.0},         {MSG_KEY_DOWN, VK_PRIOR, 0.0, 0.0},
+        {MSG_KEY_DOWN, VK_HOME, 15.0, 0.0},         {MSG_CHAR, VK_PRIOR, 9.0, std::nullopt},
+        {MSG_KEY_DOWN, VK_LEFT, 9.0, std::nullopt}, {MSG_KEY_DOWN, '[', 9.0, std::nullopt},
+        {MSG_CHAR, 'p', 9.0, std::nullopt},
     };
     for (const Case& c : cases) {
         PlaybackControl control;
-        EXPECT_EQ(control.handle(key(c.type, c.param), c.at, *script), c.target) << c.type << " " << c.param << " at " << c.at;
+        EXPECT_EQ(control.handle(key(c.type, c.param), c.at, *script), c.target)
+            << c.type << " " << c.param << " at " << c.at;
         EXPECT_FALSE(control.getLoopStart()) << c.param;
     }
 
@@ -115,7 +127,7 @@ TEST(PlaybackControl, LoopWrapsAtItsEndAndAtTheScriptsEnd)
         std::optional<double> target;
     };
     const Case cases[] = {
-        {2.0, 4.0, 3.99, std::nullopt}, {2.0, 4.0, 4.0, 2.0}, {2.0, 4.0, 1.0, std::nullopt},
+        {2.0, 4.0, 3.99, std::nullopt},   {2.0, 4.0, 4.0, 2.0},   {2.0, 4.0, 1.0, std::nullopt},
         {2.0, 40.0, 19.99, std::nullopt}, {2.0, 40.0, 20.0, 2.0}, {25.0, 40.0, 30.0, std::nullopt},
     };
     for (const Case& c : cases) {

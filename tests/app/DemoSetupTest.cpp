@@ -36,14 +36,33 @@ TEST_F(DemoSetupTest, ModeSwitchKeepsTheModeChoiceAndFramePlacement)
         int offsetX, offsetY, width, height;
         bool fullscreen;
     } cases[] = {
-        {"640x480", {FakeDisplay::mode32(640, 480), FakeDisplay::mode32(800, 600)}, "/skipconfig /modeswitch", 64, 112, 640, 480, true},
+        {"640x480",
+         {FakeDisplay::mode32(640, 480), FakeDisplay::mode32(800, 600)},
+         "/skipconfig /modeswitch",
+         64,
+         112,
+         640,
+         480,
+         true},
         {"too small or not 32-bit",
          {FakeDisplay::mode32(320, 240), FakeDisplay::mode32(512, 383), FakeDisplay::mode565(800, 600),
           FakeDisplay::mode24(1024, 768)},
-         "/skipconfig /modeswitch", 0, 64, 512, 384, false},
+         "/skipconfig /modeswitch",
+         0,
+         64,
+         512,
+         384,
+         false},
         {"no modes", {}, "/skipconfig /modeswitch", 0, 64, 512, 384, false},
         {"exactly 512x384", {FakeDisplay::mode32(512, 384)}, "/skipconfig /modeswitch", 0, 64, 512, 384, true},
-        {"windowed asked", {FakeDisplay::mode32(640, 480)}, "/skipconfig /modeswitch /windowed", 0, 64, 512, 384, false},
+        {"windowed asked",
+         {FakeDisplay::mode32(640, 480)},
+         "/skipconfig /modeswitch /windowed",
+         0,
+         64,
+         512,
+         384,
+         false},
         {"odd size", {FakeDisplay::mode32(1023, 769)}, "/skipconfig /modeswitch", 255, 256, 1023, 769, true},
     };
     for (const Case& c : cases) {
@@ -175,7 +194,8 @@ TEST_F(DemoSetupTest, EveryWindowGetsTheIconFromTheArchive)
         ASSERT_TRUE(setup.run());
         EXPECT_EQ(rig.platform.liveWindow()->iconWidth, 0);
     }
-    data.writePng("system/icon.png", 32, 24, [](int x, int y) { return (x == 0 && y == 0) ? 0x80123456u : 0xFF000000u; });
+    data.writePng("system/icon.png", 32, 24,
+                  [](int x, int y) { return (x == 0 && y == 0) ? 0x80123456u : 0xFF000000u; });
     AppRig rig;
     rig.platform.onCreate = [](FakeWindow& window) { window.inject(WM_KEYDOWN, 32); };
     DemoServices services = rig.services("/windowed");

@@ -135,14 +135,11 @@ TEST_F(DemoTest, ArrowKeysSeekOneSecondWithinTheScript)
         bool paused;
         double expected;
     } cases[] = {
-        {0.8, VK_LEFT, false, 0.8},  // would go below 0
-        {1.5, VK_LEFT, false, 0.5},
-        {8.5, VK_RIGHT, false, 9.5},
-        {9.0, VK_RIGHT, false, 9.0}, // 9 + 1 is not below the length 10
-        {9.5, VK_RIGHT, true, 9.5},
-        {1.0, VK_LEFT, true, 1.0},   // 1 - 1 is not above 0
-        {2.0, VK_LEFT, true, 1.0},
-        {5.0, VK_UP, false, 5.0},    // other keys do nothing
+        {0.8, VK_LEFT, false, 0.8}, // would go below 0
+        {1.5, VK_LEFT, false, 0.5},  {8.5, VK_RIGHT, false, 9.5},
+        {9.0, VK_RIGHT, false, 9.0},                            // 9 + 1 is not below the length 10
+        {9.5, VK_RIGHT, true, 9.5},  {1.0, VK_LEFT, true, 1.0}, // 1 - 1 is not above 0
+        {2.0, VK_LEFT, true, 1.0},   {5.0, VK_UP, false, 5.0},  // other keys do nothing
     };
     startDemo();
     for (const Case& c : cases) {
@@ -372,18 +369,22 @@ TEST_F(DemoTest, TeardownGoesInTheReverseOrderOfConstruction)
     services = rig.services("/skipconfig");
     rig.sound.onGetTime = [&](int) { rig.sound.advance(1000); };
     EXPECT_EQ(Demo(services, roster()).run(), Demo::EXIT_END);
-    const Events expected = {"window created 512x384", "built paint", "built second",   "destroyed second",
-                             "destroyed paint",        "window destroyed 512x384",      "sound shut down"};
+    const Events expected = {"window created 512x384", "built paint",     "built second",
+                             "destroyed second",       "destroyed paint", "window destroyed 512x384",
+                             "sound shut down"};
     EXPECT_EQ(rig.events, expected);
 }
 
 TEST_F(DemoTest, ExceptionWhileBuildingAnEffectIsShownOnceEverythingIsGone)
 {
     services = rig.services("/skipconfig");
-    Demo failing(services, roster([] { throw Helper::Exception("SecondEffect::SecondEffect; '%s' is missing", "x.png"); }));
+    Demo failing(services,
+                 roster([] { throw Helper::Exception("SecondEffect::SecondEffect; '%s' is missing", "x.png"); }));
     EXPECT_EQ(failing.run(), Demo::EXIT_EXCEPTION);
-    const Events expected = {"window created 512x384", "built paint", "destroyed paint", "window destroyed 512x384",
-                             "sound shut down", "box Helper::Exception: SecondEffect::SecondEffect; 'x.png' is missing"};
+    const Events expected = {
+        "window created 512x384", "built paint",
+        "destroyed paint",        "window destroyed 512x384",
+        "sound shut down",        "box Helper::Exception: SecondEffect::SecondEffect; 'x.png' is missing"};
     EXPECT_EQ(rig.events, expected);
 }
 

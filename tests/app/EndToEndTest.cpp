@@ -58,8 +58,7 @@ TEST_F(EndToEnd, FatalEndsExplainThemselvesOnStandardError)
         {"archive corrupt", [](const DataFolder& f) { f.writeText("quillmarsh.rar", "Rar!\x1a\x07\x00 broken"); },
          "Helper::Exception: ArchiveRAR::ArchiveRAR; 'quillmarsh.rar' was not found\n"},
         {"script missing from the folder",
-         [](const DataFolder& f) { std::filesystem::remove(f.path("quillmarsh.rar")); },
-         nullptr},
+         [](const DataFolder& f) { std::filesystem::remove(f.path("quillmarsh.rar")); }, nullptr},
     };
     for (const Case& c : cases) {
         DataFolder folder;

@@ -48,7 +48,9 @@ TEST(WebAddress, IgnoredValueIsShownEscaped)
         {"x\x1b]0;owned\x07y", "x\\x1B]0;owned\\x07y"},
         {"\x1b[2J\r\n\t", "\\x1B[2J\\x0D\\x0A\\x09"},
         {"del\x7f", "del\\x7F"},
-        {"csi\x9b" "31m", "csi\\x9B31m"},
+        {"csi\x9b"
+         "31m",
+         "csi\\x9B31m"},
         {"h\xc3\xa9st", "h\\xC3\\xA9st"},
         {"back\\slash", "back\\\\slash"},
         {"%s%n", "%s%n"},

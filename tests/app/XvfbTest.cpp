@@ -24,10 +24,9 @@ protected:
     }
     std::unique_ptr<Process> start(const std::vector<std::string>& arguments)
     {
-        return std::make_unique<Process>(DIST + "/quillmarsh", arguments, DIST,
-                                         std::vector<std::string>{x->environment(), "SDL_VIDEODRIVER=x11",
-                                                                  "SDL_AUDIODRIVER=dummy"},
-                                         errorFile);
+        return std::make_unique<Process>(
+            DIST + "/quillmarsh", arguments, DIST,
+            std::vector<std::string>{x->environment(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"}, errorFile);
     }
     void xdotool(const std::vector<std::string>& arguments)
     {

@@ -36,22 +36,26 @@ const std::string DIST = std::string(QUILL_BINARY_DIR) + "/dist";
 const std::string DATA = std::string(QUILL_BINARY_DIR) + "/data";
 const std::string BEATS = std::string(QUILL_BINARY_DIR) + "/tools/data/beats.txt";
 
-uint8_t alphaOf(uint32_t pixel)
-{
-    return static_cast<uint8_t>(pixel >> 24);
-}
+uint8_t alphaOf(uint32_t pixel) { return static_cast<uint8_t>(pixel >> 24); }
 
-uint32_t pixelAt(const Helper::Image32& image, int x, int y)
-{
-    return image.getRow(y)[x];
-}
+uint32_t pixelAt(const Helper::Image32& image, int x, int y) { return image.getRow(y)[x]; }
 
 // Which trigger names each effect acts on.
 const std::map<std::string, std::set<std::string>> TRIGGERS = {
-    {"background", {"color"}}, {"grid", {"color"}},  {"tunnel", {"fade"}},      {"water", {"stopdrip"}},
-    {"munscroll", {"mun", "scroll"}},                {"stars", {"mode"}},       {"credz", {"picadd", "mode"}},
-    {"amiga1", {"mode"}},      {"invert", {"mode"}}, {"endscroll", {"text"}},   {"vumeter", {"setVU"}},
-    {"credits", {"zoom"}},     {"thx", {"start"}},   {"the end", {"stop"}},
+    {"background", {"color"}},
+    {"grid", {"color"}},
+    {"tunnel", {"fade"}},
+    {"water", {"stopdrip"}},
+    {"munscroll", {"mun", "scroll"}},
+    {"stars", {"mode"}},
+    {"credz", {"picadd", "mode"}},
+    {"amiga1", {"mode"}},
+    {"invert", {"mode"}},
+    {"endscroll", {"text"}},
+    {"vumeter", {"setVU"}},
+    {"credits", {"zoom"}},
+    {"thx", {"start"}},
+    {"the end", {"stop"}},
 };
 
 // The generator's beat list: the time of every beat and the section it belongs to.
@@ -307,7 +311,8 @@ TEST_F(DemoData, EveryTriggerWordIsUsedOnAnEffectThatUnderstandsIt)
             if (trigger.getName() == "picadd")
                 picadds += trigger.getRepeat();
         }
-    for (const char* word : {"fade", "stopdrip", "mun", "scroll", "mode", "text", "setVU", "zoom", "picadd", "start", "stop", "color"})
+    for (const char* word :
+         {"fade", "stopdrip", "mun", "scroll", "mode", "text", "setVU", "zoom", "picadd", "start", "stop", "color"})
         EXPECT_TRUE(words.count(word)) << word;
     // The slideshow has six pictures: more than five steps would run past the last one.
     EXPECT_LE(picadds, 5);

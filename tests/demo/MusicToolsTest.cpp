@@ -32,14 +32,18 @@ TEST(LoudnessMeter, ReadsTheReferenceTonesAtBothRates)
         double frequency, left, right, lufs, tolerance;
     };
     const Case cases[] = {
-        {48000, 997, 1.0, 1.0, 0.0, 0.05},     {44100, 997, 1.0, 1.0, 0.0, 0.05},
-        {44100, 997, 1.0, 0.0, -3.01, 0.05},   {44100, 997, 0.1, 0.1, -20.0, 0.05},
+        {48000, 997, 1.0, 1.0, 0.0, 0.05},
+        {44100, 997, 1.0, 1.0, 0.0, 0.05},
+        {44100, 997, 1.0, 0.0, -3.01, 0.05},
+        {44100, 997, 0.1, 0.1, -20.0, 0.05},
         {44100, 997, 0.01, 0.01, -40.0, 0.05},
         // The head's shelf lifts the treble by about 4 dB; the high pass takes the rumble.
-        {44100, 8000, 1.0, 1.0, 3.2, 0.5},     {44100, 20, 1.0, 1.0, -14.0, 1.5},
+        {44100, 8000, 1.0, 1.0, 3.2, 0.5},
+        {44100, 20, 1.0, 1.0, -14.0, 1.5},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.frequency << " Hz tone, " << c.left << " / " << c.right);
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.frequency << " Hz tone, " << c.left << " / "
+                                        << c.right);
         std::vector<float> stereo;
         appendTone(stereo, c.rate, 5.0, c.frequency, c.left, c.right);
         EXPECT_NEAR(LoudnessMeter(c.rate).integrated(stereo), c.lufs, c.tolerance);
@@ -51,8 +55,8 @@ TEST(LoudnessMeter, GatesOutSilenceAndPassagesFarBelowTheRest)
     const int rate = 44100;
     const LoudnessMeter meter(rate);
     std::vector<float> stereo;
-    appendTone(stereo, rate, 10.0, 997, 0.1, 0.1);   // -20 LUFS
-    appendTone(stereo, rate, 10.0, 997, 0.0, 0.0);   // silence: under the absolute gate
+    appendTone(stereo, rate, 10.0, 997, 0.1, 0.1); // -20 LUFS
+    appendTone(stereo, rate, 10.0, 997, 0.0, 0.0); // silence: under the absolute gate
     // (The blocks that straddle the change hold part of the tone and still count a little;
     // without the gates the reading would be 3 dB lower.)
     EXPECT_NEAR(meter.integrated(stereo), -20.0, 0.1);

@@ -53,7 +53,7 @@ TEST(DirectDrawDevice2D, NewDeviceHoldsExactlyTheSixDefaults)
     FakeDevice fake;
     Device2D::Configuration configuration{{"stale", "x"}};
     fake.device->getConfiguration(configuration);
-    Device2D::Configuration expected{{"width", "640"},  {"height", "480"},     {"title", "DirectDraw Device2D"},
+    Device2D::Configuration expected{{"width", "640"},    {"height", "480"},       {"title", "DirectDraw Device2D"},
                                      {"caption", "true"}, {"fullscreen", "false"}, {"bpp", "32"}};
     EXPECT_EQ(configuration, expected);
 
@@ -356,8 +356,10 @@ TEST(DirectDrawDevice2D, PresentShowsTheConvertedFrameThroughTheSurfacePitch)
         NativeDisplayMode desktop;
         int bytes;
     };
-    const Case cases[] = {{FakeDisplay::mode565(1024, 768), 2}, {FakeDisplay::mode555(1024, 768), 2},
-                          {FakeDisplay::mode24(1024, 768), 3}, {FakeDisplay::mode32(1024, 768), 4}};
+    const Case cases[] = {{FakeDisplay::mode565(1024, 768), 2},
+                          {FakeDisplay::mode555(1024, 768), 2},
+                          {FakeDisplay::mode24(1024, 768), 3},
+                          {FakeDisplay::mode32(1024, 768), 4}};
     for (const Case& c : cases) {
         FakeDevice fake(c.desktop);
         fake.configure(7, 3, false);
@@ -431,7 +433,7 @@ TEST(DirectDrawDevice2D, EscapeGivesKeyDownThenCharAfterTheNextPresentAndARightC
     window.inject(WM_LBUTTONUP, 0, 0);
     window.inject(WM_CLOSE);
 
-    const int32_t expected[][3] = {{MSG_KEY_DOWN, 27, 0}, {MSG_CHAR, 27, 1}, {-1, 0, 0}, {-1, 0, 0},
+    const int32_t expected[][3] = {{MSG_KEY_DOWN, 27, 0},   {MSG_CHAR, 27, 1},     {-1, 0, 0},       {-1, 0, 0},
                                    {MSG_BUTTON_DOWN, 0, 0}, {MSG_BUTTON_UP, 0, 0}, {MSG_CLOSE, 0, 0}};
     Message out;
     EXPECT_FALSE(fake.device->getMessage(out, false));

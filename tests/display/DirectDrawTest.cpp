@@ -65,7 +65,7 @@ TEST(DirectDraw, ModeListIsSortedWithinRunsOfEqualDepth)
         {"a later run of an earlier depth is sorted on its own and stays where it is",
          {{800, 600, 32}, {640, 480, 32}, {1280, 1024, 16}, {512, 384, 32}, {320, 200, 32}},
          {{640, 480, 32}, {800, 600, 32}, {1280, 1024, 16}, {320, 200, 32}, {512, 384, 32}}},
-        {"a reversed run of five", 
+        {"a reversed run of five",
          {{1600, 1200, 24}, {1280, 1024, 24}, {1024, 768, 24}, {800, 600, 24}, {640, 480, 24}},
          {{640, 480, 24}, {800, 600, 24}, {1024, 768, 24}, {1280, 1024, 24}, {1600, 1200, 24}}},
         {"only 8-bit modes", {{640, 480, 8}, {800, 600, 8}}, {}},

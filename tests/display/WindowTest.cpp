@@ -38,12 +38,8 @@ TEST(Window, CreationMovesTheRequestedCornerToAtLeast64)
 TEST(Window, CentreHalvesScreenAndClientAndKeepsThePositionRule)
 {
     const Placement cases[] = {
-        {1024, 768, 500, 200, 262, 284},
-        {640, 480, 640, 480, 64, 64},
-        {1024, 768, 512, 384, 256, 192},
-        {1025, 769, 501, 201, 262, 284},
-        {800, 600, 2000, 2000, 64, 64},
-        {1024, 768, 0, 0, 512, 384},
+        {1024, 768, 500, 200, 262, 284}, {640, 480, 640, 480, 64, 64},   {1024, 768, 512, 384, 256, 192},
+        {1025, 769, 501, 201, 262, 284}, {800, 600, 2000, 2000, 64, 64}, {1024, 768, 0, 0, 512, 384},
     };
     for (const Placement& c : cases) {
         FakePlatform platform;

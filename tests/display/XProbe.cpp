@@ -5,10 +5,7 @@
 
 namespace {
 
-Display* as(void* connection)
-{
-    return static_cast<Display*>(connection);
-}
+Display* as(void* connection) { return static_cast<Display*>(connection); }
 
 } // namespace
 
@@ -62,7 +59,8 @@ bool XProbe::iconSize(unsigned long window, int& width, int& height)
     unsigned long after = 0;
     unsigned char* data = nullptr;
     if (XGetWindowProperty(as(connection), window, property, 0, 1 << 20, False, XA_CARDINAL, &type, &format, &count,
-                           &after, &data) != Success || !data)
+                           &after, &data) != Success ||
+        !data)
         return false;
     // Pictures one after the other: width, height, then width x height ARGB words.
     const unsigned long* words = reinterpret_cast<const unsigned long*>(data);

@@ -121,7 +121,8 @@ uint32_t viewable(uint32_t pixel, const Masks& layout)
         int shift = __builtin_ctz(mask);
         uint32_t bits = 32 - __builtin_clz(mask >> shift);
         uint32_t value = (pixel & mask) >> shift;
-        return bits >= 8 ? value >> (bits - 8) : (value << (8 - bits)) | (value >> (2 * bits - 8 > 0 ? 2 * bits - 8 : 0));
+        return bits >= 8 ? value >> (bits - 8)
+                         : (value << (8 - bits)) | (value >> (2 * bits - 8 > 0 ? 2 * bits - 8 : 0));
     };
     return 0xFF000000u | channel(layout.redMask) << 16 | channel(layout.greenMask) << 8 | channel(layout.blueMask);
 }
@@ -233,10 +234,7 @@ uint32_t as555(uint32_t argb)
     return out[0] | out[1] << 8;
 }
 
-uint32_t as888(uint32_t argb)
-{
-    return argb & 0xFFFFFF;
-}
+uint32_t as888(uint32_t argb) { return argb & 0xFFFFFF; }
 
 const Masks masks565{0xF800, 0x07E0, 0x001F};
 const Masks masks555{0x7C00, 0x03E0, 0x001F};

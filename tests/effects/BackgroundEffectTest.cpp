@@ -20,8 +20,8 @@ TEST(BackgroundEffect, ColourTriggerFillsTheFrameWithAlphaZero)
         uint32_t expected;
     };
     // "red" is no known colour and keeps the previous one; "Star" differs in case only.
-    const Case cases[] = {{"star", 0x00118844}, {"red", 0x00118844}, {"Star", 0x00118844},
-                          {"white", 0x00FFFFFF}, {"black", 0x00000000}};
+    const Case cases[] = {
+        {"star", 0x00118844}, {"red", 0x00118844}, {"Star", 0x00118844}, {"white", 0x00FFFFFF}, {"black", 0x00000000}};
     EffectRigB rig;
     BackgroundEffect effect(rig.context);
     for (const Case& c : cases) {

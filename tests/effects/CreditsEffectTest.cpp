@@ -68,8 +68,8 @@ TEST(CreditsEffect, ZoomTurnsThePlaneFromTheLatchingRender)
     };
     // One second after the latch: row 0 starts at u = -151900, v = 408262 and steps by
     // (-500, -1094); the other rows start where yf x s and yf x c put them.
-    const Case oneSecond[] = {{0, 0, 21, 39},  {100, 0, 61, 49},   {511, 0, 25, 22},
-                              {0, 100, 0, 54}, {100, 100, 40, 1},  {511, 255, 41, 25}};
+    const Case oneSecond[] = {{0, 0, 21, 39},  {100, 0, 61, 49},  {511, 0, 25, 22},
+                              {0, 100, 0, 54}, {100, 100, 40, 1}, {511, 255, 41, 25}};
     // At 1.3 s the single-precision zoom matters for vStart.
     const Case laterOn[] = {{0, 0, 32, 35}, {511, 0, 29, 32}, {100, 100, 45, 62}, {511, 255, 31, 30}};
 
@@ -124,7 +124,8 @@ TEST(CreditsEffect, RefusesATileSmallerThan64x64)
         CreditsEffect effect(rig.context);
         FAIL() << "a 32x64 tile was accepted";
     } catch (const Helper::Exception& e) {
-        EXPECT_STREQ(e.what(), "CreditsEffect::CreditsEffect; 'credits/man64x64.tga' is 32x64, at least 64x64 is required");
+        EXPECT_STREQ(e.what(),
+                     "CreditsEffect::CreditsEffect; 'credits/man64x64.tga' is 32x64, at least 64x64 is required");
     }
 }
 

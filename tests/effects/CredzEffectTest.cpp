@@ -34,11 +34,17 @@ TEST(CredzEffect, FadeLevels)
         uint32_t level;
     };
     const Case cases[] = {
-        {0, 0.0, 255}, {0, 2.0, 0},    {1, 0.5, 114}, {1, 1.2, 255}, {1, 1.11, 254},
+        {0, 0.0, 255},
+        {0, 2.0, 0},
+        {1, 0.5, 114},
+        {1, 1.2, 255},
+        {1, 1.11, 254},
         // Negative modes fade out like mode 1.
         {-3, 0.5, 114},
         // Before the trigger (after a seek back) the level clamps to 0 before mode 0 turns it.
-        {1, -0.5, 0}, {0, -0.5, 255}, {0, -1000.0, 255},
+        {1, -0.5, 0},
+        {0, -0.5, 255},
+        {0, -1000.0, 255},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CredzEffect::fadeLevel(c.mode, c.elapsed), c.level) << c.mode << " at " << c.elapsed;

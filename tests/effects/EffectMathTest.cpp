@@ -12,10 +12,22 @@ TEST(EffectMath, ParseIntegerFollowsTheDecimalRule)
         int32_t expected;
     };
     const Case cases[] = {
-        {"7", 7},       {"-1", -1},        {"  \t42", 42},     {"+5", 5},   {"12abc", 12},
-        {"abc", 0},     {"", 0},           {"-", 0},           {"- 3", 0},  {"255 ", 255},
-        {"007", 7},     {"3.9", 3},        {"2147483647", INT_MAX},          {"-2147483648", INT_MIN},
-        {"99999999999", INT_MAX},          {"-99999999999", INT_MIN},
+        {"7", 7},
+        {"-1", -1},
+        {"  \t42", 42},
+        {"+5", 5},
+        {"12abc", 12},
+        {"abc", 0},
+        {"", 0},
+        {"-", 0},
+        {"- 3", 0},
+        {"255 ", 255},
+        {"007", 7},
+        {"3.9", 3},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
     };
     for (const Case& c : cases)
         EXPECT_EQ(parseInteger(c.text), c.expected) << '"' << c.text << '"';

@@ -14,9 +14,8 @@ TEST(EffectRoster, NineteenEffectsRegisteredInScriptOrderWithTheWaterBuiltBefore
 {
     const EffectRoster roster = EffectRoster::standard();
     const std::vector<std::string> registrationOrder = {
-        "background", "credits", "stars",  "grid",    "amiga1", "vumeter", "munscroll",
-        "endscroll",  "tunnel",  "thx",    "flares",  "invert", "xor",     "blaster",
-        "water",      "scratch", "credz",  "meditate", "the end"};
+        "background", "credits", "stars", "grid",    "amiga1", "vumeter", "munscroll", "endscroll", "tunnel", "thx",
+        "flares",     "invert",  "xor",   "blaster", "water",  "scratch", "credz",     "meditate",  "the end"};
     std::vector<std::string> constructionOrder = registrationOrder;
     std::swap(constructionOrder[13], constructionOrder[14]);
 

@@ -13,10 +13,7 @@
 
 namespace {
 
-bool haveAvx2()
-{
-    return Helper::BlitterKernels::supported(Helper::BlitCode::AVX2);
-}
+bool haveAvx2() { return Helper::BlitterKernels::supported(Helper::BlitCode::AVX2); }
 
 } // namespace
 
@@ -37,15 +34,15 @@ TEST(EffectRows, Amiga1RowsMatchPortable)
             shift[s] = static_cast<int32_t>(d * (s - 102));
         std::vector<int32_t> diagonal(512), column(512), antiDiagonal(512);
         for (int j = 0; j < 512; ++j) {
-            diagonal[j] = static_cast<int32_t>(random() % 81) + 62;  // -40..40 + 102
-            column[j] = static_cast<int32_t>(random() % 89) - 44;    // -44..44
-            antiDiagonal[j] = static_cast<int32_t>(random() % 89) + 58;  // -44..44 + 102
+            diagonal[j] = static_cast<int32_t>(random() % 81) + 62;     // -40..40 + 102
+            column[j] = static_cast<int32_t>(random() % 89) - 44;       // -44..44
+            antiDiagonal[j] = static_cast<int32_t>(random() % 89) + 58; // -44..44 + 102
         }
         for (int i : {0, 54, 128, 255}) {
             std::vector<uint32_t> fast(512, 0xDEADBEEFu), slow(512, 0xDEADBEEFu);
             int32_t rowWave = static_cast<int32_t>(random() % 117) - 58;
             Amiga1Rows::Row row{diagonal.data(), column.data(), antiDiagonal.data(), shift.data(), d, rowWave,
-                                i - 54, ROWS - 1, source.data(), slow.data()};
+                                i - 54,          ROWS - 1,      source.data(),       slow.data()};
             Amiga1Rows::drawPortable(row);
             row.out = fast.data();
             Amiga1Rows::drawAVX2(row);
@@ -73,8 +70,8 @@ TEST(EffectRows, WaterRowsMatchPortable)
     struct Run {
         int first, count;
     };
-    const Run runs[] = {{516, 509}, {1 * 512 + 4, 1}, {2 * 512 + 4, 7}, {3 * 512 + 4, 8}, {4 * 512 + 4, 17},
-                        {253 * 512 + 4, 509}, {512, 512 * 250}};
+    const Run runs[] = {{516, 509},        {1 * 512 + 4, 1},     {2 * 512 + 4, 7}, {3 * 512 + 4, 8},
+                        {4 * 512 + 4, 17}, {253 * 512 + 4, 509}, {512, 512 * 250}};
     for (const Run& run : runs) {
         std::vector<int16_t> oldFast = old, oldSlow = old;
         std::vector<uint32_t> outFast(CELLS, 1u), outSlow(CELLS, 1u);

@@ -5,8 +5,7 @@
 EffectTestBed::EffectTestBed()
     : archive(&scratch.get()), stage(scratch.get()), frame(stage.getFrame()), blitter(stage.getBlitter()),
       pixelRoutines(stage.getPixelRoutines()), context(stage.getContext())
-{
-}
+{}
 
 void EffectTestBed::load(Helper::Image32& image, const std::string& name) { archive->loadImage(image, name); }
 

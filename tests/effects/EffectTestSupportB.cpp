@@ -20,10 +20,7 @@ std::vector<uint32_t> EffectRigB::frameCopy() const
     return copy;
 }
 
-uint32_t pixelOf(const Helper::Image& image, int x, int y)
-{
-    return image.getRow(y)[x];
-}
+uint32_t pixelOf(const Helper::Image& image, int x, int y) { return image.getRow(y)[x]; }
 
 int countChanged(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after)
 {

@@ -28,7 +28,7 @@ TEST(GridEffect, ColourTriggerIsADecimalNumber)
         const char* value;
         uint32_t expected;
     };
-    const Case cases[] = {{"16711680", 0x00FF0000}, {"abc", 0},         {"  255xyz", 0x000000FF},
+    const Case cases[] = {{"16711680", 0x00FF0000}, {"abc", 0},        {"  255xyz", 0x000000FF},
                           {"-1", 0xFFFFFFFF},       {"+4096", 0x1000}, {"", 0}};
     for (const Case& c : cases) {
         EffectRigB rig;

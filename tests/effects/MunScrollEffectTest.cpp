@@ -6,7 +6,7 @@
 namespace {
 
 const uint32_t BACKGROUND = 0xFF204060;
-const uint32_t EDGE = 0xFF0000FF;  // the foreground's left column; the rest is transparent
+const uint32_t EDGE = 0xFF0000FF; // the foreground's left column; the rest is transparent
 const uint32_t WHITE = 0xFFFFFFFF;
 
 // Text pixel (c, r): opaque, colour naming its place; column 17 half transparent grey,

@@ -149,8 +149,8 @@ TEST(PixelRoutinesFade, EveryInstructionSetMatchesPortable)
                     PixelRoutines::fadePortable(slow, *slow.getRect(), src, Point(3, 1), colour, amount, scale);
                     for (int i = 0; i < width; ++i)
                         ASSERT_EQ(fast.getPixels()[i], slow.getPixels()[i])
-                            << Helper::BlitterKernels::name(code) << " a " << a << " k " << k << " c " << c
-                            << " at " << i;
+                            << Helper::BlitterKernels::name(code) << " a " << a << " k " << k << " c " << c << " at "
+                            << i;
                 }
         ++checked;
     }

@@ -24,9 +24,14 @@ TEST(ThxEffect, FadeLevels)
         double elapsed;
         uint32_t level;
     };
-    const Case cases[] = {{0.0, 0},   {1.0, 63},  {3.99, 254}, {4.0, 255}, {60.0, 255},
+    const Case cases[] = {{0.0, 0},
+                          {1.0, 63},
+                          {3.99, 254},
+                          {4.0, 255},
+                          {60.0, 255},
                           // Negative levels read as unsigned are above 255; -0.06 truncates to 0.
-                          {-1.0, 255}, {-0.001, 0}};
+                          {-1.0, 255},
+                          {-0.001, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(ThxEffect::fadeLevel(c.elapsed), c.level) << c.elapsed;
 }

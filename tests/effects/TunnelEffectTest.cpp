@@ -18,10 +18,7 @@ protected:
     }
 
     // The texture holds the picture tiled: texel index -> picture (column mod 256, row mod 256).
-    uint32_t texel(int index) const
-    {
-        return decoded.getPixels()[((index / 512) % 256) * 256 + (index % 512) % 256];
-    }
+    uint32_t texel(int index) const { return decoded.getPixels()[((index / 512) % 256) * 256 + (index % 512) % 256]; }
 
     EffectTestBed bed;
     Helper::Image32 decoded;
@@ -36,14 +33,14 @@ TEST_F(TunnelEffectTest, TableEntries)
         int x, y, entry;
     };
     const Case cases[] = {
-        {0, 128, 15 * 512 + 256},   // depth 15, angle pi
-        {511, 128, 15 * 512},       // depth 15 (4000 / 255), angle 0
-        {256, 0, 31 * 512 - 128},   // depth 31, angle -pi/2
-        {256, 128, 0},              // the centre
-        {257, 128, 81920},          // depth 4000: 2048000 mod 131072
-        {255, 128, 82176},          // depth 4000, turn 256
-        {0, 0, 13 * 512 - 218},     // distance 286.2, angle -2.678
-        {0, 3, 6949},               // turn -114.95 with 256 / 3.14 (256 / pi would give -114.0)
+        {0, 128, 15 * 512 + 256}, // depth 15, angle pi
+        {511, 128, 15 * 512},     // depth 15 (4000 / 255), angle 0
+        {256, 0, 31 * 512 - 128}, // depth 31, angle -pi/2
+        {256, 128, 0},            // the centre
+        {257, 128, 81920},        // depth 4000: 2048000 mod 131072
+        {255, 128, 82176},        // depth 4000, turn 256
+        {0, 0, 13 * 512 - 218},   // distance 286.2, angle -2.678
+        {0, 3, 6949},             // turn -114.95 with 256 / 3.14 (256 / pi would give -114.0)
     };
     for (const Case& c : cases)
         EXPECT_EQ(effect->getTable()[c.y * 512 + c.x], c.entry) << c.x << "," << c.y;
@@ -61,9 +58,9 @@ TEST_F(TunnelEffectTest, FrameFollowsTheTimeOffset)
     };
     const Case cases[] = {
         {0.0, 0},
-        {0.013, 1},          // base 0, trunc(1.3)
-        {0.5, 118322},       // -12800 + 50 = -12750 mod 131072
-        {1.0, 105572},       // -25600 + 100 = -25500 mod 131072
+        {0.013, 1},    // base 0, trunc(1.3)
+        {0.5, 118322}, // -12800 + 50 = -12750 mod 131072
+        {1.0, 105572}, // -25600 + 100 = -25500 mod 131072
     };
     for (const Case& c : cases) {
         effect->render(c.time, 0.0, 0.0);
@@ -94,9 +91,8 @@ TEST_F(TunnelEffectTest, FadeTrigger)
         int level; // -1: no darkening
     };
     const Case cases[] = {
-        {"fade", "0", 0},     {"fade", "255", 255}, {"fade", "-1", -1},  {"fade", "abc", 0},
-        {"fade", "128", 128}, {"Fade", "255", 128}, {"fade ", "255", 128}, {"fade", "-5", 0},
-        {"fade", "300", 255}, {"fade", " -1", -1},
+        {"fade", "0", 0},     {"fade", "255", 255},  {"fade", "-1", -1}, {"fade", "abc", 0},   {"fade", "128", 128},
+        {"Fade", "255", 128}, {"fade ", "255", 128}, {"fade", "-5", 0},  {"fade", "300", 255}, {"fade", " -1", -1},
     };
     // Before any trigger: no darkening.
     effect->render(0.0, 0.0, 0.0);

@@ -51,13 +51,13 @@ TEST_F(WaterEffectTest, FirstDropFromTheFirstTwoRandomValues)
         int offset, height;
     };
     const Case cases[] = {
-        {0, 224},     // four neighbours of 128: 256 - 32
-        {1, 224},     // neighbours +2, 0, -511, +513
-        {-513, 112},  // neighbours -512 and -1: 128 - 16
-        {1024, 56},   // neighbour +512 only: 64 - 8
-        {3, 56},      // neighbour +2 only, outside the diamond
-        {1536, 56},   // below the diamond: neighbour +1024 only
-        {2048, 0},    // two rows below the diamond
+        {0, 224},    // four neighbours of 128: 256 - 32
+        {1, 224},    // neighbours +2, 0, -511, +513
+        {-513, 112}, // neighbours -512 and -1: 128 - 16
+        {1024, 56},  // neighbour +512 only: 64 - 8
+        {3, 56},     // neighbour +2 only, outside the diamond
+        {1536, 56},  // below the diamond: neighbour +1024 only
+        {2048, 0},   // two rows below the diamond
     };
     for (const Case& c : cases)
         EXPECT_EQ(water.getCurrent()[DROP + c.offset], c.height) << c.offset;
@@ -66,7 +66,7 @@ TEST_F(WaterEffectTest, FirstDropFromTheFirstTwoRandomValues)
     EXPECT_EQ(at(DROP), static_cast<uint32_t>(DROP - 224));
     EXPECT_EQ(at(DROP + 1024), static_cast<uint32_t>(DROP + 1024 - 56));
     EXPECT_EQ(at(DROP - 513), static_cast<uint32_t>(DROP - 513 - 112));
-    EXPECT_EQ(at(5), 5u);                 // row 0 is never processed
+    EXPECT_EQ(at(5), 5u); // row 0 is never processed
     EXPECT_EQ(at(255 * 512 + 7), 255u * 512 + 7);
 }
 

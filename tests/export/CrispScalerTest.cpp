@@ -14,10 +14,7 @@ namespace {
 constexpr uint32_t BLACK = 0xFF000000u;
 constexpr uint32_t WHITE = 0xFFFFFFFFu;
 
-uint32_t at(const Helper::Image& image, int x, int y)
-{
-    return image.getRow(y)[x];
-}
+uint32_t at(const Helper::Image& image, int x, int y) { return image.getRow(y)[x]; }
 
 void fillRandom(Helper::Image32& image, uint32_t seed)
 {
@@ -36,15 +33,15 @@ struct Fit {
 
 // 512 x 256 into common frames: the largest 2:1 area that fits, centred.
 const Fit FITS[] = {
-    {512, 256, {0, 0, 512, 256}, 1},      // the frame itself
-    {1024, 512, {0, 0, 1024, 512}, 2},    // a whole multiple
-    {1920, 1080, {0, 60, 1920, 960}, 4},  // 3.75 times: enlarged 4 times, then shrunk
-    {1280, 720, {0, 40, 1280, 640}, 3},   // 2.5 times
-    {800, 600, {0, 100, 800, 400}, 3},    // 1.56 times: 2 would let source pixels vanish between blends
-    {1000, 256, {244, 0, 512, 256}, 1},   // bars left and right
-    {720, 1280, {0, 460, 720, 360}, 4},   // portrait, 1.41 times
-    {520, 260, {0, 0, 520, 260}, 65},     // barely larger: enlarged a lot, nearly nearest
-    {300, 200, {0, 25, 300, 150}, 1},     // smaller than the frame
+    {512, 256, {0, 0, 512, 256}, 1},     // the frame itself
+    {1024, 512, {0, 0, 1024, 512}, 2},   // a whole multiple
+    {1920, 1080, {0, 60, 1920, 960}, 4}, // 3.75 times: enlarged 4 times, then shrunk
+    {1280, 720, {0, 40, 1280, 640}, 3},  // 2.5 times
+    {800, 600, {0, 100, 800, 400}, 3},   // 1.56 times: 2 would let source pixels vanish between blends
+    {1000, 256, {244, 0, 512, 256}, 1},  // bars left and right
+    {720, 1280, {0, 460, 720, 360}, 4},  // portrait, 1.41 times
+    {520, 260, {0, 0, 520, 260}, 65},    // barely larger: enlarged a lot, nearly nearest
+    {300, 200, {0, 25, 300, 150}, 1},    // smaller than the frame
 };
 
 TEST(CrispScaler, FitsTheLargestCentredAreaOnOpaqueBlack)

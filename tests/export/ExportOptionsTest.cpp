@@ -12,8 +12,8 @@
 namespace {
 
 using ExportTest::ProgramRun;
-using ExportTest::TempDir;
 using ExportTest::runExport;
+using ExportTest::TempDir;
 
 TEST(ExportOptions, DefaultsAndEveryOption)
 {
@@ -170,7 +170,7 @@ TEST(ExportFrames, CountAndTimesAreExact)
     };
     // The last frame is the last one whose time is before --to.
     const Case cases[] = {
-        {0.0, 1.0, 60, 60}, {0.0, 1.01, 60, 61}, {16.0, 18.0, 25, 50}, {0.1, 0.3, 10, 2},
+        {0.0, 1.0, 60, 60},     {0.0, 1.01, 60, 61}, {16.0, 18.0, 25, 50}, {0.1, 0.3, 10, 2},
         {0.0, 144.0, 60, 8640}, {5.0, 5.0, 60, 0},   {0.5, 0.51, 240, 3},
     };
     for (const Case& c : cases) {

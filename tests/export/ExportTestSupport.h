@@ -121,7 +121,7 @@ inline int waitExport(pid_t pid)
 }
 
 inline ProgramRun runExport(const std::vector<std::string>& args,
-                     const std::filesystem::path& cwd = std::filesystem::current_path())
+                            const std::filesystem::path& cwd = std::filesystem::current_path())
 {
     TempDir scratch;
     const std::filesystem::path errorsFile = scratch.path / "stderr.txt", outputFile = scratch.path / "stdout.txt";

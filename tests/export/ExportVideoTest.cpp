@@ -145,8 +145,8 @@ TEST_F(Export, DecodedFramesMatchTheOffscreenRender)
     const Stretch stretches[] = {{16.0, 18.0, {0, 13, 49}}, {67.5, 69.0, {0, 12, 13, 20, 37}}};
     for (const Stretch& stretch : stretches) {
         SCOPED_TRACE(stretch.from);
-        exportShow({"--from", std::to_string(stretch.from), "--to", std::to_string(stretch.to), "--fps", "25",
-                    "--size", "1024x512", "psnr.mp4", "--force"});
+        exportShow({"--from", std::to_string(stretch.from), "--to", std::to_string(stretch.to), "--fps", "25", "--size",
+                    "1024x512", "psnr.mp4", "--force"});
         const std::vector<LumaFrame> decoded = MediaFile(folder.path / "psnr.mp4").videoFrames();
         ASSERT_EQ(decoded.size(), static_cast<size_t>(std::lround((stretch.to - stretch.from) * 25)));
         const auto rendered = renderFrames(stretch.from, 25, stretch.frames);
@@ -190,9 +190,9 @@ TEST_F(Export, LosslessFramesMatchExactly)
         }
     }
     // Existing frames are not replaced without --force.
-    const ProgramRun again = runExport({"--data", DIST, "--from", "67.8", "--to", "68.2", "--fps", "25", "--size",
-                                 "512x256", "--frames", "frames1"},
-                                folder.path);
+    const ProgramRun again = runExport(
+        {"--data", DIST, "--from", "67.8", "--to", "68.2", "--fps", "25", "--size", "512x256", "--frames", "frames1"},
+        folder.path);
     EXPECT_EQ(again.status, 1);
     EXPECT_NE(again.errors.find("--force"), std::string::npos) << again.errors;
 }
@@ -342,8 +342,8 @@ TEST_F(ExportFiles, CtrlCLeavesNoHalfFile)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             for (const std::string& name : folder.names()) {
                 std::error_code error;
-                writing = writing || (name.rfind(".out.mp4.part-", 0) == 0
-                                      && std::filesystem::file_size(folder.path / name, error) > 0 && !error);
+                writing = writing || (name.rfind(".out.mp4.part-", 0) == 0 &&
+                                      std::filesystem::file_size(folder.path / name, error) > 0 && !error);
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(300));

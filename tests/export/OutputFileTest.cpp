@@ -12,8 +12,8 @@
 
 namespace {
 
-using ExportTest::TempDir;
 using ExportTest::readText;
+using ExportTest::TempDir;
 using ExportTest::writeText;
 
 TEST(OutputFile, CommitMovesTheFinishedFileIntoPlace)

@@ -24,10 +24,7 @@ std::string contents(std::FILE* file)
     return text;
 }
 
-size_t count(const std::string& text, char c)
-{
-    return static_cast<size_t>(std::count(text.begin(), text.end(), c));
-}
+size_t count(const std::string& text, char c) { return static_cast<size_t>(std::count(text.begin(), text.end(), c)); }
 
 TEST(ProgressLine, ReportsPercentSpeedAndTimeLeft)
 {

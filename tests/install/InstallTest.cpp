@@ -49,10 +49,7 @@ std::vector<std::string> split(const std::string& text)
 const std::vector<std::string> PROGRAMS = split(QUILL_INSTALLED_PROGRAMS);
 const std::vector<std::string> ICON_SIZES = split(QUILL_ICON_SIZES);
 
-std::string readFile(const fs::path& path)
-{
-    return Process::readFile(path.string());
-}
+std::string readFile(const fs::path& path) { return Process::readFile(path.string()); }
 
 struct Outcome {
     int code;
@@ -62,7 +59,7 @@ struct Outcome {
 
 // Runs a program in a folder with the given environment changes, capturing both outputs.
 Outcome run(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory,
-        const std::vector<std::string>& environment, double seconds = 120)
+            const std::vector<std::string>& environment, double seconds = 120)
 {
     DataFolder outputs;
     Process process(program, arguments, directory, environment, outputs.path("err"), outputs.path("out"));
@@ -117,12 +114,9 @@ const std::vector<std::string> HEADLESS = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODR
 TEST_F(Installed, TheTreeHoldsTheProgramsDataDesktopEntryAndPagesAndNothingElse)
 {
     std::set<std::string> expected = {
-        DATADIR + "/quillmarsh/quillmarsh.rar",
-        DATADIR + "/quillmarsh/quillmarsh.mp3",
-        DATADIR + "/quillmarsh/readme.txt",
-        DATADIR + "/applications/quillmarsh.desktop",
-        DATADIR + "/doc/quillmarsh/copyright",
-        DATADIR + "/doc/quillmarsh/changelog.gz",
+        DATADIR + "/quillmarsh/quillmarsh.rar", DATADIR + "/quillmarsh/quillmarsh.mp3",
+        DATADIR + "/quillmarsh/readme.txt",     DATADIR + "/applications/quillmarsh.desktop",
+        DATADIR + "/doc/quillmarsh/copyright",  DATADIR + "/doc/quillmarsh/changelog.gz",
     };
     for (const std::string& program : PROGRAMS) {
         expected.insert(BINDIR + "/" + program);
@@ -197,7 +191,8 @@ TEST_F(Installed, ManualPagesReadWithoutWarningsAndDocumentTheSwitches)
     for (const std::string& program : PROGRAMS) {
         const std::string page = at(MANDIR + "/man1/" + program + ".1.gz").string();
         // Wide lines keep every option on one line of the rendering.
-        const Outcome man = run("man", {"--warnings", "-l", page}, "", {"MANWIDTH=200", "LANG=C.UTF-8", "MANPAGER=cat"});
+        const Outcome man =
+            run("man", {"--warnings", "-l", page}, "", {"MANWIDTH=200", "LANG=C.UTF-8", "MANPAGER=cat"});
         EXPECT_EQ(man.code, 0) << program << ": " << man.err;
         EXPECT_EQ(man.err, "") << program << ": groff warnings";
         EXPECT_NE(man.out.find("NAME\n       " + program + " - "), std::string::npos) << program << ":\n" << man.out;

@@ -46,7 +46,8 @@ public:
     }
     void writeBlob(const std::string& name, const Helper::Blob& blob) const
     {
-        writeText(name, std::string(reinterpret_cast<const char*>(blob.getBytes()), static_cast<size_t>(blob.getSize())));
+        writeText(name,
+                  std::string(reinterpret_cast<const char*>(blob.getBytes()), static_cast<size_t>(blob.getSize())));
     }
 
     static void paint(Helper::Image32& image, int width, int height, const std::function<uint32_t(int, int)>& colour)
@@ -72,7 +73,8 @@ public:
         paint(image, width, height, colour);
         writeBlob(name, Helper::writePng(image, true));
     }
-    void writeJpeg(const std::string& name, int width, int height, const std::function<uint32_t(int, int)>& colour) const
+    void writeJpeg(const std::string& name, int width, int height,
+                   const std::function<uint32_t(int, int)>& colour) const
     {
         Helper::Image32 image;
         paint(image, width, height, colour);

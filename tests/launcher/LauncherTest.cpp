@@ -8,9 +8,9 @@
 #include "platform/FakeWindow.h"
 #include "platform/NativeMessage.h"
 #include "platform/VirtualKey.h"
-#include "support/Exception.h"
 #include "support/ArchiveDirectory.h"
 #include "support/BlitterMMX.h"
+#include "support/Exception.h"
 #include "tests/launcher/DataFolder.h"
 
 namespace {
@@ -86,8 +86,8 @@ TEST_F(LauncherTest, KeysAndCloseDecide)
         int32_t param;
         std::optional<bool> decision;
     } cases[] = {
-        {MSG_KEY_DOWN, VK_SPACE, true}, {MSG_KEY_DOWN, VK_ESCAPE, false}, {MSG_CLOSE, 0, false},
-        {MSG_CHAR, 27, std::nullopt},   {MSG_CHAR, 32, std::nullopt},      {MSG_KEY_UP, VK_ESCAPE, std::nullopt},
+        {MSG_KEY_DOWN, VK_SPACE, true},    {MSG_KEY_DOWN, VK_ESCAPE, false}, {MSG_CLOSE, 0, false},
+        {MSG_CHAR, 27, std::nullopt},      {MSG_CHAR, 32, std::nullopt},     {MSG_KEY_UP, VK_ESCAPE, std::nullopt},
         {MSG_KEY_DOWN, 'P', std::nullopt},
     };
     for (const Case& c : cases) {

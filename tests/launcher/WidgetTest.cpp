@@ -131,7 +131,8 @@ TEST_F(WidgetTest, ClipOutsideThePanelDrawsNothingNotEvenChildren)
     Helper::Image32 image;
     DataFolder::paint(image, 400, 200, [](int, int) { return 0x01020304u; });
     panel.draw(image, Rect{0, 0, 400, 200}, Rect{250, 0, 100, 100});
-    EXPECT_TRUE(std::all_of(image.getPixels(), image.getPixels() + 400 * 200, [](uint32_t p) { return p == 0x01020304u; }));
+    EXPECT_TRUE(
+        std::all_of(image.getPixels(), image.getPixels() + 400 * 200, [](uint32_t p) { return p == 0x01020304u; }));
 
     // Inside, the background goes to the image's corner and the button over it, both clipped.
     panel.draw(image, Rect{0, 0, 400, 200}, Rect{0, 0, 20, 20});
@@ -143,12 +144,12 @@ TEST_F(WidgetTest, ClipOutsideThePanelDrawsNothingNotEvenChildren)
 TEST_F(WidgetTest, NinePieceFrameTilesItsEdgesAndCutsTheLastTile)
 {
     // 16 x 16 corners, 16-wide upper tile whose columns are told apart by their blue byte.
-    const char* files[] = {"frameUpperLeft", "frameUpperMiddle", "frameUpperRight", "frameLeftMiddle", "frameBackground",
-                           "frameRightMiddle", "frameBottomLeft", "frameBottomMiddle", "frameBottomRight"};
+    const char* files[] = {"frameUpperLeft",  "frameUpperMiddle",  "frameUpperRight",
+                           "frameLeftMiddle", "frameBackground",   "frameRightMiddle",
+                           "frameBottomLeft", "frameBottomMiddle", "frameBottomRight"};
     for (uint32_t i = 0; i < 9; ++i) {
-        data.writeTga(std::string("frame/") + files[i] + ".tga", 16, 16, [i](int x, int) {
-            return 0xFF000000u | (i + 1) << 16 | (i == 1 ? uint32_t(x) * 16 : 0u);
-        });
+        data.writeTga(std::string("frame/") + files[i] + ".tga", 16, 16,
+                      [i](int x, int) { return 0xFF000000u | (i + 1) << 16 | (i == 1 ? uint32_t(x) * 16 : 0u); });
     }
     archive = std::make_unique<Helper::ArchiveDirectory>(data.root, true);
     FramePanel panel;

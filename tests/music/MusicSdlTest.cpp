@@ -17,15 +17,9 @@ using Clock = std::chrono::steady_clock;
 using SoundToneFile::TempDir;
 using SoundToneFile::Tone;
 
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-void sleepFor(double seconds)
-{
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
+void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 // Samples the timer every millisecond for a while: it must never go back, never move more
 // than 5 ms beyond the wall clock between two samples, and stay within 20 ms of

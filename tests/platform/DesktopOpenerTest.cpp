@@ -41,8 +41,8 @@ TEST(XdgDesktopOpener, StartsTheHandlerWithTheAddressAsItsOneArgument)
     std::string record = directory + "/record";
     {
         std::ofstream out(script);
-        out << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << record << ".tmp'\nmv '" << record << ".tmp' '"
-            << record << "'\n";
+        out << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << record << ".tmp'\nmv '" << record << ".tmp' '" << record
+            << "'\n";
     }
     chmod(script.c_str(), 0700);
 

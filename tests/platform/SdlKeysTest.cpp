@@ -89,14 +89,14 @@ TEST(SdlKeys, TextBecomesWindows1252Characters)
     const Case cases[] = {
         {"a", {'a'}},
         {"P ", {'P', ' '}},
-        {"\xC3\xA9", {0xE9}},          // é
-        {"\xE2\x82\xAC", {0x80}},      // €
-        {"\xC5\x93", {0x9C}},          // œ
-        {"\xE4\xB8\xAD", {'?'}},       // a character the code page lacks
+        {"\xC3\xA9", {0xE9}},     // é
+        {"\xE2\x82\xAC", {0x80}}, // €
+        {"\xC5\x93", {0x9C}},     // œ
+        {"\xE4\xB8\xAD", {'?'}},  // a character the code page lacks
         {"\xF0\x9F\x98\x80x", {'?', 'x'}},
-        {"\xC2\x85", {'?'}},           // a C1 control: not in the code page
-        {"\xC3", {}},                   // cut short
-        {"\x80y", {'y'}},              // stray continuation byte
+        {"\xC2\x85", {'?'}}, // a C1 control: not in the code page
+        {"\xC3", {}},        // cut short
+        {"\x80y", {'y'}},    // stray continuation byte
     };
     for (const Case& c : cases)
         EXPECT_EQ(ansiCharactersFromUtf8(c.text), c.characters) << c.text;

@@ -10,10 +10,7 @@
 
 namespace {
 
-bool operator==(const SDL_Rect& a, const SDL_Rect& b)
-{
-    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-}
+bool operator==(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
 std::string text(const SDL_Rect& r)
 {
@@ -27,8 +24,7 @@ std::vector<uint32_t> drawStripes(int outputWidth, int outputHeight, bool intege
     SDL_Surface* output = SDL_CreateRGBSurfaceWithFormat(0, outputWidth, outputHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(output, nullptr, 0xFF123456u);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(output);
-    SDL_Texture* picture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 512, 384);
+    SDL_Texture* picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 512, 384);
     SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
     void* pixels = nullptr;
     int pitch = 0;
@@ -119,15 +115,17 @@ TEST(SdlScaling, BetweenTwoSourcePixelsAtMostOneOutputPixelIsBlended)
     struct Case {
         int outputWidth, outputHeight;
         bool integerOnly;
-    } cases[] = {{1920, 1080, false}, {1280, 1024, false}, {1920, 1080, true}, {1024, 768, false}, {700, 500, false}, {600, 450, false}};
+    } cases[] = {{1920, 1080, false}, {1280, 1024, false}, {1920, 1080, true},
+                 {1024, 768, false},  {700, 500, false},   {600, 450, false}};
     for (const Case& c : cases) {
         const SDL_Rect target = SdlScaling::fit(512, 384, c.outputWidth, c.outputHeight, c.integerOnly);
-        const std::string name = std::to_string(c.outputWidth) + "x" + std::to_string(c.outputHeight) +
-                                 (c.integerOnly ? " integer" : "");
+        const std::string name =
+            std::to_string(c.outputWidth) + "x" + std::to_string(c.outputHeight) + (c.integerOnly ? " integer" : "");
         const std::vector<uint32_t> columns = drawStripes(c.outputWidth, c.outputHeight, c.integerOnly, false);
         const int middle = target.y + target.h / 2;
         std::vector<uint32_t> row(columns.begin() + static_cast<ptrdiff_t>(middle) * c.outputWidth + target.x,
-                                  columns.begin() + static_cast<ptrdiff_t>(middle) * c.outputWidth + target.x + target.w);
+                                  columns.begin() + static_cast<ptrdiff_t>(middle) * c.outputWidth + target.x +
+                                      target.w);
         Edges across = edgesOf(row);
         // 511 edges between the columns, at most one blended pixel each. Twice enlarged or
         // more, every column also keeps a pure pixel, so no two blended pixels touch.

@@ -117,8 +117,8 @@ TEST_F(SdlWindowTest, LettersComeAsUpperCaseKeysAndTypedCharacters)
     pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE, SDLK_SPACE);
     pushText(" ");
     std::vector<NativeMessage> messages = drain();
-    const uint32_t expected[][2] = {{WM_KEYDOWN, 'P'}, {WM_CHAR, 'p'},  {WM_KEYDOWN, 'P'}, {WM_CHAR, 'p'},
-                                    {WM_KEYUP, 'P'},   {WM_KEYDOWN, 37}, {WM_KEYDOWN, 32}, {WM_CHAR, 32}};
+    const uint32_t expected[][2] = {{WM_KEYDOWN, 'P'}, {WM_CHAR, 'p'},   {WM_KEYDOWN, 'P'}, {WM_CHAR, 'p'},
+                                    {WM_KEYUP, 'P'},   {WM_KEYDOWN, 37}, {WM_KEYDOWN, 32},  {WM_CHAR, 32}};
     ASSERT_EQ(messages.size(), std::size(expected));
     for (size_t i = 0; i < messages.size(); ++i) {
         EXPECT_EQ(messages[i].message, expected[i][0]) << i;

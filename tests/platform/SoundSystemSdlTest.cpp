@@ -82,9 +82,8 @@ TEST_F(SoundSystemSdlTest, StreamsKeepTheirOwnPositions)
     ASSERT_TRUE(sound.setTime(second, 500));
     // Sleeps may overrun on a busy machine: the wall clock is the measure.
     auto elapsed = [](std::chrono::steady_clock::time_point since) {
-        return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    std::chrono::steady_clock::now() - since)
-                                    .count());
+        return static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count());
     };
     auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(sound.play(first));

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 #include <fstream>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 
 // The silent layer on a clock of the test's own.
 

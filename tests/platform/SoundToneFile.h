@@ -52,7 +52,8 @@ inline bool writeWav(const std::string& path, const Tone& tone)
     for (int64_t i = 0; i < frames; ++i) {
         double value = 0.0;
         if (i >= silent)
-            value = tone.amplitude * std::sin(2.0 * M_PI * tone.frequency * static_cast<double>(i - silent) / tone.rate);
+            value =
+                tone.amplitude * std::sin(2.0 * M_PI * tone.frequency * static_cast<double>(i - silent) / tone.rate);
         auto sample = static_cast<int16_t>(std::lround(value));
         for (int c = 0; c < tone.channels; ++c)
             putLe(out, static_cast<uint16_t>(sample), 2);

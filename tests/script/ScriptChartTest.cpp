@@ -45,7 +45,8 @@ TEST(ScriptChart, LanesHoldTheEntriesAndTheFirings)
     EXPECT_EQ(chart.getLanes()[0].ticks, (std::vector<double>{3.0, 4.0, 5.0, 2.0}));
     EXPECT_TRUE(chart.getLanes()[1].ticks.empty());
     EXPECT_EQ(chart.getDuration(), 20.0);
-    const std::pair<double, int> columns[] = {{0.0, 96}, {2.0, 205}, {3.0, 260}, {10.0, 644}, {20.0, 1191}, {-5, 96}, {99, 1191}};
+    const std::pair<double, int> columns[] = {{0.0, 96},    {2.0, 205}, {3.0, 260}, {10.0, 644},
+                                              {20.0, 1191}, {-5, 96},   {99, 1191}};
     for (const auto& [time, x] : columns)
         EXPECT_EQ(chart.timeToX(time), x) << time;
 }

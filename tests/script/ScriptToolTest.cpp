@@ -30,8 +30,9 @@ TEST(ScriptTool, ExitCodesAndDiagnosticsOnStandardError)
 {
     DataFolder folder;
     folder.writeText("script.kzml", "<script><effect name=\"grid\" end=\"5\"/></script>");
-    folder.writeText("warned.kzml", "<script><effect name=\"grid\" end=\"5\">\n<trigger name=\"color\" value=\"3\" start=\"7\"/>"
-                                    "</effect></script>");
+    folder.writeText("warned.kzml",
+                     "<script><effect name=\"grid\" end=\"5\">\n<trigger name=\"color\" value=\"3\" start=\"7\"/>"
+                     "</effect></script>");
     folder.writeText("broken.kzml", "<script>\n<effect name=\"gird\" end=\"5\"/></script>");
     struct Case {
         std::vector<std::string> arguments;
@@ -40,14 +41,18 @@ TEST(ScriptTool, ExitCodesAndDiagnosticsOnStandardError)
     };
     const Case cases[] = {
         {{"check"}, 0, ""},
-        {{"check", "warned.kzml"}, 0,
+        {{"check", "warned.kzml"},
+         0,
          "warned.kzml:2:1: warning: trigger 'color' at 7 s comes after its entry's end at 5 s and never fires\n"},
         {{"check", "broken.kzml"}, 1, "broken.kzml:2:1: error: unknown effect 'gird'\n"},
         {{"check", "missing.kzml"}, 2, "quillmarsh-script: can not read 'missing.kzml': no such file\n"},
         {{"check", "."}, 2, "quillmarsh-script: can not read '.': not a readable file\n"},
-        {{"chart", "script.kzml", "no/such/x.svg"}, 2,
+        {{"chart", "script.kzml", "no/such/x.svg"},
+         2,
          "quillmarsh-script: can not write 'no/such/x.svg': No such file or directory\n"},
-        {{"chart", "script.kzml", "x.gif"}, 2, "quillmarsh-script: the chart is written as .png or .svg, not 'x.gif'\n"},
+        {{"chart", "script.kzml", "x.gif"},
+         2,
+         "quillmarsh-script: the chart is written as .png or .svg, not 'x.gif'\n"},
     };
     for (const Case& c : cases) {
         const ToolRun result = run(folder, c.arguments);
@@ -55,7 +60,8 @@ TEST(ScriptTool, ExitCodesAndDiagnosticsOnStandardError)
         EXPECT_EQ(result.err, c.err) << c.arguments.back();
     }
 
-    for (const std::vector<std::string>& usage : std::vector<std::vector<std::string>>{{}, {"lint"}, {"check", "a", "b"}, {"chart"}, {"--bogus"}}) {
+    for (const std::vector<std::string>& usage :
+         std::vector<std::vector<std::string>>{{}, {"lint"}, {"check", "a", "b"}, {"chart"}, {"--bogus"}}) {
         const ToolRun result = run(folder, usage);
         EXPECT_EQ(result.code, 2);
         EXPECT_NE(result.err.find("Usage: quillmarsh-script check [FILE]"), std::string::npos);

@@ -118,8 +118,8 @@ TEST_F(ArchiveDirectoryTest, IndexOutOfBoundsThrowsPlainException)
         } catch (const Helper::Exception& e) {
             message = e.what();
         }
-        EXPECT_EQ(message, "ArchiveDirectory::getFile[int]; Index out of bound (" + std::to_string(index) +
-                               ", range=0 to 2)");
+        EXPECT_EQ(message,
+                  "ArchiveDirectory::getFile[int]; Index out of bound (" + std::to_string(index) + ", range=0 to 2)");
     }
 }
 
@@ -220,8 +220,8 @@ TEST_F(ArchiveDirectoryTest, CreateFileAndRemoveStayInsideRoot)
     write("inside/keep.txt", "keep");
     ArchiveDirectory archive("inside", true);
     const std::string base = root() + "inside/";
-    const std::string escaping[] = {"../evil.txt",   "a/../../evil.txt", "..\\evil.txt", "a\\..\\..\\evil.txt",
-                                    "/tmp/evil.txt", "\\evil.txt",       "..",           "",
+    const std::string escaping[] = {"../evil.txt",           "a/../../evil.txt", "..\\evil.txt", "a\\..\\..\\evil.txt",
+                                    "/tmp/evil.txt",         "\\evil.txt",       "..",           "",
                                     std::string("..\0/x", 5)};
     for (const std::string& name : escaping) {
         // Messages are C strings: a name with a NUL byte shows up to it.
@@ -408,8 +408,8 @@ TEST_F(ArchiveDirectoryTest, NormalizePath)
         bool slash;
         std::string out;
     } cases[] = {
-        {"", true, ""},          {"", false, ""},         {"a\\b", false, "a/b"}, {"a\\b", true, "a/b/"},
-        {"a/b/", true, "a/b/"},  {"a\\", true, "a/"},     {"C:\\x", false, "C:/x"},
+        {"", true, ""},         {"", false, ""},     {"a\\b", false, "a/b"},   {"a\\b", true, "a/b/"},
+        {"a/b/", true, "a/b/"}, {"a\\", true, "a/"}, {"C:\\x", false, "C:/x"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ArchiveDirectory::normalizePath(c.in, c.slash), c.out) << c.in;

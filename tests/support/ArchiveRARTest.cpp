@@ -218,9 +218,8 @@ TEST(ArchiveRARTest, ListedEntriesThatCanNotBeExtractedThrow)
 
 TEST(ArchiveRARTest, UnreadableArchivesAreNotFound)
 {
-    for (const std::string& path :
-         {RAR_DIR + "test_read_format_rar5_compressed.rar", RAR_DIR + "missing.rar",
-          std::string(QUILL_FIXTURES_DIR "/png/basn2c08.png"), RAR_DIR, std::string("")}) {
+    for (const std::string& path : {RAR_DIR + "test_read_format_rar5_compressed.rar", RAR_DIR + "missing.rar",
+                                    std::string(QUILL_FIXTURES_DIR "/png/basn2c08.png"), RAR_DIR, std::string("")}) {
         EXPECT_EQ(messageOf([&] { ArchiveRAR archive(path, ""); }),
                   "ArchiveRAR::ArchiveRAR; '" + path + "' was not found");
     }

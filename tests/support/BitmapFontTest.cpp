@@ -53,8 +53,8 @@ void paint(Image32& image, int x, int y, int w, int h, uint32_t value, Rect clip
 {
     for (int py = y; py < y + h; ++py)
         for (int px = x; px < x + w; ++px)
-            if (px >= clip.x && px < clip.x + clip.width && py >= clip.y && py < clip.y + clip.height &&
-                px >= 0 && py >= 0 && px < image.getWidth() && py < image.getHeight())
+            if (px >= clip.x && px < clip.x + clip.width && py >= clip.y && py < clip.y + clip.height && px >= 0 &&
+                py >= 0 && px < image.getWidth() && py < image.getHeight())
                 image.getPixels()[py * image.getWidth() + px] = value;
 }
 
@@ -112,11 +112,14 @@ TEST(BitmapFont, TextWidth)
     Image32 picture;
     makeFontPicture(picture, 8, 8, {{'a', 5}, {'b', 2}, {'\n', 1}});
     BitmapFont font(picture, 2);
-    struct Case { const char* text; int width; };
+    struct Case {
+        const char* text;
+        int width;
+    };
     const Case cases[] = {
         {"", 0},
-        {"a", 6},                 // 5 + 2 + 1 - 2
-        {"ab", 5 + 2 + 2 + 1},    // widths + one spacing + 1
+        {"a", 6},              // 5 + 2 + 1 - 2
+        {"ab", 5 + 2 + 2 + 1}, // widths + one spacing + 1
         {"a b", 5 - 2 + 2 + 2 * 2 + 1},
         {"a\nb", 5 + 1 + 2 + 2 * 2 + 1}, // a newline is measured like any byte
     };
@@ -151,7 +154,7 @@ TEST(BitmapFont, DrawTextAdvancesAndBreaksLines)
     fill(expected, BLACK);
     spaced.drawText(canvas, 0, 0, "a a");
     paint(expected, 0, 0, 1, 10, INK, all);
-    paint(expected, 2, 0, 4, 10, INK, all);          // the space cell's own ink
+    paint(expected, 2, 0, 4, 10, INK, all); // the space cell's own ink
     paint(expected, 2 + 4, 0, 1, 10, INK, all);
     EXPECT_TRUE(samePixels(canvas, expected, "font_space"));
 }
@@ -162,13 +165,14 @@ TEST(BitmapFont, GlyphsAreCutAtTheClipAndTheImage)
     makeFontPicture(picture, 8, 8, {{'x', 7}});
     BitmapFont font(picture, 0);
     Image32 canvas(20, 12), expected(20, 12);
-    struct Case { int x, y; bool clipped; Rect clip; };
+    struct Case {
+        int x, y;
+        bool clipped;
+        Rect clip;
+    };
     const Case cases[] = {
-        {4, 2, true, Rect{6, 3, 3, 10}},
-        {-3, -5, false, Rect{0, 0, 20, 12}},
-        {15, 9, false, Rect{0, 0, 20, 12}},
-        {-20, 0, false, Rect{0, 0, 20, 12}},
-        {0, 0, true, Rect{5, 5, 0, 4}},
+        {4, 2, true, Rect{6, 3, 3, 10}},     {-3, -5, false, Rect{0, 0, 20, 12}}, {15, 9, false, Rect{0, 0, 20, 12}},
+        {-20, 0, false, Rect{0, 0, 20, 12}}, {0, 0, true, Rect{5, 5, 0, 4}},
     };
     for (const Case& c : cases) {
         fill(canvas, BLACK);

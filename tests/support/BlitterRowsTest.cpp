@@ -2,10 +2,10 @@
 
 #include <array>
 #include <cstdlib>
-#include <stdexcept>
 #include <functional>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,18 +29,30 @@ struct Routine {
 const std::vector<Routine>& routines()
 {
     static const std::vector<Routine> all = {
-        {"copyPixels", [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp, uint8_t) { b.copyPixels(s, d, w, h, sp, dp); }},
-        {"clearAll", [](Blitter& b, const uint32_t*, uint32_t* d, int w, int h, int, int dp, uint8_t) { b.clearAll(d, w, h, dp); }},
-        {"clearColor", [](Blitter& b, const uint32_t*, uint32_t* d, int w, int h, int, int dp, uint8_t) { b.clearColor(d, w, h, dp); }},
-        {"copyKeyed", [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp, uint8_t) { b.copyKeyed(s, d, 0, w, h, sp, dp); }},
-        {"addPixels", [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp, uint8_t) { b.addPixels(s, d, w, h, sp, dp); }},
-        {"addKeyed", [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp, uint8_t) { b.addKeyed(s, d, 0, w, h, sp, dp); }},
-        {"blendSourceAlpha", [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp, uint8_t) { b.blendSourceAlpha(s, d, w, h, sp, dp); }},
-        {"blendSourceAlphaKeyed", [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp, uint8_t) { b.blendSourceAlphaKeyed(s, d, 0, w, h, sp, dp); }},
-        {"addSourceAlpha", [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp, uint8_t) { b.addSourceAlpha(s, d, w, h, sp, dp); }},
-        {"blendConstant", [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp, uint8_t a) { b.blendConstant(s, d, a, w, h, sp, dp); }},
-        {"blendConstantKeyed", [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp, uint8_t a) { b.blendConstantKeyed(s, d, a, 0, w, h, sp, dp); }},
-        {"addConstant", [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp, uint8_t a) { b.addConstant(s, d, a, w, h, sp, dp); }},
+        {"copyPixels", [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp,
+                          uint8_t) { b.copyPixels(s, d, w, h, sp, dp); }},
+        {"clearAll",
+         [](Blitter& b, const uint32_t*, uint32_t* d, int w, int h, int, int dp, uint8_t) { b.clearAll(d, w, h, dp); }},
+        {"clearColor", [](Blitter& b, const uint32_t*, uint32_t* d, int w, int h, int, int dp,
+                          uint8_t) { b.clearColor(d, w, h, dp); }},
+        {"copyKeyed", [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp,
+                         uint8_t) { b.copyKeyed(s, d, 0, w, h, sp, dp); }},
+        {"addPixels", [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp,
+                         uint8_t) { b.addPixels(s, d, w, h, sp, dp); }},
+        {"addKeyed", [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp,
+                        uint8_t) { b.addKeyed(s, d, 0, w, h, sp, dp); }},
+        {"blendSourceAlpha", [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp,
+                                uint8_t) { b.blendSourceAlpha(s, d, w, h, sp, dp); }},
+        {"blendSourceAlphaKeyed", [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp,
+                                     uint8_t) { b.blendSourceAlphaKeyed(s, d, 0, w, h, sp, dp); }},
+        {"addSourceAlpha", [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp,
+                              uint8_t) { b.addSourceAlpha(s, d, w, h, sp, dp); }},
+        {"blendConstant", [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp,
+                             uint8_t a) { b.blendConstant(s, d, a, w, h, sp, dp); }},
+        {"blendConstantKeyed", [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp,
+                                  uint8_t a) { b.blendConstantKeyed(s, d, a, 0, w, h, sp, dp); }},
+        {"addConstant", [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp,
+                           uint8_t a) { b.addConstant(s, d, a, w, h, sp, dp); }},
     };
     return all;
 }
@@ -88,9 +100,8 @@ uint32_t refAddScaled(uint32_t s, uint32_t d, uint32_t a)
 
 uint32_t refBlend(uint32_t s, uint32_t d, uint32_t a)
 {
-    return perByte(s, d, [a](uint32_t sc, uint32_t dc, int) {
-        return sat(((dc * (255 - a) + 255) >> 8) + ((sc * a) >> 8));
-    });
+    return perByte(s, d,
+                   [a](uint32_t sc, uint32_t dc, int) { return sat(((dc * (255 - a) + 255) >> 8) + ((sc * a) >> 8)); });
 }
 
 // Runs a routine with every source byte against every destination byte in each channel, on
@@ -128,14 +139,16 @@ void checkAllBytePairs(const Routine& routine, bool alphaFromSource, bool consta
             std::vector<uint32_t> byPortable = base;
             std::vector<uint32_t> byAccelerated = base;
             uint8_t constant = static_cast<uint8_t>(a);
-            routine.call(portable, src.data(), byPortable.data(), width, height, srcStride * 4, dstStride * 4, constant);
+            routine.call(portable, src.data(), byPortable.data(), width, height, srcStride * 4, dstStride * 4,
+                         constant);
             routine.call(accelerated, src.data(), byAccelerated.data(), width, height, srcStride * 4, dstStride * 4,
                          constant);
             for (int r = 0; r < height; ++r)
                 for (int c = 0; c < dstStride; ++c) {
                     size_t i = static_cast<size_t>(r) * dstStride + c;
                     uint32_t s = src[static_cast<size_t>(r) * srcStride + (c < srcStride ? c : 0)];
-                    uint32_t expected = c < width ? reference(s, base[i], alphaFromSource ? s >> 24 : constant) : base[i];
+                    uint32_t expected =
+                        c < width ? reference(s, base[i], alphaFromSource ? s >> 24 : constant) : base[i];
                     if (byPortable[i] != expected || byAccelerated[i] != byPortable[i]) {
                         ADD_FAILURE() << routine.name << " " << Helper::BlitterKernels::name(code) << " alpha " << a
                                       << " s " << std::hex << s << " d " << base[i] << ": expected " << expected
@@ -151,7 +164,8 @@ void checkAllBytePairs(const Routine& routine, bool alphaFromSource, bool consta
 
 TEST(BlitterRows, BlendAndAddMatchFormulasForAllBytePairsAndAlphas)
 {
-    checkAllBytePairs(routine("addPixels"), false, false, [](uint32_t s, uint32_t d, uint32_t) { return refAdd(s, d); });
+    checkAllBytePairs(routine("addPixels"), false, false,
+                      [](uint32_t s, uint32_t d, uint32_t) { return refAdd(s, d); });
     checkAllBytePairs(routine("blendSourceAlpha"), true, false, refBlend);
     checkAllBytePairs(routine("blendConstant"), false, true, refBlend);
     checkAllBytePairs(routine("addSourceAlpha"), true, false, refAddScaled);
@@ -163,9 +177,8 @@ TEST(BlitterRows, KeyedRoutinesMatchFormulasForAllBytePairs)
     auto mix = [](uint32_t s, uint32_t d, uint32_t a) {
         if (s == 0)
             return d;
-        return perByte(s, d, [a](uint32_t sc, uint32_t dc, int i) {
-            return i == 3 ? 0u : (sc * a + dc * (255 - a)) >> 8;
-        });
+        return perByte(s, d,
+                       [a](uint32_t sc, uint32_t dc, int i) { return i == 3 ? 0u : (sc * a + dc * (255 - a)) >> 8; });
     };
     checkAllBytePairs(routine("blendSourceAlphaKeyed"), true, false, mix);
     checkAllBytePairs(routine("blendConstantKeyed"), false, true, mix);
@@ -177,10 +190,14 @@ TEST(BlitterRows, KeyedRoutinesMatchFormulasForAllBytePairs)
 // Worked by hand from the formulas: s = 0x80402010 (alpha 128) over d = 0x10204080 unless noted.
 TEST(BlitterRows, HandComputedPixels)
 {
-    struct Case { const char* routine; uint8_t alpha; uint32_t s, d, expected; };
+    struct Case {
+        const char* routine;
+        uint8_t alpha;
+        uint32_t s, d, expected;
+    };
     const Case cases[] = {
-        {"blendSourceAlpha", 0, 0xFFFFFFFFu, 0x00000000u, 0xFEFEFEFEu},  // opaque white loses one
-        {"blendSourceAlpha", 0, 0x00FFFFFFu, 0x12345678u, 0x12345678u},  // alpha 0 keeps d exactly
+        {"blendSourceAlpha", 0, 0xFFFFFFFFu, 0x00000000u, 0xFEFEFEFEu}, // opaque white loses one
+        {"blendSourceAlpha", 0, 0x00FFFFFFu, 0x12345678u, 0x12345678u}, // alpha 0 keeps d exactly
         {"blendSourceAlpha", 0, 0x80402010u, 0x10204080u, 0x48303048u},
         {"blendConstant", 128, 0xFFFFFFFFu, 0x00000000u, 0x7F7F7F7Fu},
         {"blendConstant", 100, 0x80402010u, 0x10204080u, 0x3C2D3354u},
@@ -188,17 +205,17 @@ TEST(BlitterRows, HandComputedPixels)
         {"addPixels", 0, 0x00C8C8C8u, 0x00646464u, 0x00FFFFFFu},
         {"addPixels", 0, 0x01020304u, 0x10203040u, 0x11223344u},
         {"addSourceAlpha", 0, 0x80402010u, 0x10204080u, 0x50405088u},
-        {"addSourceAlpha", 0, 0xC0C0C0C0u, 0x70605040u, 0xFFF0E0D0u},  // alpha byte saturates
+        {"addSourceAlpha", 0, 0xC0C0C0C0u, 0x70605040u, 0xFFF0E0D0u}, // alpha byte saturates
         {"addConstant", 100, 0x80402010u, 0x10204080u, 0x42394C86u},
-        {"copyKeyed", 0, 0xFF000000u, 0x11111111u, 0x11111111u},  // black skipped whatever its alpha
+        {"copyKeyed", 0, 0xFF000000u, 0x11111111u, 0x11111111u}, // black skipped whatever its alpha
         {"copyKeyed", 0, 0x00000000u, 0x11111111u, 0x11111111u},
         {"copyKeyed", 0, 0x00000001u, 0x11111111u, 0x00000001u},
         {"blendSourceAlphaKeyed", 0, 0x80402010u, 0x10204080u, 0x002F2F47u},
         {"blendSourceAlphaKeyed", 0, 0x00000000u, 0x10204080u, 0x10204080u},
-        {"blendSourceAlphaKeyed", 0, 0xFF000000u, 0x10204080u, 0x00000000u},  // opaque black is drawn
+        {"blendSourceAlphaKeyed", 0, 0xFF000000u, 0x10204080u, 0x00000000u}, // opaque black is drawn
         {"blendConstantKeyed", 100, 0x80402010u, 0x10204080u, 0x002C3353u},
         {"blendConstantKeyed", 100, 0x00000000u, 0x10204080u, 0x10204080u},
-        {"addKeyed", 0, 0xFFFFFFFFu, 0x00000080u, 0x000000FFu},  // only lit channels gain light
+        {"addKeyed", 0, 0xFFFFFFFFu, 0x00000080u, 0x000000FFu}, // only lit channels gain light
         {"addKeyed", 0, 0x80402010u, 0x00FF0080u, 0x00FF0090u},
         {"clearColor", 0, 0, 0x80FF7F01u, 0x80000000u},
         {"clearAll", 0, 0, 0x80FF7F01u, 0x00000000u},
@@ -233,14 +250,15 @@ TEST(BlitterRows, OddWidthsTouchOnlyTheirBlockAndAgree)
                 std::vector<uint32_t> src(srcStride * height);
                 std::vector<uint32_t> dst(dstStride * height);
                 for (uint32_t& p : src)
-                    p = random() & (random() % 4 == 0 ? 0x00FFFFFFu : 0xFFFFFFFFu);  // some keyed, some transparent
+                    p = random() & (random() % 4 == 0 ? 0x00FFFFFFu : 0xFFFFFFFFu); // some keyed, some transparent
                 for (uint32_t& p : dst)
                     p = random();
                 src[1] = 0;
                 std::vector<uint32_t> byPortable = dst;
                 std::vector<uint32_t> byAccelerated = dst;
                 // The block starts one pixel into the row, so both sides of it must survive.
-                r.call(portable, src.data() + 1, byPortable.data() + 1, width, height, srcStride * 4, dstStride * 4, 77);
+                r.call(portable, src.data() + 1, byPortable.data() + 1, width, height, srcStride * 4, dstStride * 4,
+                       77);
                 r.call(accelerated, src.data() + 1, byAccelerated.data() + 1, width, height, srcStride * 4,
                        dstStride * 4, 77);
                 EXPECT_EQ(byPortable, byAccelerated)
@@ -351,7 +369,7 @@ TEST(BlitterRows, EnvironmentChoosesTheInstructionSet)
         {"portable", nullptr, BlitCode::PORTABLE},
         {"sse2", nullptr, BlitterKernels::supported(BlitCode::SSE2) ? BlitCode::SSE2 : best},
         {"avx2", nullptr, best},
-        {"AVX2", nullptr, best},      // values are exact words; an unknown one changes nothing
+        {"AVX2", nullptr, best}, // values are exact words; an unknown one changes nothing
         {"avx2", "1", BlitCode::PORTABLE},
         {nullptr, "0", best},
     };
@@ -364,8 +382,8 @@ TEST(BlitterRows, EnvironmentChoosesTheInstructionSet)
             setenv("QUILL_PORTABLE_BLIT", c.portable, 1);
         else
             unsetenv("QUILL_PORTABLE_BLIT");
-        EXPECT_EQ(BlitterKernels::fromEnvironment(), c.expected) << (c.blit ? c.blit : "-") << " "
-                                                                 << (c.portable ? c.portable : "-");
+        EXPECT_EQ(BlitterKernels::fromEnvironment(), c.expected)
+            << (c.blit ? c.blit : "-") << " " << (c.portable ? c.portable : "-");
         EXPECT_EQ(BlitterMMX().getCode(), c.expected);
         EXPECT_EQ(BlitterMMX(true).getCode(), c.expected);
         EXPECT_EQ(BlitterMMX(false).getCode(), BlitCode::PORTABLE);

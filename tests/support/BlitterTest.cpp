@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <vector>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/BlitterMMX.h"
 #include "support/Exception.h"
@@ -76,7 +76,12 @@ TEST(Blitter, SettingsStartAsSourceAlphaBilinearAndIgnoreUnknownScaleModes)
 
 TEST(Blitter, BlitClipsAtEveryEdge)
 {
-    struct Case { Rect srcRect; int x, y; Rect drawn; int sx, sy; };
+    struct Case {
+        Rect srcRect;
+        int x, y;
+        Rect drawn;
+        int sx, sy;
+    };
     const Case cases[] = {
         {{0, 0, 64, 64}, -10, -20, {0, 0, 54, 44}, 10, 20},
         {{0, 0, 64, 64}, 500, 380, {500, 380, 12, 4}, 0, 0},
@@ -109,7 +114,14 @@ TEST(Blitter, BlitClipsAtEveryEdge)
 
 TEST(Blitter, BlitClippedClipsToTheClipRectangle)
 {
-    struct Case { Rect srcRect; Rect clip; int x, y; int mode; Rect drawn; int sx, sy; };
+    struct Case {
+        Rect srcRect;
+        Rect clip;
+        int x, y;
+        int mode;
+        Rect drawn;
+        int sx, sy;
+    };
     const Rect clip{100, 100, 50, 50};
     const Case cases[] = {
         {{0, 0, 64, 64}, clip, 80, 130, BLIT_COPY, {100, 130, 44, 20}, 20, 0},
@@ -143,7 +155,12 @@ TEST(Blitter, BlitClippedClipsToTheClipRectangle)
 // s = 0x80402010 over d = 0x10204080, worked by hand.
 TEST(Blitter, ModesSelectTheirRoutines)
 {
-    struct Case { int mode; bool fromSource; uint32_t expected; uint32_t expectedClipped; };
+    struct Case {
+        int mode;
+        bool fromSource;
+        uint32_t expected;
+        uint32_t expectedClipped;
+    };
     const Case cases[] = {
         {BLIT_COPY, true, 0x80402010u, 0x80402010u},
         {BLIT_BLEND, true, 0x48303048u, 0x48303048u},
@@ -200,7 +217,11 @@ TEST(Blitter, CopyNeedsEqualSizesAndStepsEachPitch)
 
 TEST(Blitter, ClearZeroesTheRectangleWithOrWithoutAlpha)
 {
-    struct Case { Rect rect; bool keepAlpha; Rect cleared; };
+    struct Case {
+        Rect rect;
+        bool keepAlpha;
+        Rect cleared;
+    };
     const Case cases[] = {
         {{2, 1, 3, 2}, false, {2, 1, 3, 2}},
         {{2, 1, 3, 2}, true, {2, 1, 3, 2}},
@@ -231,7 +252,10 @@ TEST(Blitter, StretchBlitOfEqualSizeCopiesFromAnySourceRow)
 {
     const PaddedImage src = markedSource(8, 8);
     BlitterMMX blitter; // bilinear: an equal size must not go through the scaler
-    struct Case { Rect srcRect, dstRect, drawn; int sx, sy; };
+    struct Case {
+        Rect srcRect, dstRect, drawn;
+        int sx, sy;
+    };
     const Case cases[] = {
         {{2, 3, 4, 4}, {10, 10, 4, 4}, {10, 10, 4, 4}, 2, 3},
         {{2, 3, 4, 4}, {-1, -2, 4, 4}, {0, 0, 3, 2}, 3, 5},
@@ -252,7 +276,10 @@ TEST(Blitter, StretchBlitNearestRepeatsAndSkipsPixels)
     BlitterMMX blitter;
     blitter.setScaleMode(SCALE_NEAREST);
     const PaddedImage src = markedSource(10, 2);
-    struct Case { Rect srcRect, dstRect; std::vector<std::vector<uint32_t>> expected; };
+    struct Case {
+        Rect srcRect, dstRect;
+        std::vector<std::vector<uint32_t>> expected;
+    };
     const uint32_t a = marker(0, 0), b = marker(1, 0), c = marker(0, 1), d = marker(1, 1);
     const Case cases[] = {
         {{0, 0, 2, 2}, {0, 0, 4, 4}, {{a, a, b, b}, {a, a, b, b}, {c, c, d, d}, {c, c, d, d}}},
@@ -260,7 +287,9 @@ TEST(Blitter, StretchBlitNearestRepeatsAndSkipsPixels)
         {{0, 0, 2, 2}, {-1, -3, 4, 4}, {{c, d, d}}},
         {{0, 0, 10, 1}, {0, 0, 3, 1}, {{marker(0, 0), marker(3, 0), marker(6, 0)}}},
         {{0, 0, 10, 2}, {0, 0, 3, 1}, {{marker(0, 0), marker(3, 0), marker(6, 0)}}},
-        {{1, 1, 2, 1}, {0, 0, 3, 2}, {{marker(1, 1), marker(1, 1), marker(2, 1)}, {marker(1, 1), marker(1, 1), marker(2, 1)}}},
+        {{1, 1, 2, 1},
+         {0, 0, 3, 2},
+         {{marker(1, 1), marker(1, 1), marker(2, 1)}, {marker(1, 1), marker(1, 1), marker(2, 1)}}},
     };
     for (const Case& k : cases) {
         PaddedImage dst(6, 5);
@@ -355,8 +384,8 @@ TEST(Blitter, DegenerateStretchRectanglesDrawNothing)
     const PaddedImage src = markedSource(4, 4);
     BlitterMMX blitter;
     const Rect dstRects[] = {
-        {0, 0, 0, 4}, {0, 0, 4, 0}, {0, 0, -3, -3}, {0, 0, -4, -4}, {16, 0, 8, 8}, {0, 16, 8, 8},
-        {-8, 0, 8, 8}, {0, -8, 8, 8}, {INT_MAX - 2, 0, 8, 8}, {INT_MIN + 1, 0, 8, 8},
+        {0, 0, 0, 4},  {0, 0, 4, 0},  {0, 0, -3, -3}, {0, 0, -4, -4},         {16, 0, 8, 8},
+        {0, 16, 8, 8}, {-8, 0, 8, 8}, {0, -8, 8, 8},  {INT_MAX - 2, 0, 8, 8}, {INT_MIN + 1, 0, 8, 8},
     };
     const Rect srcRects[] = {{0, 0, 4, 4}, {0, 0, 0, 0}, {0, 0, -4, -4}, {3, 3, 2, 2}, {-1, 0, 2, 2}};
     for (int mode : {SCALE_NEAREST, SCALE_BILINEAR})
@@ -422,11 +451,11 @@ TEST(Blitter, NearestStretchDrawsWhatTheScaledPictureWould)
         }
     const Rect srcRects[] = {Rect{0, 0, 23, 17}, Rect{3, 2, 11, 9}};
     const Rect targets[] = {
-        Rect{5, 4, 50, 30},     // larger, inside
-        Rect{-13, -7, 61, 45},  // larger, off the top-left
-        Rect{30, 20, 47, 33},   // off the bottom-right
-        Rect{2, -3, 7, 5},      // smaller
-        Rect{-40, 10, 45, 3},   // mostly off the left
+        Rect{5, 4, 50, 30},    // larger, inside
+        Rect{-13, -7, 61, 45}, // larger, off the top-left
+        Rect{30, 20, 47, 33},  // off the bottom-right
+        Rect{2, -3, 7, 5},     // smaller
+        Rect{-40, 10, 45, 3},  // mostly off the left
     };
     for (int mode = BLIT_COPY; mode <= BLIT_ADD_KEYED; ++mode)
         for (bool fromSource : {true, false})
@@ -443,7 +472,7 @@ TEST(Blitter, NearestStretchDrawsWhatTheScaledPictureWould)
                     blitter.stretchBlit(src, srcRect, dst, target, mode);
 
                     Image32 scaled(target.width, target.height);
-                    blitter.scaleNearest(src.getPixels() , srcRect, src.getPitch(), scaled.getPixels(),
+                    blitter.scaleNearest(src.getPixels(), srcRect, src.getPitch(), scaled.getPixels(),
                                          Rect{0, 0, target.width, target.height}, scaled.getPitch());
                     blitter.blit(scaled, *scaled.getRect(), expected, target.x, target.y, mode);
                     for (int y = 0; y < 48; ++y)

@@ -47,7 +47,10 @@ TEST(Image32, EmptyAndReleasedImagesAreAllZero)
 
 TEST(Image32, UnallocatableSizeThrowsAndLeavesImageEmpty)
 {
-    struct Case { int width, height; const char* message; };
+    struct Case {
+        int width, height;
+        const char* message;
+    };
     const Case cases[] = {
         {-1, 10, "Out of memory (512x384->-1x10)"},
         {10, -5, "Out of memory (512x384->10x-5)"},

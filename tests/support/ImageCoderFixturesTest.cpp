@@ -138,7 +138,8 @@ TEST(ImageCoderFixtures, DecodeToRecordedPixels)
         EXPECT_EQ(image.getWidth(), r.width) << r.name;
         EXPECT_EQ(image.getHeight(), r.height) << r.name;
         char hash[24];
-        std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(ImageCoderTestSupport::pixelHash(image)));
+        std::snprintf(hash, sizeof hash, "%016llx",
+                      static_cast<unsigned long long>(ImageCoderTestSupport::pixelHash(image)));
         char expected[24];
         std::snprintf(expected, sizeof expected, "%016llx", static_cast<unsigned long long>(r.hash));
         EXPECT_STREQ(hash, expected) << r.name;

@@ -122,8 +122,8 @@ TEST(ImageCoderJPG, EncodeDecodeRoundTrip)
     Helper::Image32 image(64, 48);
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 64; ++x)
-            image.getPixels()[y * 64 + x] = (uint32_t(x * 4) << 24) | (uint32_t(x * 4) << 16) |
-                                            (uint32_t(y * 5) << 8) | uint32_t(128 + x - y);
+            image.getPixels()[y * 64 + x] =
+                (uint32_t(x * 4) << 24) | (uint32_t(x * 4) << 16) | (uint32_t(y * 5) << 8) | uint32_t(128 + x - y);
     Helper::Blob blob = encode(image, 1.0);
     ASSERT_GT(blob.getSize(), 4);
     EXPECT_EQ(blob.getBytes()[0], 0xFF);

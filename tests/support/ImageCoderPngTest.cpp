@@ -163,7 +163,10 @@ TEST(ImageCoderPNG, FourBitPaletteWithTransparentIndex)
 
 TEST(ImageCoderPNG, CorruptFilesThrowWithLibpngsText)
 {
-    struct Case { const char* name; const char* message; };
+    struct Case {
+        const char* name;
+        const char* message;
+    };
     const Case cases[] = {
         {"png/xc1n0g08.png", "Invalid IHDR data"},
         {"png/xc9n2c08.png", "Invalid IHDR data"},

@@ -40,10 +40,7 @@ inline uint64_t pixelHash(const Helper::Image& image)
     return hash;
 }
 
-inline uint32_t pixelAt(const Helper::Image& image, int x, int y)
-{
-    return image.getRow(y)[x];
-}
+inline uint32_t pixelAt(const Helper::Image& image, int x, int y) { return image.getRow(y)[x]; }
 
 inline void savePicture(const Helper::Image& image, const std::string& path)
 {

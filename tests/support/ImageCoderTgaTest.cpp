@@ -64,7 +64,13 @@ TEST(ImageCoderTGA, FirstFileRowIsTheBottomRow)
 
 TEST(ImageCoderTGA, PixelDepths)
 {
-    struct Case { const char* what; int type, bits; std::vector<uint8_t> data; bool toAlpha; uint32_t pixel; };
+    struct Case {
+        const char* what;
+        int type, bits;
+        std::vector<uint8_t> data;
+        bool toAlpha;
+        uint32_t pixel;
+    };
     const Case cases[] = {
         {"32-bit keeps alpha", 2, 32, {0x11, 0x22, 0x33, 0x44}, false, 0x44332211u},
         {"24-bit opaque", 2, 24, {0x11, 0x22, 0x33}, false, 0xFF332211u},
@@ -88,7 +94,10 @@ TEST(ImageCoderTGA, DepthWithoutAPixelRuleThrowsAndLeavesTheImage)
 {
     const std::string unsupported = "ImageCoder_TGA::decode; Only uncompressed 24-bit or grayscale supported (wrong "
                                     "version, save as uncompressed)";
-    struct Case { int type, bits; bool toAlpha; };
+    struct Case {
+        int type, bits;
+        bool toAlpha;
+    };
     const Case cases[] = {{2, 15, false}, {2, 0, false}, {2, 64, false}, {3, 1, false}, {3, 12, true}, {3, 255, true}};
     Helper::ImageCoder_TGA coder;
     for (const Case& c : cases) {
@@ -157,10 +166,18 @@ TEST(ImageCoderTGA, EncodeWritesHeaderAndBottomUpRows)
     image.getPixels()[1] = 0x81405060u;
     image.getPixels()[2] = 0x82708090u; // bottom left
     image.getPixels()[3] = 0x83A0B0C0u;
-    struct Case { bool keepAlpha, alphaOnly; int bits, type, descriptor; std::vector<uint8_t> data; };
+    struct Case {
+        bool keepAlpha, alphaOnly;
+        int bits, type, descriptor;
+        std::vector<uint8_t> data;
+    };
     const Case cases[] = {
         {false, false, 24, 2, 0, {0x90, 0x80, 0x70, 0xC0, 0xB0, 0xA0, 0x30, 0x20, 0x10, 0x60, 0x50, 0x40}},
-        {true, false, 32, 2, 8,
+        {true,
+         false,
+         32,
+         2,
+         8,
          {0x90, 0x80, 0x70, 0x82, 0xC0, 0xB0, 0xA0, 0x83, 0x30, 0x20, 0x10, 0x80, 0x60, 0x50, 0x40, 0x81}},
         {false, true, 8, 3, 0, {0x82, 0x83, 0x80, 0x81}},
         {true, true, 8, 3, 0, {0x82, 0x83, 0x80, 0x81}}, // alphaOnly wins

@@ -15,16 +15,20 @@ using Helper::ImageTool;
 
 TEST(ImageCoderExtension, MatchesOnlyWholeExtensionWithoutCase)
 {
-    struct Case { const char* name; const char* extension; bool matches; };
+    struct Case {
+        const char* name;
+        const char* extension;
+        bool matches;
+    };
     const Case cases[] = {
         {"system/font.tga", "tga", true},
         {"BACKGROUND.JPG", "jpg", true},
         {"foo.Png", "png", true},
-        {"png", "png", true},         // exactly the extension
+        {"png", "png", true}, // exactly the extension
         {"archive.jpeg", "jpg", false},
         {"archive.jpeg", "jpeg", true},
-        {"xpng", "png", false},       // no dot before the extension
-        {"pn", "png", false},         // shorter than the extension
+        {"xpng", "png", false}, // no dot before the extension
+        {"pn", "png", false},   // shorter than the extension
         {"", "png", false},
         {"dir.png/file", "png", false},
         {".tga", "tga", true},

@@ -14,12 +14,37 @@ TEST(TextNumber, ToDoubleReadsLikeAtof)
         double value;
     };
     const Case cases[] = {
-        {"1.5abc", 1.5}, {" 2", 2.0}, {"", 0.0}, {"abc", 0.0}, {"\t\n+4.25", 4.25}, {"-3e2", -300.0},
-        {".5", 0.5}, {"1e", 1.0}, {"7.", 7.0}, {"- 1", 0.0}, {"1,5", 1.0}, {"120 ", 120.0}, {"2E+2x", 200.0},
-        {"1e-", 1.0}, {"3e+x", 3.0}, {".", 0.0}, {"-.", 0.0}, {"+.25e1", 2.5}, {"\v\f\r-8", -8.0}, {"1.5.5", 1.5},
+        {"1.5abc", 1.5},
+        {" 2", 2.0},
+        {"", 0.0},
+        {"abc", 0.0},
+        {"\t\n+4.25", 4.25},
+        {"-3e2", -300.0},
+        {".5", 0.5},
+        {"1e", 1.0},
+        {"7.", 7.0},
+        {"- 1", 0.0},
+        {"1,5", 1.0},
+        {"120 ", 120.0},
+        {"2E+2x", 200.0},
+        {"1e-", 1.0},
+        {"3e+x", 3.0},
+        {".", 0.0},
+        {"-.", 0.0},
+        {"+.25e1", 2.5},
+        {"\v\f\r-8", -8.0},
+        {"1.5.5", 1.5},
         // Only decimal forms: what strtod reads beyond them stops at its decimal part.
-        {"0x10", 0.0}, {"0X1p4", 0.0}, {"-0x1A", -0.0}, {"inf", 0.0}, {"-infinity", 0.0}, {"nan", 0.0},
-        {"NAN(123)", 0.0}, {" +Inf", 0.0}, {"1e5inf", 100000.0}, {"12nan", 12.0},
+        {"0x10", 0.0},
+        {"0X1p4", 0.0},
+        {"-0x1A", -0.0},
+        {"inf", 0.0},
+        {"-infinity", 0.0},
+        {"nan", 0.0},
+        {"NAN(123)", 0.0},
+        {" +Inf", 0.0},
+        {"1e5inf", 100000.0},
+        {"12nan", 12.0},
     };
     for (const Case& c : cases) {
         const double value = TextNumber::toDouble(c.text);
@@ -38,9 +63,20 @@ TEST(TextNumber, ToIntReadsLikeAtoi)
         int32_t value;
     };
     const Case cases[] = {
-        {"1.5abc", 1}, {" 2", 2}, {"", 0}, {"abc", 0}, {"-17x", -17}, {"+8", 8}, {"16711680", 16711680},
-        {"0x10", 0}, {"010", 10}, {"- 3", 0}, {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN},
-        {"99999999999", INT32_MAX}, {"-99999999999", INT32_MIN},
+        {"1.5abc", 1},
+        {" 2", 2},
+        {"", 0},
+        {"abc", 0},
+        {"-17x", -17},
+        {"+8", 8},
+        {"16711680", 16711680},
+        {"0x10", 0},
+        {"010", 10},
+        {"- 3", 0},
+        {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"99999999999", INT32_MAX},
+        {"-99999999999", INT32_MIN},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TextNumber::toInt(c.text), c.value) << c.text;
@@ -51,7 +87,8 @@ TEST(TextNumber, IgnoresTheProcessLocale)
     // Compile a decimal-comma locale of our own so that the test runs on any machine with
     // the locale sources (Debian's "locales" package), not only where one is installed.
     std::string dir = ::testing::TempDir() + "quill-locale";
-    std::string command = "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
+    std::string command =
+        "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "localedef failed";
     setenv("LOCPATH", dir.c_str(), 1);
     const char* chosen = std::setlocale(LC_ALL, "de_DE.UTF-8");

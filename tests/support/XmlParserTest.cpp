@@ -62,11 +62,11 @@ TEST(XmlParser, BuildsTheElementTree)
     const Case cases[] = {
         {"<script></script>", "script"},
         {"<script><effect name=\"tunnel\" start=\"0\" end=\"10\"/></script>",
-            "script(effect[name=tunnel][start=0][end=10]/)"},
+         "script(effect[name=tunnel][start=0][end=10]/)"},
         {"<script><effect a=1 b=\"x y\"></effect></script>", "script(effect[a=1][b=x y])"},
         {"\n\t<script>\r\n  < effect >\n  </ effect >\n</script>\n", "script(effect)"},
         {"<script><effect name=a><trigger name=t/><deep><x/></deep></effect><other/></script>",
-            "script(effect[name=a](trigger[name=t]/ deep(x/)) other/)"},
+         "script(effect[name=a](trigger[name=t]/ deep(x/)) other/)"},
         // A stray end tag is a leaf child; a closed tag named like its parent ends it.
         {"<r></foo></r>", "r(foo/)"},
         {"<r><a></r></a></r>", "r(a(r/))"},
@@ -127,7 +127,8 @@ TEST(XmlParser, NestingIsBoundedWithoutExhaustingTheStack)
     std::string opened;
     for (int i = 0; i < 200000; ++i)
         opened += "<e>";
-    EXPECT_EQ(parseError(hostile, opened), "XmlParser::parseXml; Parser has already parsed a xml-file, use clear() first!");
+    EXPECT_EQ(parseError(hostile, opened),
+              "XmlParser::parseXml; Parser has already parsed a xml-file, use clear() first!");
     hostile.clear();
     EXPECT_EQ(parseError(hostile, opened), GENERIC);
 }

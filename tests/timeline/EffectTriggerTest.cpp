@@ -153,8 +153,8 @@ TEST(EffectTrigger, FiresOnlyWhileItsEntryIsActiveAndBound)
     EXPECT_TRUE(script->update(11.5));
     EXPECT_TRUE(script->update(11.5));
     EXPECT_TRUE(script->update(11.6));
-    EXPECT_EQ(log, (Log{"fx set a=", "fx render 0.9 0 0.45", "fx set a=", "fx render 1.5 2.5 0.75", "fx set a=",
-                        "fx render 1.5 0 0.75", "fx render 1.6 0.1 0.8"}));
+    EXPECT_EQ(log, (Log{"fx set a=", "fx render 0.9 0 0.45", "fx set a=", "fx render 1.5 2.5 0.75",
+                        "fx set a=", "fx render 1.5 0 0.75", "fx render 1.6 0.1 0.8"}));
     EXPECT_EQ(script->getEntries()[0]->getTriggers()[0].getCount(), 3);
 }
 

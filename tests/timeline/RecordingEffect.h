@@ -32,7 +32,10 @@ private:
     std::string id;
 };
 
-inline Helper::Blob blobOf(const std::string& text) { return Helper::Blob(text.data(), static_cast<int32_t>(text.size())); }
+inline Helper::Blob blobOf(const std::string& text)
+{
+    return Helper::Blob(text.data(), static_cast<int32_t>(text.size()));
+}
 
 // A Script read from document text; the parser is not needed once the script is built.
 inline std::unique_ptr<Script> scriptOf(const std::string& text)

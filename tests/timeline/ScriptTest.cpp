@@ -30,16 +30,16 @@ TEST(Script, RootMustBeScript)
 
 TEST(Script, ReadsEffectEntriesInFileOrder)
 {
-    auto script = scriptOf(
-        "<script>"
-        "<effect name=\"tunnel\" start=\"1.5abc\" end=\" 2e1\" extra=\"x\">"
-        "  <attribute name=\"a1\" value=\"v1\"/><trigger name=\"t1\"/><attribute name=\"a2\"/>"
-        "  <trigger name=\"t2\" value=\"7\"/><other name=\"o\"/><deep><effect name=\"nested\"/></deep>"
-        "</effect>"
-        "<group><effect name=\"deeper\"/></group>"
-        "<effect name=\"credits\" start=\"-3\"/>"
-        "<effect/>"
-        "</script>");
+    auto script =
+        scriptOf("<script>"
+                 "<effect name=\"tunnel\" start=\"1.5abc\" end=\" 2e1\" extra=\"x\">"
+                 "  <attribute name=\"a1\" value=\"v1\"/><trigger name=\"t1\"/><attribute name=\"a2\"/>"
+                 "  <trigger name=\"t2\" value=\"7\"/><other name=\"o\"/><deep><effect name=\"nested\"/></deep>"
+                 "</effect>"
+                 "<group><effect name=\"deeper\"/></group>"
+                 "<effect name=\"credits\" start=\"-3\"/>"
+                 "<effect/>"
+                 "</script>");
     const auto& entries = script->getEntries();
     ASSERT_EQ(entries.size(), 3u);
 
@@ -146,9 +146,9 @@ TEST(Script, EntryIsActiveFromStartUntilBeforeEnd)
 {
     Log log;
     RecordingEffect fx(log, "fx");
-    auto script = scriptOf(
-        "<script><effect name=\"fx\" start=\"5\" end=\"10\"/><effect name=\"long\" end=\"20\"/>"
-        "<effect name=\"fx\" start=\"3\" end=\"3\"/><effect name=\"fx\" start=\"4\" end=\"2\"/></script>");
+    auto script =
+        scriptOf("<script><effect name=\"fx\" start=\"5\" end=\"10\"/><effect name=\"long\" end=\"20\"/>"
+                 "<effect name=\"fx\" start=\"3\" end=\"3\"/><effect name=\"fx\" start=\"4\" end=\"2\"/></script>");
     script->registerEffect("fx", &fx);
 
     for (double t : {2.0, 3.0, 4.999, 5.0, 7.5, 10.0, 15.0})
@@ -177,9 +177,8 @@ TEST(Script, RegisterEffectBindsByExactName)
     Log log;
     RecordingEffect first(log, "first");
     RecordingEffect second(log, "second");
-    auto script = scriptOf(
-        "<script><effect name=\"tunnel\" end=\"10\"/><effect name=\"Tunnel\" end=\"10\"/>"
-        "<effect name=\"tunnel\" end=\"10\"/></script>");
+    auto script = scriptOf("<script><effect name=\"tunnel\" end=\"10\"/><effect name=\"Tunnel\" end=\"10\"/>"
+                           "<effect name=\"tunnel\" end=\"10\"/></script>");
     script->registerEffect("tunnel", &first);
     script->registerEffect("nothing", &first);
     const auto& entries = script->getEntries();

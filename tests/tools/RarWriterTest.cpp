@@ -108,8 +108,11 @@ struct Content {
 std::vector<Content> sampleContent()
 {
     return {
-        {"credz/music.png", binary(3000, 1)}, {"script.kzml", "<script>\n</script>\n"}, {"empty.txt", ""},
-        {"a/b/c.bin", binary(70000, 2)},      {"gr\xC3\xBCn.txt", "umlaut"},
+        {"credz/music.png", binary(3000, 1)},
+        {"script.kzml", "<script>\n</script>\n"},
+        {"empty.txt", ""},
+        {"a/b/c.bin", binary(70000, 2)},
+        {"gr\xC3\xBCn.txt", "umlaut"},
     };
 }
 
@@ -271,7 +274,8 @@ TEST_F(RarWriterTest, BlocksAreTheStandardOnes)
     writer.finish();
     const std::string bytes = read(archivePath);
     // Marker block and archive header, then one file header of 33 bytes, 1 data byte, end block.
-    EXPECT_EQ(bytes.substr(0, 20), std::string("Rar!\x1a\x07\x00\xcf\x90\x73\x00\x00\x0d\x00\x00\x00\x00\x00\x00\x00", 20));
+    EXPECT_EQ(bytes.substr(0, 20),
+              std::string("Rar!\x1a\x07\x00\xcf\x90\x73\x00\x00\x0d\x00\x00\x00\x00\x00\x00\x00", 20));
     ASSERT_EQ(bytes.size(), 20u + 33u + 1u + 7u);
     EXPECT_EQ(static_cast<unsigned char>(bytes[22]), 0x74);
     EXPECT_EQ(bytes[20 + 33], 'x');
@@ -299,9 +303,9 @@ TEST(RarWriterTime, DosTime)
     const std::string saved = previous ? previous : "";
     setenv("TZ", "UTC", 1);
     tzset();
-    EXPECT_EQ(RarWriter::toDosTime(1309091696), TIME); // 2011-06-26 12:34:56 UTC
-    EXPECT_EQ(RarWriter::toDosTime(1309091697), TIME); // two-second resolution
-    EXPECT_EQ(RarWriter::toDosTime(0), 0x00210000u);    // before 1980: 1980-01-01
+    EXPECT_EQ(RarWriter::toDosTime(1309091696), TIME);       // 2011-06-26 12:34:56 UTC
+    EXPECT_EQ(RarWriter::toDosTime(1309091697), TIME);       // two-second resolution
+    EXPECT_EQ(RarWriter::toDosTime(0), 0x00210000u);         // before 1980: 1980-01-01
     EXPECT_EQ(RarWriter::toDosTime(315532800), 0x00210000u); // 1980-01-01 00:00:00
     if (previous)
         setenv("TZ", saved.c_str(), 1);
@@ -346,8 +350,8 @@ TEST_F(RarPackTest, PacksTreeSkippingHiddenLinksAndItself)
     // Named files and directories, relative to -C; a directory takes its whole tree.
     put("tree/credz/more/deep.txt", "deep");
     const std::string some = path("some.rar");
-    const Output named = run("cd " + quote(path("tree")) + " && " + quote(RARPACK) + " " + quote(some) +
-                          " credz/ ./script.kzml 2>&1");
+    const Output named =
+        run("cd " + quote(path("tree")) + " && " + quote(RARPACK) + " " + quote(some) + " credz/ ./script.kzml 2>&1");
     ASSERT_EQ(named.status, 0) << named.out;
     EXPECT_EQ(names(some), (std::vector<std::string>{"credz/more/deep.txt", "credz/music.png", "script.kzml"}));
 
@@ -368,7 +372,8 @@ TEST_F(RarPackTest, ReportsErrorsWithExitCodes)
     EXPECT_EQ(run(quote(RARPACK) + " 2>&1").status, 2);
     EXPECT_EQ(run(quote(RARPACK) + " " + quote(path("x.rar")) + " -C 2>&1").status, 2);
 
-    const Output missing = run(quote(RARPACK) + " " + quote(path("x.rar")) + " -C " + quote(path("tree")) + " nothing 2>&1");
+    const Output missing =
+        run(quote(RARPACK) + " " + quote(path("x.rar")) + " -C " + quote(path("tree")) + " nothing 2>&1");
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.out.find("'nothing' not found"), std::string::npos) << missing.out;
     EXPECT_FALSE(fs::exists(path("x.rar")));

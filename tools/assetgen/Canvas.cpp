@@ -2,9 +2,9 @@
 
 #include "support/Image32.h"
 
-Canvas::Canvas(int width, int height, Rgba fill) : w(width), h(height), pixels(static_cast<size_t>(width) * height, fill)
-{
-}
+Canvas::Canvas(int width, int height, Rgba fill)
+    : w(width), h(height), pixels(static_cast<size_t>(width) * height, fill)
+{}
 
 void Canvas::blend(int x, int y, const Rgba& c, float coverage)
 {
@@ -65,7 +65,8 @@ void Canvas::toImage(Helper::Image32& image) const
     image.resize(w, h);
     auto byte = [](float v) { return static_cast<uint32_t>(std::lround(clamp01(v) * 255.0f)); };
     for (int y = 0; y < h; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(image.getPixels()) + static_cast<size_t>(y) * image.getPitch());
+        uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(image.getPixels()) +
+                                                    static_cast<size_t>(y) * image.getPitch());
         for (int x = 0; x < w; ++x) {
             const Rgba& c = at(x, y);
             row[x] = byte(c.a) << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);

@@ -27,20 +27,11 @@ inline Rgba mix(const Rgba& x, const Rgba& y, float t)
     return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
 }
 
-inline Rgba scaled(const Rgba& c, float k)
-{
-    return {c.r * k, c.g * k, c.b * k, c.a};
-}
+inline Rgba scaled(const Rgba& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
-inline Rgba withAlpha(const Rgba& c, float a)
-{
-    return {c.r, c.g, c.b, a};
-}
+inline Rgba withAlpha(const Rgba& c, float a) { return {c.r, c.g, c.b, a}; }
 
-inline float clamp01(float v)
-{
-    return std::clamp(v, 0.0f, 1.0f);
-}
+inline float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 inline float smooth(float e0, float e1, float x)
 {
@@ -50,10 +41,7 @@ inline float smooth(float e0, float e1, float x)
 
 // Signed distances (negative inside) used to draw anti-aliased shapes.
 namespace Sdf {
-inline float circle(float px, float py, float cx, float cy, float r)
-{
-    return std::hypot(px - cx, py - cy) - r;
-}
+inline float circle(float px, float py, float cx, float cy, float r) { return std::hypot(px - cx, py - cy) - r; }
 inline float segment(float px, float py, float ax, float ay, float bx, float by, float r)
 {
     float dx = bx - ax, dy = by - ay;
@@ -102,8 +90,10 @@ public:
     template <class Distance, class Shade>
     void shape(float x0, float y0, float x1, float y1, Distance sdf, Shade shade)
     {
-        int ix0 = std::max(0, static_cast<int>(std::floor(x0)) - 1), iy0 = std::max(0, static_cast<int>(std::floor(y0)) - 1);
-        int ix1 = std::min(w - 1, static_cast<int>(std::ceil(x1)) + 1), iy1 = std::min(h - 1, static_cast<int>(std::ceil(y1)) + 1);
+        int ix0 = std::max(0, static_cast<int>(std::floor(x0)) - 1),
+            iy0 = std::max(0, static_cast<int>(std::floor(y0)) - 1);
+        int ix1 = std::min(w - 1, static_cast<int>(std::ceil(x1)) + 1),
+            iy1 = std::min(h - 1, static_cast<int>(std::ceil(y1)) + 1);
         for (int y = iy0; y <= iy1; ++y)
             for (int x = ix0; x <= ix1; ++x) {
                 float px = x + 0.5f, py = y + 0.5f;

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-Mask::Mask(int width, int height) : w(width), h(height), values(static_cast<size_t>(width) * height, 0.0f)
-{
-}
+Mask::Mask(int width, int height) : w(width), h(height), values(static_cast<size_t>(width) * height, 0.0f) {}
 
 Mask Mask::padded(int pad) const
 {

@@ -59,19 +59,21 @@ void nightMarsh(Canvas& canvas, float horizon, bool dawn, uint32_t seed)
     }
 
     // The moon (or the rising sun), clipped by the horizon.
-    canvas.shape(moonX - moonR, moonY - moonR, moonX + moonR, std::min(moonY + moonR, horizon),
-                 [&](float x, float y) { return std::max(Sdf::circle(x, y, moonX, moonY, moonR), y - horizon); },
-                 [&](float x, float y) {
-                     float shade = Noise::fbm(x / 9.0f, y / 9.0f, 3, 0, seed + 3);
-                     return mix(moonColour, scaled(moonColour, 0.8f), smooth(0.45f, 0.7f, shade));
-                 });
+    canvas.shape(
+        moonX - moonR, moonY - moonR, moonX + moonR, std::min(moonY + moonR, horizon),
+        [&](float x, float y) { return std::max(Sdf::circle(x, y, moonX, moonY, moonR), y - horizon); },
+        [&](float x, float y) {
+            float shade = Noise::fbm(x / 9.0f, y / 9.0f, 3, 0, seed + 3);
+            return mix(moonColour, scaled(moonColour, 0.8f), smooth(0.45f, 0.7f, shade));
+        });
 
     // Two layers of hills on the horizon.
     for (int layer = 0; layer < 2; ++layer) {
         const Rgba hill = scaled(mix(skyTop, Palette::INK, 0.5f), layer == 0 ? 0.9f : 0.6f);
         const float height = h * (layer == 0 ? 0.1f : 0.06f);
         for (int x = 0; x < w; ++x) {
-            float top = horizon - height * Noise::fbm(x / (layer == 0 ? 70.0f : 35.0f), layer * 10.0f, 3, 0, seed + 11 + layer);
+            float top =
+                horizon - height * Noise::fbm(x / (layer == 0 ? 70.0f : 35.0f), layer * 10.0f, 3, 0, seed + 11 + layer);
             for (int y = static_cast<int>(top); y < static_cast<int>(horizon) + 1; ++y)
                 canvas.blend(x, y, hill, clamp01(y + 1 - top));
         }
@@ -102,8 +104,9 @@ void reeds(Canvas& canvas, float x0, float x1, float maxHeight, const Rgba& colo
             float t = static_cast<float>(s) / steps, x, y;
             at(t, x, y);
             float r = width * (1.0f - 0.6f * t);
-            canvas.shape(std::min(px, x) - r, y - r, std::max(px, x) + r, py + r,
-                         [&](float qx, float qy) { return Sdf::segment(qx, qy, px, py, x, y, r); }, colour);
+            canvas.shape(
+                std::min(px, x) - r, y - r, std::max(px, x) + r, py + r,
+                [&](float qx, float qy) { return Sdf::segment(qx, qy, px, py, x, y, r); }, colour);
             px = x;
             py = y;
         }
@@ -113,8 +116,9 @@ void reeds(Canvas& canvas, float x0, float x1, float maxHeight, const Rgba& colo
             const float thick = width * 2.2f;
             float tx, ty;
             at(0.94f, tx, ty);
-            canvas.shape(std::min(cx, tx) - thick, ty - thick, std::max(cx, tx) + thick, cy + thick,
-                         [&](float qx, float qy) { return Sdf::segment(qx, qy, cx, cy, tx, ty, thick); }, colour);
+            canvas.shape(
+                std::min(cx, tx) - thick, ty - thick, std::max(cx, tx) + thick, cy + thick,
+                [&](float qx, float qy) { return Sdf::segment(qx, qy, cx, cy, tx, ty, thick); }, colour);
         }
     }
 }
@@ -125,34 +129,35 @@ void quill(Canvas& canvas, float x, float y, float angle, float length, const Rg
     const float maxWidth = length * 0.17f;
     const float x1 = x + dx * length, y1 = y + dy * length;
     const float pad = maxWidth + 2;
-    canvas.shape(std::min(x, x1) - pad, std::min(y, y1) - pad, std::max(x, x1) + pad, std::max(y, y1) + pad,
-                 [&](float px, float py) {
-                     // Position along the shaft (t) and across it (s), with a slight curve.
-                     float rx = px - x, ry = py - y;
-                     float t = (rx * dx + ry * dy) / length;
-                     float s = -rx * dy + ry * dx;
-                     s -= std::sin(clamp01(t) * PI) * length * 0.05f;
-                     float shaft = std::fabs(s) - (1.2f + length * 0.008f);
-                     shaft = std::max(shaft, std::max(-t * length, (t - 1.0f) * length));
-                     float u = clamp01((t - 0.14f) / 0.86f);
-                     float widthHere = maxWidth * std::pow(std::sin(u * PI), 0.6f) * (s > 0 ? 1.0f : 0.8f);
-                     float vaneDist = std::max(std::fabs(s) - widthHere, std::max((0.14f - t) * length, (t - 1.0f) * length));
-                     // Notches in the vane edge.
-                     vaneDist += std::max(0.0f, std::sin(t * 55.0f + (s > 0 ? 0.0f : 1.7f)) - 0.85f) * 6.0f;
-                     return std::min(shaft, vaneDist);
-                 },
-                 [&](float px, float py) {
-                     float rx = px - x, ry = py - y;
-                     float t = (rx * dx + ry * dy) / length;
-                     float s = -rx * dy + ry * dx - std::sin(clamp01(t) * PI) * length * 0.05f;
-                     if (std::fabs(s) < 1.2f + length * 0.008f || t < 0.14f)
-                         return mix(edge, Palette::CREAM, 0.5f);
-                     // Barbs: fine stripes slanting back toward the nib.
-                     float barb = 0.5f + 0.5f * std::sin((t * length - std::fabs(s) * 0.9f) * 1.6f);
-                     float across = std::fabs(s) / (maxWidth + 1);
-                     Rgba c = mix(vane, edge, smooth(0.55f, 1.0f, across));
-                     return scaled(c, 0.82f + 0.18f * barb);
-                 });
+    canvas.shape(
+        std::min(x, x1) - pad, std::min(y, y1) - pad, std::max(x, x1) + pad, std::max(y, y1) + pad,
+        [&](float px, float py) {
+            // Position along the shaft (t) and across it (s), with a slight curve.
+            float rx = px - x, ry = py - y;
+            float t = (rx * dx + ry * dy) / length;
+            float s = -rx * dy + ry * dx;
+            s -= std::sin(clamp01(t) * PI) * length * 0.05f;
+            float shaft = std::fabs(s) - (1.2f + length * 0.008f);
+            shaft = std::max(shaft, std::max(-t * length, (t - 1.0f) * length));
+            float u = clamp01((t - 0.14f) / 0.86f);
+            float widthHere = maxWidth * std::pow(std::sin(u * PI), 0.6f) * (s > 0 ? 1.0f : 0.8f);
+            float vaneDist = std::max(std::fabs(s) - widthHere, std::max((0.14f - t) * length, (t - 1.0f) * length));
+            // Notches in the vane edge.
+            vaneDist += std::max(0.0f, std::sin(t * 55.0f + (s > 0 ? 0.0f : 1.7f)) - 0.85f) * 6.0f;
+            return std::min(shaft, vaneDist);
+        },
+        [&](float px, float py) {
+            float rx = px - x, ry = py - y;
+            float t = (rx * dx + ry * dy) / length;
+            float s = -rx * dy + ry * dx - std::sin(clamp01(t) * PI) * length * 0.05f;
+            if (std::fabs(s) < 1.2f + length * 0.008f || t < 0.14f)
+                return mix(edge, Palette::CREAM, 0.5f);
+            // Barbs: fine stripes slanting back toward the nib.
+            float barb = 0.5f + 0.5f * std::sin((t * length - std::fabs(s) * 0.9f) * 1.6f);
+            float across = std::fabs(s) / (maxWidth + 1);
+            Rgba c = mix(vane, edge, smooth(0.55f, 1.0f, across));
+            return scaled(c, 0.82f + 0.18f * barb);
+        });
 }
 
 void text(Canvas& canvas, TextRenderer& fonts, const std::string& face, int size, const std::string& line, float cx,

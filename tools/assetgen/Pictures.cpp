@@ -22,7 +22,8 @@ float bump(float x, float centre, float width)
 }
 
 // The largest size up to maxSize at which line fits into width pixels.
-int fitSize(TextRenderer& fonts, const std::string& face, int maxSize, const std::string& line, float width, float tracking = 0)
+int fitSize(TextRenderer& fonts, const std::string& face, int maxSize, const std::string& line, float width,
+            float tracking = 0)
 {
     int size = maxSize;
     while (size > 8 && fonts.line(face, size, line, tracking).width() > width)
@@ -34,10 +35,12 @@ int fitSize(TextRenderer& fonts, const std::string& face, int maxSize, const std
 void panel(Canvas& canvas, float x0, float y0, float x1, float y1, float radius, float opacity)
 {
     const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, hw = (x1 - x0) / 2, hh = (y1 - y0) / 2;
-    canvas.shape(x0, y0, x1, y1, [&](float x, float y) { return Sdf::box(x, y, cx, cy, hw, hh, radius); },
-                 withAlpha(GOLD, 0.8f * opacity));
-    canvas.shape(x0, y0, x1, y1, [&](float x, float y) { return Sdf::box(x, y, cx, cy, hw - 1.5f, hh - 1.5f, radius - 1.5f); },
-                 [&](float, float y) { return withAlpha(mix(INK, DEEP, (y - y0) / (y1 - y0) * 0.6f), opacity); });
+    canvas.shape(
+        x0, y0, x1, y1, [&](float x, float y) { return Sdf::box(x, y, cx, cy, hw, hh, radius); },
+        withAlpha(GOLD, 0.8f * opacity));
+    canvas.shape(
+        x0, y0, x1, y1, [&](float x, float y) { return Sdf::box(x, y, cx, cy, hw - 1.5f, hh - 1.5f, radius - 1.5f); },
+        [&](float, float y) { return withAlpha(mix(INK, DEEP, (y - y0) / (y1 - y0) * 0.6f), opacity); });
 }
 
 } // namespace
@@ -96,7 +99,8 @@ Canvas loading(TextRenderer& fonts)
     Motifs::nightMarsh(canvas, 180, false, 41);
     Motifs::vignette(canvas, 0.6f);
     Motifs::quill(canvas, 66, 186, -0.9f, 100, CREAM, GOLD);
-    Motifs::text(canvas, fonts, TextRenderer::SERIF_BOLD, 34, "QUILLMARSH", 300, 96, CREAM, GOLD, INK, 2, withAlpha(GOLD, 0.35f), 2);
+    Motifs::text(canvas, fonts, TextRenderer::SERIF_BOLD, 34, "QUILLMARSH", 300, 96, CREAM, GOLD, INK, 2,
+                 withAlpha(GOLD, 0.35f), 2);
     Motifs::text(canvas, fonts, TextRenderer::SANS, 13, "loading the marsh...", 300, 128, CREAM, CREAM, INK, 1, {});
     return canvas;
 }
@@ -104,8 +108,9 @@ Canvas loading(TextRenderer& fonts)
 Canvas icon()
 {
     Canvas canvas(64, 64);
-    canvas.shape(0, 0, 64, 64, [](float x, float y) { return Sdf::box(x, y, 32, 32, 31, 31, 12); },
-                 [](float x, float y) { return mix(TEAL, INK, clamp01((x + y) / 128.0f)); });
+    canvas.shape(
+        0, 0, 64, 64, [](float x, float y) { return Sdf::box(x, y, 32, 32, 31, 31, 12); },
+        [](float x, float y) { return mix(TEAL, INK, clamp01((x + y) / 128.0f)); });
     Motifs::quill(canvas, 14, 52, -0.85f, 56, CREAM, GOLD);
     return canvas;
 }
@@ -116,16 +121,22 @@ Canvas launcherBackground(TextRenderer& fonts)
     Motifs::nightMarsh(canvas, 140, false, 7);
     Motifs::vignette(canvas, 0.5f);
     Motifs::quill(canvas, 30, 70, -0.7f, 60, CREAM, GOLD);
-    Motifs::text(canvas, fonts, TextRenderer::SERIF_BOLD, 36, "QUILLMARSH", 250, 36, CREAM, GOLD, INK, 2, withAlpha(GOLD, 0.4f), 3);
-    Motifs::text(canvas, fonts, TextRenderer::SANS, 12, "a real-time demo by Tessavine", 250, 64, CREAM, CREAM, INK, 1, {});
+    Motifs::text(canvas, fonts, TextRenderer::SERIF_BOLD, 36, "QUILLMARSH", 250, 36, CREAM, GOLD, INK, 2,
+                 withAlpha(GOLD, 0.4f), 3);
+    Motifs::text(canvas, fonts, TextRenderer::SANS, 12, "a real-time demo by Tessavine", 250, 64, CREAM, CREAM, INK, 1,
+                 {});
     panel(canvas, 40, 78, 460, 122, 10, 0.55f);
-    Motifs::text(canvas, fonts, TextRenderer::SANS, 11, "space plays  \xb7  escape leaves", 250, 148, CREAM, CREAM, INK, 1, {});
+    Motifs::text(canvas, fonts, TextRenderer::SANS, 11, "space plays  \xb7  escape leaves", 250, 148, CREAM, CREAM, INK,
+                 1, {});
     // Thin gold border: the window has no frame of its own.
-    canvas.shape(0, 0, 500, 200, [](float x, float y) {
-        float outer = Sdf::box(x, y, 250, 100, 248, 98, 6);
-        float inner = Sdf::box(x, y, 250, 100, 247, 97, 5);
-        return std::max(outer, -inner);
-    }, withAlpha(GOLD, 0.85f));
+    canvas.shape(
+        0, 0, 500, 200,
+        [](float x, float y) {
+            float outer = Sdf::box(x, y, 250, 100, 248, 98, 6);
+            float inner = Sdf::box(x, y, 250, 100, 247, 97, 5);
+            return std::max(outer, -inner);
+        },
+        withAlpha(GOLD, 0.85f));
     return canvas;
 }
 
@@ -133,15 +144,18 @@ Canvas button(TextRenderer& fonts, const std::string& label, bool highlight)
 {
     Canvas canvas(90, 30);
     const Rgba rim = highlight ? CREAM : GOLD;
-    canvas.shape(0, 0, 90, 30, [](float x, float y) { return Sdf::box(x, y, 45, 15, 44, 14, 8); }, rim);
-    canvas.shape(0, 0, 90, 30, [](float x, float y) { return Sdf::box(x, y, 45, 15, 42.5f, 12.5f, 6.5f); },
-                 [&](float, float y) {
-                     float t = y / 30.0f;
-                     return highlight ? mix(hex(0xFFE08A), AMBER, t) : mix(mix(TEAL, DEEP, 0.4f), INK, t);
-                 });
+    canvas.shape(
+        0, 0, 90, 30, [](float x, float y) { return Sdf::box(x, y, 45, 15, 44, 14, 8); }, rim);
+    canvas.shape(
+        0, 0, 90, 30, [](float x, float y) { return Sdf::box(x, y, 45, 15, 42.5f, 12.5f, 6.5f); },
+        [&](float, float y) {
+            float t = y / 30.0f;
+            return highlight ? mix(hex(0xFFE08A), AMBER, t) : mix(mix(TEAL, DEEP, 0.4f), INK, t);
+        });
     // Sheen on the upper half.
-    canvas.shape(0, 0, 90, 15, [](float x, float y) { return std::max(Sdf::box(x, y, 45, 15, 41, 11.5f, 6), y - 14.0f); },
-                 withAlpha(CREAM, highlight ? 0.25f : 0.08f));
+    canvas.shape(
+        0, 0, 90, 15, [](float x, float y) { return std::max(Sdf::box(x, y, 45, 15, 41, 11.5f, 6), y - 14.0f); },
+        withAlpha(CREAM, highlight ? 0.25f : 0.08f));
     const Rgba ink = highlight ? INK : CREAM;
     Motifs::text(canvas, fonts, TextRenderer::SANS_BOLD, 12, label, 45, 15.5f, ink, ink, {}, 0, {}, 1.5f);
     return canvas;
@@ -153,7 +167,9 @@ Canvas framePiece(int piece)
     canvas.fill([](float x, float y) { return mix(DEEP, INK, Noise::fbm(x / 4, y / 4, 2, 4, 9) * 0.5f); });
     const int column = piece % 3, row = piece / 3;
     auto line = [&](float x0, float y0, float x1, float y1) {
-        canvas.shape(x0 - 1, y0 - 1, x1 + 1, y1 + 1, [&](float x, float y) { return Sdf::segment(x, y, x0, y0, x1, y1, 0.8f); }, GOLD);
+        canvas.shape(
+            x0 - 1, y0 - 1, x1 + 1, y1 + 1, [&](float x, float y) { return Sdf::segment(x, y, x0, y0, x1, y1, 0.8f); },
+            GOLD);
     };
     if (row == 0)
         line(column == 0 ? 4.0f : 0.0f, 3, column == 2 ? 12.0f : 16.0f, 3);
@@ -166,11 +182,14 @@ Canvas framePiece(int piece)
     // Rounded corners join the edges.
     if (piece == 0 || piece == 2 || piece == 6 || piece == 8) {
         const float cx = column == 0 ? 4.0f : 12.0f, cy = row == 0 ? 4.0f : 12.0f;
-        canvas.shape(0, 0, 16, 16, [&](float x, float y) {
-            float ring = std::fabs(Sdf::circle(x, y, cx, cy, 1.0f)) - 0.8f;
-            bool outward = (column == 0 ? x <= cx : x >= cx) && (row == 0 ? y <= cy : y >= cy);
-            return outward ? ring : 10.0f;
-        }, GOLD);
+        canvas.shape(
+            0, 0, 16, 16,
+            [&](float x, float y) {
+                float ring = std::fabs(Sdf::circle(x, y, cx, cy, 1.0f)) - 0.8f;
+                bool outward = (column == 0 ? x <= cx : x >= cx) && (row == 0 ? y <= cy : y >= cy);
+                return outward ? ring : 10.0f;
+            },
+            GOLD);
     }
     return canvas;
 }
@@ -236,7 +255,6 @@ Canvas screamBackground()
     return canvas;
 }
 
-
 Canvas screamForeground()
 {
     // A bog frog with its throat puffed out, croaking the scroll text.
@@ -251,11 +269,13 @@ Canvas screamForeground()
     // Body and back legs.
     for (float s : {-1.0f, 1.0f}) {
         auto leg = [s](float x, float y) { return Sdf::ellipse(x, y, 100 + s * 72, 232, 30, 26); };
-        canvas.shape(0, 190, 200, 256, [&](float x, float y) { return leg(x, y) - 2; }, INK);
+        canvas.shape(
+            0, 190, 200, 256, [&](float x, float y) { return leg(x, y) - 2; }, INK);
         canvas.shape(0, 190, 200, 256, leg, [&](float x, float y) { return shade(skin, x, y, 100 + s * 72, 232, 30); });
     }
     auto body = [](float x, float y) { return Sdf::ellipse(x, y, 100, 210, 84, 62); };
-    canvas.shape(0, 140, 200, 256, [&](float x, float y) { return body(x, y) - 2; }, INK);
+    canvas.shape(
+        0, 140, 200, 256, [&](float x, float y) { return body(x, y) - 2; }, INK);
     canvas.shape(0, 140, 200, 256, body, [&](float x, float y) {
         Rgba c = shade(skin, x, y, 100, 200, 84);
         float spots = Noise::fbm(x / 11, y / 11, 2, 0, 21);
@@ -267,29 +287,38 @@ Canvas screamForeground()
         d = std::min(d, Sdf::circle(x, y, 58, 86, 25));
         return std::min(d, Sdf::circle(x, y, 142, 86, 25));
     };
-    canvas.shape(10, 55, 190, 182, [&](float x, float y) { return head(x, y) - 2; }, INK);
+    canvas.shape(
+        10, 55, 190, 182, [&](float x, float y) { return head(x, y) - 2; }, INK);
     canvas.shape(10, 55, 190, 182, head, [&](float x, float y) {
         Rgba c = shade(skin, x, y, 100, 118, 82);
         float spots = Noise::fbm(x / 9, y / 9, 2, 0, 22);
         return mix(c, dark, smooth(0.64f, 0.72f, spots) * 0.7f);
     });
     for (float ex : {58.0f, 142.0f}) {
-        canvas.shape(ex - 18, 68, ex + 18, 104, [&](float x, float y) { return Sdf::circle(x, y, ex, 86, 16); },
-                     [&](float x, float y) { return mix(GOLD, AMBER, clamp01(std::hypot(x - ex, y - 80) / 18)); });
-        canvas.shape(ex - 13, 80, ex + 13, 92, [&](float x, float y) { return Sdf::ellipse(x, y, ex, 86, 11, 4.5f); }, INK);
-        canvas.shape(ex - 8, 74, ex, 82, [&](float x, float y) { return Sdf::circle(x, y, ex - 5, 79, 2.5f); }, CREAM);
+        canvas.shape(
+            ex - 18, 68, ex + 18, 104, [&](float x, float y) { return Sdf::circle(x, y, ex, 86, 16); },
+            [&](float x, float y) { return mix(GOLD, AMBER, clamp01(std::hypot(x - ex, y - 80) / 18)); });
+        canvas.shape(
+            ex - 13, 80, ex + 13, 92, [&](float x, float y) { return Sdf::ellipse(x, y, ex, 86, 11, 4.5f); }, INK);
+        canvas.shape(
+            ex - 8, 74, ex, 82, [&](float x, float y) { return Sdf::circle(x, y, ex - 5, 79, 2.5f); }, CREAM);
     }
     // Throat sac, puffed out, and the open mouth above it.
     auto sac = [](float x, float y) { return Sdf::ellipse(x, y, 100, 182, 46, 36); };
-    canvas.shape(50, 140, 150, 222, [&](float x, float y) { return sac(x, y) - 2; }, INK);
+    canvas.shape(
+        50, 140, 150, 222, [&](float x, float y) { return sac(x, y) - 2; }, INK);
     canvas.shape(50, 140, 150, 222, sac, [&](float x, float y) {
         float light = clamp01(1 - std::hypot(x - 86, y - 168) / 60);
         return mix(scaled(belly, 0.75f), mix(belly, CREAM, 0.6f), light);
     });
-    canvas.shape(50, 120, 150, 160, [](float x, float y) { return Sdf::ellipse(x, y, 100, 140, 46, 15); }, INK);
-    canvas.shape(60, 130, 140, 160, [](float x, float y) { return Sdf::ellipse(x, y, 100, 146, 30, 8); }, mix(CORAL, PLUM, 0.45f));
+    canvas.shape(
+        50, 120, 150, 160, [](float x, float y) { return Sdf::ellipse(x, y, 100, 140, 46, 15); }, INK);
+    canvas.shape(
+        60, 130, 140, 160, [](float x, float y) { return Sdf::ellipse(x, y, 100, 146, 30, 8); },
+        mix(CORAL, PLUM, 0.45f));
     for (float nx : {90.0f, 110.0f})
-        canvas.shape(nx - 3, 108, nx + 3, 114, [&](float x, float y) { return Sdf::circle(x, y, nx, 111, 2); }, INK);
+        canvas.shape(
+            nx - 3, 108, nx + 3, 114, [&](float x, float y) { return Sdf::circle(x, y, nx, 111, 2); }, INK);
     // Front feet on the bank.
     for (float s : {-1.0f, 1.0f}) {
         auto foot = [s](float x, float y) {
@@ -298,7 +327,8 @@ Canvas screamForeground()
                 d = std::min(d, Sdf::segment(x, y, 100 + s * 40, 248, 100 + s * (40 + toe * 12.0f), 254, 4));
             return d;
         };
-        canvas.shape(0, 200, 200, 256, [&](float x, float y) { return foot(x, y) - 2; }, INK);
+        canvas.shape(
+            0, 200, 200, 256, [&](float x, float y) { return foot(x, y) - 2; }, INK);
         canvas.shape(0, 200, 200, 256, foot, skin);
     }
     return canvas;
@@ -365,12 +395,16 @@ Canvas vuBars()
         const Rgba colour = k < 0.55f ? mix(MARSH, GOLD, k / 0.55f) : mix(GOLD, CORAL, (k - 0.55f) / 0.45f);
         for (float y = floor; y > floor - height; y -= 6) {
             const float top = y - 4;
-            canvas.shape(x0, top, x1, y, [&](float px, float py) { return Sdf::box(px, py, (x0 + x1) / 2, (top + y) / 2, 3, 2, 1); },
-                         [&](float, float py) { return withAlpha(mix(scaled(colour, 1.2f), colour, (py - top) / 4), 0.8f); });
+            canvas.shape(
+                x0, top, x1, y,
+                [&](float px, float py) { return Sdf::box(px, py, (x0 + x1) / 2, (top + y) / 2, 3, 2, 1); },
+                [&](float, float py) { return withAlpha(mix(scaled(colour, 1.2f), colour, (py - top) / 4), 0.8f); });
         }
         // Faint reflection below the floor line.
-        canvas.shape(x0, floor + 1, x1, 256, [&](float px, float py) { return Sdf::box(px, py, (x0 + x1) / 2, floor + 3.5f, 3, 2.5f, 1); },
-                     withAlpha(colour, 0.3f));
+        canvas.shape(
+            x0, floor + 1, x1, 256,
+            [&](float px, float py) { return Sdf::box(px, py, (x0 + x1) / 2, floor + 3.5f, 3, 2.5f, 1); },
+            withAlpha(colour, 0.3f));
     }
     return canvas;
 }
@@ -391,7 +425,8 @@ Canvas man()
         float wedge = std::fabs(a - 0.6f) < 0.28f ? -1.0f : 1.0f;
         return wedge < 0 ? std::max(d, 0.5f) : d;
     };
-    canvas.shape(7, 10, 53, 56, [&](float x, float y) { return pad(x, y) - 1.2f; }, INK);
+    canvas.shape(
+        7, 10, 53, 56, [&](float x, float y) { return pad(x, y) - 1.2f; }, INK);
     canvas.shape(7, 10, 53, 56, pad, [](float x, float y) {
         float a = std::atan2(y - 33, x - 30);
         float vein = std::pow(std::fabs(std::cos(a * 4)), 24.0f);
@@ -402,16 +437,17 @@ Canvas man()
     for (int petal = 0; petal < 5; ++petal) {
         float a = petal * 2 * PI / 5 - PI / 2;
         float tx = 30 + std::cos(a) * 7, ty = 30 + std::sin(a) * 7;
-        canvas.shape(20, 20, 40, 40, [&](float x, float y) { return Sdf::segment(x, y, 30, 30, tx, ty, 3.2f); },
-                     mix(GOLD, CREAM, 0.2f));
+        canvas.shape(
+            20, 20, 40, 40, [&](float x, float y) { return Sdf::segment(x, y, 30, 30, tx, ty, 3.2f); },
+            mix(GOLD, CREAM, 0.2f));
     }
-    canvas.shape(26, 26, 34, 34, [](float x, float y) { return Sdf::circle(x, y, 30, 30, 2.6f); }, AMBER);
+    canvas.shape(
+        26, 26, 34, 34, [](float x, float y) { return Sdf::circle(x, y, 30, 30, 2.6f); }, AMBER);
     for (int x = 0; x < 64; ++x)
         for (int y = 0; y < 64; ++y)
             canvas.at(x, y).a = 1;
     return canvas;
 }
-
 
 Canvas hand(bool left, int pose)
 {
@@ -436,7 +472,9 @@ Canvas hand(bool left, int pose)
         float ry = -(x - cx) * std::sin(tilt) + (y - cy) * std::cos(tilt);
         return Sdf::box(rx + cx, ry + cy, cx, cy, 104, 54, 4);
     };
-    canvas.shape(offset, 130, offset + 256, 256, [&](float x, float y) { return sheet(x - 4, y - 4) - 1; }, withAlpha(INK, 0.6f));
+    canvas.shape(
+        offset, 130, offset + 256, 256, [&](float x, float y) { return sheet(x - 4, y - 4) - 1; },
+        withAlpha(INK, 0.6f));
     canvas.shape(offset, 130, offset + 256, 256, sheet, [&](float x, float y) {
         float grain = Noise::fbm(x / 18, y / 18, 3, 0, 70);
         return scaled(mix(CREAM, AMBER, clamp01((y - 140) / 160) + grain * 0.15f), 0.85f + 0.15f * grain);
@@ -455,12 +493,17 @@ Canvas hand(bool left, int pose)
     }
     // Ink pot on the outer side.
     const float potX = left ? offset + 30 : offset + 226;
-    canvas.shape(potX - 20, 100, potX + 20, 150, [&](float x, float y) { return Sdf::box(x, y, potX, 132, 16, 16, 5); }, INK);
-    canvas.shape(potX - 20, 100, potX + 20, 150, [&](float x, float y) { return Sdf::box(x, y, potX, 112, 9, 4, 2); }, scaled(GOLD, 0.8f));
+    canvas.shape(
+        potX - 20, 100, potX + 20, 150, [&](float x, float y) { return Sdf::box(x, y, potX, 132, 16, 16, 5); }, INK);
+    canvas.shape(
+        potX - 20, 100, potX + 20, 150, [&](float x, float y) { return Sdf::box(x, y, potX, 112, 9, 4, 2); },
+        scaled(GOLD, 0.8f));
     // The quill, its nib on the writing, leaning out over the water.
     const float angle = (left ? -2.05f : -1.09f) + (left ? -0.1f : 0.1f) * (pose - 1);
     Motifs::quill(canvas, nibX, nibY, angle, 170, CREAM, GOLD);
-    canvas.shape(nibX - 4, nibY - 4, nibX + 4, nibY + 4, [&](float x, float y) { return Sdf::circle(x, y, nibX, nibY, 2.2f); }, INK);
+    canvas.shape(
+        nibX - 4, nibY - 4, nibX + 4, nibY + 4, [&](float x, float y) { return Sdf::circle(x, y, nibX, nibY, 2.2f); },
+        INK);
     return canvas;
 }
 
@@ -486,14 +529,20 @@ Canvas credit(TextRenderer& fonts, int role)
     panel(canvas, px0, py0, px1, py1, 10, 0.85f);
     switch (role) {
     case 0: {
-        static const char* const LINES[] = {"for (y = 0; y < 256; y++)", "  for (x = 0; x < 512; x++)", "    frame[y][x] =", "      marsh(x, y, t);",
-                                            "", "present(frame);", "music.sync(t);"};
+        static const char* const LINES[] = {"for (y = 0; y < 256; y++)",
+                                            "  for (x = 0; x < 512; x++)",
+                                            "    frame[y][x] =",
+                                            "      marsh(x, y, t);",
+                                            "",
+                                            "present(frame);",
+                                            "music.sync(t);"};
         float y = py0 + 22;
         for (const char* text : LINES) {
             if (*text) {
                 int baseline = 0;
                 Mask mask = fonts.line(TextRenderer::MONO_BOLD, 10, text, 0, &baseline);
-                canvas.paint(mask, static_cast<int>(px0 + 10), static_cast<int>(y) - baseline, text[0] == ' ' ? CREAM : GOLD);
+                canvas.paint(mask, static_cast<int>(px0 + 10), static_cast<int>(y) - baseline,
+                             text[0] == ' ' ? CREAM : GOLD);
             }
             y += 20;
         }
@@ -509,8 +558,10 @@ Canvas credit(TextRenderer& fonts, int role)
                 if (c.a < 0.3f)
                     continue;
                 const float bx = px0 + 18 + x * 5, by = py0 + 18 + y * 5;
-                canvas.shape(bx, by, bx + 5, by + 5, [&](float qx, float qy) { return Sdf::box(qx, qy, bx + 2.5f, by + 2.5f, 2, 2, 0.5f); },
-                             withAlpha(c, 1));
+                canvas.shape(
+                    bx, by, bx + 5, by + 5,
+                    [&](float qx, float qy) { return Sdf::box(qx, qy, bx + 2.5f, by + 2.5f, 2, 2, 0.5f); },
+                    withAlpha(c, 1));
             }
         break;
     }
@@ -518,9 +569,12 @@ Canvas credit(TextRenderer& fonts, int role)
         // A print of the marsh with a white border and a shadow.
         Canvas photo(140, 104);
         Motifs::nightMarsh(photo, 66, false, 55);
-        canvas.shape(px0 + 14, py0 + 30, px1 - 2, py1 - 14, [&](float x, float y) { return Sdf::box(x, y, 116, 131, 78, 64, 3); },
-                     withAlpha(INK, 0.6f));
-        canvas.shape(px0 + 10, py0 + 24, px1 - 8, py1 - 20, [&](float x, float y) { return Sdf::box(x, y, 112, 126, 78, 64, 2); }, CREAM);
+        canvas.shape(
+            px0 + 14, py0 + 30, px1 - 2, py1 - 14,
+            [&](float x, float y) { return Sdf::box(x, y, 116, 131, 78, 64, 3); }, withAlpha(INK, 0.6f));
+        canvas.shape(
+            px0 + 10, py0 + 24, px1 - 8, py1 - 20,
+            [&](float x, float y) { return Sdf::box(x, y, 112, 126, 78, 64, 2); }, CREAM);
         canvas.draw(photo, 42, 70);
         break;
     }
@@ -531,7 +585,8 @@ Canvas credit(TextRenderer& fonts, int role)
             char text[64];
             int n = std::snprintf(text, sizeof text, "%04X ", row * 4);
             for (int i = 0; i < 4; ++i)
-                n += std::snprintf(text + n, sizeof text - n, " %02X", static_cast<unsigned char>(DUMP[(row * 4 + i) % 30]));
+                n += std::snprintf(text + n, sizeof text - n, " %02X",
+                                   static_cast<unsigned char>(DUMP[(row * 4 + i) % 30]));
             int baseline = 0;
             Mask mask = fonts.line(TextRenderer::MONO_BOLD, 11, text, 0, &baseline);
             canvas.paint(mask, static_cast<int>(px0 + 12), static_cast<int>(y) - baseline, row % 2 ? CREAM : MARSH);
@@ -543,22 +598,31 @@ Canvas credit(TextRenderer& fonts, int role)
         // A staff with notes over a waveform.
         for (int i = 0; i < 5; ++i) {
             float y = py0 + 40 + i * 9.0f;
-            canvas.shape(px0 + 12, y - 1, px1 - 12, y + 1, [&](float x, float qy) { return Sdf::segment(x, qy, px0 + 14, y, px1 - 14, y, 0.6f); },
-                         withAlpha(CREAM, 0.7f));
+            canvas.shape(
+                px0 + 12, y - 1, px1 - 12, y + 1,
+                [&](float x, float qy) { return Sdf::segment(x, qy, px0 + 14, y, px1 - 14, y, 0.6f); },
+                withAlpha(CREAM, 0.7f));
         }
         const float notes[6][2] = {{50, 4}, {72, 2}, {94, 3}, {116, 1}, {138, 2}, {160, 0}};
         for (const auto& note : notes) {
             float nx = note[0], ny = py0 + 40 + note[1] * 9 + 4.5f;
-            canvas.shape(nx - 7, ny - 6, nx + 7, ny + 6, [&](float x, float y) { return Sdf::ellipse(x, y, nx, ny, 6, 4.5f); }, GOLD);
-            canvas.shape(nx + 3, ny - 34, nx + 7, ny, [&](float x, float y) { return Sdf::segment(x, y, nx + 5, ny - 1, nx + 5, ny - 32, 1); }, GOLD);
+            canvas.shape(
+                nx - 7, ny - 6, nx + 7, ny + 6, [&](float x, float y) { return Sdf::ellipse(x, y, nx, ny, 6, 4.5f); },
+                GOLD);
+            canvas.shape(
+                nx + 3, ny - 34, nx + 7, ny,
+                [&](float x, float y) { return Sdf::segment(x, y, nx + 5, ny - 1, nx + 5, ny - 32, 1); }, GOLD);
         }
         for (int x = static_cast<int>(px0 + 12); x < px1 - 12; ++x) {
             float t = (x - px0) / (px1 - px0);
             float v = std::sin(t * 40) * std::sin(t * 7 + 1) * 26 * std::sin(t * PI);
             float y0 = py1 - 50 - std::fabs(v), y1 = py1 - 50 + std::fabs(v);
-            canvas.shape(static_cast<float>(x), y0 - 1, x + 1.0f, y1 + 1,
-                         [&](float qx, float qy) { return Sdf::box(qx, qy, x + 0.5f, (y0 + y1) / 2, 0.4f, (y1 - y0) / 2 + 0.5f, 0); },
-                         mix(MARSH, GOLD, t));
+            canvas.shape(
+                static_cast<float>(x), y0 - 1, x + 1.0f, y1 + 1,
+                [&](float qx, float qy) {
+                    return Sdf::box(qx, qy, x + 0.5f, (y0 + y1) / 2, 0.4f, (y1 - y0) / 2 + 0.5f, 0);
+                },
+                mix(MARSH, GOLD, t));
         }
         break;
     }
@@ -567,8 +631,11 @@ Canvas credit(TextRenderer& fonts, int role)
     // The role, large, and the group under it.
     const std::string role_name = ROLES[role];
     const int size = fitSize(fonts, TextRenderer::SERIF_BOLD, 50, role_name, 280, 2);
-    Motifs::text(canvas, fonts, TextRenderer::SERIF_BOLD, size, role_name, 358, 112, CREAM, GOLD, INK, 2, withAlpha(GOLD, 0.3f), 2);
-    canvas.shape(258, 140, 458, 144, [](float x, float y) { return Sdf::segment(x, y, 268, 142, 448, 142, 1); }, withAlpha(GOLD, 0.8f));
+    Motifs::text(canvas, fonts, TextRenderer::SERIF_BOLD, size, role_name, 358, 112, CREAM, GOLD, INK, 2,
+                 withAlpha(GOLD, 0.3f), 2);
+    canvas.shape(
+        258, 140, 458, 144, [](float x, float y) { return Sdf::segment(x, y, 268, 142, 448, 142, 1); },
+        withAlpha(GOLD, 0.8f));
     Motifs::text(canvas, fonts, TextRenderer::SANS, 18, "Tessavine", 358, 164, CREAM, CREAM, INK, 1, {}, 1);
     Motifs::vignette(canvas, 0.5f);
     return canvas;
@@ -577,9 +644,11 @@ Canvas credit(TextRenderer& fonts, int role)
 Canvas groupLogo(TextRenderer& fonts)
 {
     Canvas canvas(276, 79);
-    canvas.shape(0, 0, 276, 79, [](float x, float y) { return Sdf::box(x, y, 138, 39.5f, 136, 37.5f, 12); },
-                 withAlpha(INK, 0.55f));
-    Motifs::text(canvas, fonts, TextRenderer::SERIF_BOLD, 40, "TESSAVINE", 138, 34, CREAM, GOLD, INK, 2, withAlpha(GOLD, 0.25f), 2);
+    canvas.shape(
+        0, 0, 276, 79, [](float x, float y) { return Sdf::box(x, y, 138, 39.5f, 136, 37.5f, 12); },
+        withAlpha(INK, 0.55f));
+    Motifs::text(canvas, fonts, TextRenderer::SERIF_BOLD, 40, "TESSAVINE", 138, 34, CREAM, GOLD, INK, 2,
+                 withAlpha(GOLD, 0.25f), 2);
     Motifs::text(canvas, fonts, TextRenderer::SANS, 11, "makers of quillmarsh", 138, 64, CREAM, CREAM, {}, 0, {}, 2);
     return canvas;
 }
@@ -589,8 +658,10 @@ Canvas titleCard(TextRenderer& fonts)
     Canvas canvas(512, 256);
     Motifs::nightMarsh(canvas, 172, false, 3);
     Motifs::vignette(canvas, 0.45f);
-    Motifs::text(canvas, fonts, TextRenderer::SERIF_BOLD, 54, "QUILLMARSH", 256, 88, CREAM, GOLD, INK, 2.5f, withAlpha(GOLD, 0.45f), 3);
-    Motifs::text(canvas, fonts, TextRenderer::SANS, 15, "a Tessavine production", 256, 132, CREAM, CREAM, INK, 1, {}, 2);
+    Motifs::text(canvas, fonts, TextRenderer::SERIF_BOLD, 54, "QUILLMARSH", 256, 88, CREAM, GOLD, INK, 2.5f,
+                 withAlpha(GOLD, 0.45f), 3);
+    Motifs::text(canvas, fonts, TextRenderer::SANS, 15, "a Tessavine production", 256, 132, CREAM, CREAM, INK, 1, {},
+                 2);
     return canvas;
 }
 
@@ -598,8 +669,9 @@ Canvas listenStrip(TextRenderer& fonts)
 {
     Canvas canvas(512, 40);
     canvas.fill([](float, float y) { return y < 2 ? GOLD : mix(INK, DEEP, y / 40); });
-    Motifs::text(canvas, fonts, TextRenderer::SANS, 14, "turn it up  \xb7  best with headphones  \xb7  music made by machine", 256, 21,
-                 CREAM, CREAM, {}, 0, {}, 1);
+    Motifs::text(canvas, fonts, TextRenderer::SANS, 14,
+                 "turn it up  \xb7  best with headphones  \xb7  music made by machine", 256, 21, CREAM, CREAM, {}, 0,
+                 {}, 1);
     return canvas;
 }
 
@@ -626,7 +698,8 @@ Canvas amigaBand(TextRenderer& fonts)
         Rgba c = check ? TEAL : INK;
         return mix(c, mix(PLUM, CORAL, 0.3f), clamp01(depth / 160));
     });
-    Motifs::text(canvas, fonts, TextRenderer::SANS_BOLD, 50, "TESSAVINE", 256, 58, CREAM, hex(0x8FD3D8), INK, 3, withAlpha(CREAM, 0.3f), 5);
+    Motifs::text(canvas, fonts, TextRenderer::SANS_BOLD, 50, "TESSAVINE", 256, 58, CREAM, hex(0x8FD3D8), INK, 3,
+                 withAlpha(CREAM, 0.3f), 5);
     Motifs::text(canvas, fonts, TextRenderer::SANS_BOLD, 12, "PRESENTS", 256, 104, GOLD, GOLD, INK, 1.5f, {}, 6);
     // Black first and last rows: the wobble stretches them over the rest of the frame.
     for (int x = 0; x < 512; ++x) {
@@ -639,28 +712,39 @@ Canvas amigaBand(TextRenderer& fonts)
 Canvas blaster(TextRenderer& fonts)
 {
     Canvas canvas(256, 256);
-    canvas.glow([] {
-        Mask m(256, 256);
-        for (int y = 0; y < 256; ++y)
-            for (int x = 0; x < 256; ++x)
-                m.at(x, y) = clamp01(0.5f - Sdf::circle(x + 0.5f, y + 0.5f, 128, 118, 100));
-        return m;
-    }(), 0, 0, 8, GOLD, 0.35f);
+    canvas.glow(
+        [] {
+            Mask m(256, 256);
+            for (int y = 0; y < 256; ++y)
+                for (int x = 0; x < 256; ++x)
+                    m.at(x, y) = clamp01(0.5f - Sdf::circle(x + 0.5f, y + 0.5f, 128, 118, 100));
+            return m;
+        }(),
+        0, 0, 8, GOLD, 0.35f);
     // Scalloped gold rim.
-    canvas.shape(0, 0, 256, 256, [](float x, float y) {
-        float a = std::atan2(y - 118, x - 128);
-        return Sdf::circle(x, y, 128, 118, 106 + 4 * std::cos(a * 24));
-    }, [](float, float y) { return mix(hex(0xFFE08A), AMBER, y / 240); });
-    canvas.shape(0, 0, 256, 256, [](float x, float y) { return Sdf::circle(x, y, 128, 118, 92); }, INK);
-    canvas.shape(0, 0, 256, 256, [](float x, float y) { return Sdf::circle(x, y, 128, 118, 88); },
-                 [](float x, float y) { return mix(TEAL, DEEP, clamp01(std::hypot(x - 110, y - 96) / 110)); });
+    canvas.shape(
+        0, 0, 256, 256,
+        [](float x, float y) {
+            float a = std::atan2(y - 118, x - 128);
+            return Sdf::circle(x, y, 128, 118, 106 + 4 * std::cos(a * 24));
+        },
+        [](float, float y) { return mix(hex(0xFFE08A), AMBER, y / 240); });
+    canvas.shape(
+        0, 0, 256, 256, [](float x, float y) { return Sdf::circle(x, y, 128, 118, 92); }, INK);
+    canvas.shape(
+        0, 0, 256, 256, [](float x, float y) { return Sdf::circle(x, y, 128, 118, 88); },
+        [](float x, float y) { return mix(TEAL, DEEP, clamp01(std::hypot(x - 110, y - 96) / 110)); });
     Motifs::quill(canvas, 78, 176, -0.95f, 140, CREAM, GOLD);
     // Ribbon.
-    canvas.shape(8, 176, 248, 216, [](float x, float y) {
-        float body = Sdf::box(x, y, 128, 196, 112, 16, 3);
-        return body;
-    }, [](float, float y) { return mix(CORAL, scaled(CORAL, 0.7f), (y - 180) / 32); });
-    Motifs::text(canvas, fonts, TextRenderer::SANS_BOLD, 18, "QUILLMARSH", 128, 196, CREAM, CREAM, scaled(CORAL, 0.5f), 1, {}, 3);
+    canvas.shape(
+        8, 176, 248, 216,
+        [](float x, float y) {
+            float body = Sdf::box(x, y, 128, 196, 112, 16, 3);
+            return body;
+        },
+        [](float, float y) { return mix(CORAL, scaled(CORAL, 0.7f), (y - 180) / 32); });
+    Motifs::text(canvas, fonts, TextRenderer::SANS_BOLD, 18, "QUILLMARSH", 128, 196, CREAM, CREAM, scaled(CORAL, 0.5f),
+                 1, {}, 3);
     return canvas;
 }
 
@@ -679,21 +763,22 @@ Canvas meditate()
     // Ripples round the standing foot.
     for (int ring = 0; ring < 3; ++ring) {
         const float rx = 22 + ring * 16.0f, ry = 5 + ring * 3.0f;
-        canvas.shape(cx - rx - 4, 190 - ry - 4, cx + rx + 4, 190 + ry + 4,
-                     [&](float x, float y) { return std::fabs(Sdf::ellipse(x, y, cx + 4, 192, rx, ry)) - 0.8f; },
-                     withAlpha(mix(TEAL, CREAM, 0.4f), 0.8f - ring * 0.2f));
+        canvas.shape(
+            cx - rx - 4, 190 - ry - 4, cx + rx + 4, 190 + ry + 4,
+            [&](float x, float y) { return std::fabs(Sdf::ellipse(x, y, cx + 4, 192, rx, ry)) - 0.8f; },
+            withAlpha(mix(TEAL, CREAM, 0.4f), 0.8f - ring * 0.2f));
     }
     auto bird = [&](float x, float y) {
-        float d = Sdf::ellipse(x, y, cx - 4, 116, 34, 20);                          // body
-        d = std::min(d, Sdf::segment(x, y, cx - 34, 120, cx - 50, 132, 7));         // tail plumes
-        d = std::min(d, Sdf::segment(x, y, cx + 20, 104, cx + 26, 82, 8));          // neck, curled
+        float d = Sdf::ellipse(x, y, cx - 4, 116, 34, 20);                  // body
+        d = std::min(d, Sdf::segment(x, y, cx - 34, 120, cx - 50, 132, 7)); // tail plumes
+        d = std::min(d, Sdf::segment(x, y, cx + 20, 104, cx + 26, 82, 8));  // neck, curled
         d = std::min(d, Sdf::segment(x, y, cx + 26, 82, cx + 16, 62, 6.5f));
-        d = std::min(d, Sdf::circle(x, y, cx + 18, 52, 10));                         // head
+        d = std::min(d, Sdf::circle(x, y, cx + 18, 52, 10)); // head
         return d;
     };
     auto legs = [&](float x, float y) {
-        float d = Sdf::segment(x, y, cx + 2, 132, cx + 4, 190, 2.4f);                // standing leg
-        d = std::min(d, Sdf::segment(x, y, cx - 6, 132, cx - 14, 148, 2.2f));        // the other, tucked
+        float d = Sdf::segment(x, y, cx + 2, 132, cx + 4, 190, 2.4f);         // standing leg
+        d = std::min(d, Sdf::segment(x, y, cx - 6, 132, cx - 14, 148, 2.2f)); // the other, tucked
         d = std::min(d, Sdf::segment(x, y, cx - 14, 148, cx - 2, 152, 2.0f));
         return std::min(d, Sdf::segment(x, y, cx + 4, 190, cx + 14, 192, 1.8f));
     };
@@ -702,9 +787,11 @@ Canvas meditate()
         float t = rx / 34;
         return std::max(std::fabs(ry + t * 4) - 3.5f * (1 - clamp01(t)), std::max(-rx, rx - 34));
     };
-    canvas.shape(0, 20, 166, 200, [&](float x, float y) { return legs(x, y) - 1; }, INK);
+    canvas.shape(
+        0, 20, 166, 200, [&](float x, float y) { return legs(x, y) - 1; }, INK);
     canvas.shape(0, 20, 166, 200, legs, mix(GOLD, AMBER, 0.5f));
-    canvas.shape(0, 20, 166, 200, [&](float x, float y) { return std::min(bird(x, y), beak(x, y)) - 2; }, INK);
+    canvas.shape(
+        0, 20, 166, 200, [&](float x, float y) { return std::min(bird(x, y), beak(x, y)) - 2; }, INK);
     canvas.shape(0, 20, 166, 200, beak, GOLD);
     canvas.shape(0, 20, 166, 200, bird, [&](float x, float y) {
         Rgba c = mix(CREAM, mix(TEAL, DEEP, 0.3f), clamp01((y - 60) / 90));
@@ -712,8 +799,10 @@ Canvas meditate()
         return wing < 0 ? mix(c, DEEP, 0.35f + 0.25f * std::sin(x * 0.5f)) : c;
     });
     // Crest and eye.
-    canvas.shape(cx, 30, cx + 24, 60, [&](float x, float y) { return Sdf::segment(x, y, cx + 12, 46, cx - 2, 40, 1.8f); }, INK);
-    canvas.shape(cx + 16, 46, cx + 26, 56, [&](float x, float y) { return Sdf::circle(x, y, cx + 21, 50, 2.2f); }, INK);
+    canvas.shape(
+        cx, 30, cx + 24, 60, [&](float x, float y) { return Sdf::segment(x, y, cx + 12, 46, cx - 2, 40, 1.8f); }, INK);
+    canvas.shape(
+        cx + 16, 46, cx + 26, 56, [&](float x, float y) { return Sdf::circle(x, y, cx + 21, 50, 2.2f); }, INK);
     return canvas;
 }
 
@@ -722,9 +811,12 @@ Canvas theEnd(TextRenderer& fonts)
     Canvas canvas(512, 256);
     Motifs::nightMarsh(canvas, 168, true, 17);
     Motifs::vignette(canvas, 0.4f);
-    Motifs::text(canvas, fonts, TextRenderer::SERIF_BOLD, 58, "THE END", 256, 78, CREAM, GOLD, INK, 2.5f, withAlpha(CORAL, 0.5f), 4);
-    Motifs::text(canvas, fonts, TextRenderer::SANS, 14, "Quillmarsh  \xb7  Tessavine  \xb7  2026", 256, 117, CREAM, CREAM, INK, 1, {}, 2);
-    Motifs::text(canvas, fonts, TextRenderer::SANS, 11, "thank you for watching", 256, 135, CREAM, CREAM, INK, 1, {}, 2);
+    Motifs::text(canvas, fonts, TextRenderer::SERIF_BOLD, 58, "THE END", 256, 78, CREAM, GOLD, INK, 2.5f,
+                 withAlpha(CORAL, 0.5f), 4);
+    Motifs::text(canvas, fonts, TextRenderer::SANS, 14, "Quillmarsh  \xb7  Tessavine  \xb7  2026", 256, 117, CREAM,
+                 CREAM, INK, 1, {}, 2);
+    Motifs::text(canvas, fonts, TextRenderer::SANS, 11, "thank you for watching", 256, 135, CREAM, CREAM, INK, 1, {},
+                 2);
     return canvas;
 }
 

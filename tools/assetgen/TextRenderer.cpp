@@ -35,7 +35,8 @@ FT_FaceRec_* TextRenderer::face(const std::string& name, int pixelSize)
     return f;
 }
 
-Mask TextRenderer::line(const std::string& faceName, int pixelSize, const std::string& text, float tracking, int* baseline)
+Mask TextRenderer::line(const std::string& faceName, int pixelSize, const std::string& text, float tracking,
+                        int* baseline)
 {
     FT_Face f = face(faceName, pixelSize);
     const int ascender = static_cast<int>(std::ceil(f->size->metrics.ascender / 64.0));

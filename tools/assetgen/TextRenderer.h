@@ -26,7 +26,8 @@ public:
     // One line of Latin-1 text at the pixel size, tracking extra pixels between letters. The mask
     // is as tall as the face's line (ascender to descender) and as wide as the pen travel;
     // baseline receives the baseline's row.
-    Mask line(const std::string& face, int pixelSize, const std::string& text, float tracking = 0, int* baseline = nullptr);
+    Mask line(const std::string& face, int pixelSize, const std::string& text, float tracking = 0,
+              int* baseline = nullptr);
 
     // One glyph's ink, cropped to its bounding box; empty when the glyph has no ink.
     // left and top give the ink's offset from the pen position on the baseline (top upward).

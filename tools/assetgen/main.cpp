@@ -88,25 +88,31 @@ int main(int argc, char** argv)
         const char* buttons[4][2] = {{"Play", "PLAY"}, {"Info", "INFO"}, {"Web", "WEB"}, {"Exit", "EXIT"}};
         for (const auto& button : buttons) {
             const std::string label = button[1];
-            assets.push_back({std::string("config/button") + button[0] + ".tga", [&fonts, label] { return Pictures::button(fonts, label, false); }, true});
-            assets.push_back({std::string("config/button") + button[0] + "Highlight.tga", [&fonts, label] { return Pictures::button(fonts, label, true); }, true});
+            assets.push_back({std::string("config/button") + button[0] + ".tga",
+                              [&fonts, label] { return Pictures::button(fonts, label, false); }, true});
+            assets.push_back({std::string("config/button") + button[0] + "Highlight.tga",
+                              [&fonts, label] { return Pictures::button(fonts, label, true); }, true});
         }
-        const char* pieces[9] = {"UpperLeft", "UpperMiddle", "UpperRight", "LeftMiddle", "Background",
-                                 "RightMiddle", "BottomLeft", "BottomMiddle", "BottomRight"};
+        const char* pieces[9] = {"UpperLeft",   "UpperMiddle", "UpperRight",   "LeftMiddle", "Background",
+                                 "RightMiddle", "BottomLeft",  "BottomMiddle", "BottomRight"};
         for (int i = 0; i < 9; ++i)
-            assets.push_back({std::string("frame/frame") + pieces[i] + ".tga", [i] { return Pictures::framePiece(i); }, true});
+            assets.push_back(
+                {std::string("frame/frame") + pieces[i] + ".tga", [i] { return Pictures::framePiece(i); }, true});
         for (int k = 0; k < 16; ++k) {
             char name[32];
             std::snprintf(name, sizeof name, "stars/test00%02d.png", k);
             assets.push_back({name, [k] { return Pictures::star(k); }, false});
         }
         for (int n = 1; n <= 4; ++n) {
-            assets.push_back({"scratch/left" + std::to_string(n) + ".png", [n] { return Pictures::hand(true, n - 1); }, true});
-            assets.push_back({"scratch/right" + std::to_string(n) + ".png", [n] { return Pictures::hand(false, n - 1); }, true});
+            assets.push_back(
+                {"scratch/left" + std::to_string(n) + ".png", [n] { return Pictures::hand(true, n - 1); }, true});
+            assets.push_back(
+                {"scratch/right" + std::to_string(n) + ".png", [n] { return Pictures::hand(false, n - 1); }, true});
         }
         const char* credits[5] = {"code", "pixel", "photo", "addcode", "music"};
         for (int i = 0; i < 5; ++i)
-            assets.push_back({std::string("credz/") + credits[i] + ".png", [&fonts, i] { return Pictures::credit(fonts, i); }, false});
+            assets.push_back({std::string("credz/") + credits[i] + ".png",
+                              [&fonts, i] { return Pictures::credit(fonts, i); }, false});
 
         const auto started = std::chrono::steady_clock::now();
         for (const Asset& asset : assets) {

@@ -88,8 +88,8 @@ std::vector<CrispScaler::Tap> CrispScaler::taps(int sourceSize, int factor, int 
 
 void CrispScaler::scale(const Helper::Image& source, Helper::Image& target)
 {
-    if (source.getWidth() != sourceWidth || source.getHeight() != sourceHeight || target.getWidth() != targetWidth
-        || target.getHeight() != targetHeight)
+    if (source.getWidth() != sourceWidth || source.getHeight() != sourceHeight || target.getWidth() != targetWidth ||
+        target.getHeight() != targetHeight)
         throw std::invalid_argument("CrispScaler::scale: image sizes differ from the scaler's");
 
     // Across first: every source row once, so the rows below are copies or blends of these.

@@ -9,8 +9,19 @@
 
 namespace {
 
-enum OptionId { OPT_DATA = 256, OPT_FPS, OPT_SIZE, OPT_FROM, OPT_TO, OPT_CRF, OPT_PRESET, OPT_FRAMES, OPT_FORCE,
-                OPT_HELP, OPT_VERSION };
+enum OptionId {
+    OPT_DATA = 256,
+    OPT_FPS,
+    OPT_SIZE,
+    OPT_FROM,
+    OPT_TO,
+    OPT_CRF,
+    OPT_PRESET,
+    OPT_FRAMES,
+    OPT_FORCE,
+    OPT_HELP,
+    OPT_VERSION
+};
 
 const option LONG_OPTIONS[] = {
     {"data", required_argument, nullptr, OPT_DATA},     {"fps", required_argument, nullptr, OPT_FPS},
@@ -64,8 +75,8 @@ std::string presetList()
 
 const std::vector<std::string>& ExportOptions::presets()
 {
-    static const std::vector<std::string> names = {"ultrafast", "superfast", "veryfast", "faster", "fast",
-                                                    "medium",    "slow",      "slower",   "veryslow", "placebo"};
+    static const std::vector<std::string> names = {"ultrafast", "superfast", "veryfast", "faster",   "fast",
+                                                   "medium",    "slow",      "slower",   "veryslow", "placebo"};
     return names;
 }
 
@@ -84,15 +95,24 @@ std::string ExportOptions::usage()
            "  --data DIR     read the demo's data from DIR instead of the working directory:\n"
            "                 quillmarsh.rar when it lies there, else the folder's own files; the\n"
            "                 music is DIR/quillmarsh.mp3\n"
-           "  --fps N        frames per second, 1 to " + std::to_string(MAX_FPS) + " (default " +
-           std::to_string(DEFAULT_FPS) + ")\n"
-           "  --size WxH     frame size in pixels (default " + std::to_string(DEFAULT_WIDTH) + "x" +
-           std::to_string(DEFAULT_HEIGHT) + "); even numbers for a video, up to " + std::to_string(MAX_SIDE) + "\n"
+           "  --fps N        frames per second, 1 to " +
+           std::to_string(MAX_FPS) + " (default " + std::to_string(DEFAULT_FPS) +
+           ")\n"
+           "  --size WxH     frame size in pixels (default " +
+           std::to_string(DEFAULT_WIDTH) + "x" + std::to_string(DEFAULT_HEIGHT) +
+           "); even numbers for a video, up to " + std::to_string(MAX_SIDE) +
+           "\n"
            "  --from S       start S seconds into the show (default 0)\n"
            "  --to S         end S seconds into the show (default: the end of the script)\n"
-           "  --crf N        H.264 quality, 0 (lossless) to 51 (worst) (default " + std::to_string(DEFAULT_CRF) + ")\n"
-           "  --preset NAME  H.264 speed against size: " + presetList() + "\n"
-           "                 (default " + DEFAULT_PRESET + ")\n"
+           "  --crf N        H.264 quality, 0 (lossless) to 51 (worst) (default " +
+           std::to_string(DEFAULT_CRF) +
+           ")\n"
+           "  --preset NAME  H.264 speed against size: " +
+           presetList() +
+           "\n"
+           "                 (default " +
+           DEFAULT_PRESET +
+           ")\n"
            "  --frames DIR   write DIR/frame_000000.png, frame_000001.png, ... instead of a video\n"
            "                 (no OUTPUT then; DIR is created when missing)\n"
            "  --force        replace an existing OUTPUT (or existing frames in DIR)\n"
@@ -141,9 +161,7 @@ ExportOptions ExportOptions::parse(const std::vector<std::string>& args)
                 throw UsageError("--data wants a folder");
             options.dataDir = value;
             break;
-        case OPT_FPS:
-            options.fps = parseInt("fps", value, 1, MAX_FPS);
-            break;
+        case OPT_FPS: options.fps = parseInt("fps", value, 1, MAX_FPS); break;
         case OPT_SIZE: {
             const size_t x = value.find('x');
             if (x == std::string::npos)
@@ -152,15 +170,9 @@ ExportOptions ExportOptions::parse(const std::vector<std::string>& args)
             options.height = parseInt("size", value.substr(x + 1), 2, MAX_SIDE);
             break;
         }
-        case OPT_FROM:
-            options.from = parseSeconds("from", value);
-            break;
-        case OPT_TO:
-            options.to = parseSeconds("to", value);
-            break;
-        case OPT_CRF:
-            options.crf = parseInt("crf", value, 0, 51);
-            break;
+        case OPT_FROM: options.from = parseSeconds("from", value); break;
+        case OPT_TO: options.to = parseSeconds("to", value); break;
+        case OPT_CRF: options.crf = parseInt("crf", value, 0, 51); break;
         case OPT_PRESET:
             if (std::find(presets().begin(), presets().end(), value) == presets().end())
                 throw UsageError("--preset '" + value + "' is not one of " + presetList());
@@ -171,17 +183,10 @@ ExportOptions ExportOptions::parse(const std::vector<std::string>& args)
                 throw UsageError("--frames wants a folder");
             options.framesDir = value;
             break;
-        case OPT_FORCE:
-            options.force = true;
-            break;
-        case OPT_HELP:
-            options.help = true;
-            break;
-        case OPT_VERSION:
-            options.version = true;
-            break;
-        default:
-            throw UsageError("unknown option (see --help)");
+        case OPT_FORCE: options.force = true; break;
+        case OPT_HELP: options.help = true; break;
+        case OPT_VERSION: options.version = true; break;
+        default: throw UsageError("unknown option (see --help)");
         }
     }
     if (options.help || options.version)

@@ -40,8 +40,7 @@ void writeBlob(const std::filesystem::path& path, const Helper::Blob& blob)
 
 Exporter::Exporter(const ExportOptions& exportOptions, const std::atomic<bool>& stopRequest)
     : options(exportOptions), stop(stopRequest)
-{
-}
+{}
 
 std::filesystem::path Exporter::dataFolder(const std::string& dataDir)
 {

@@ -69,7 +69,7 @@ void OutputFile::commit()
         }
     }
     if (result != 0)
-        throw Helper::FileException("OutputFile::commit; Could not move the finished file to '%s': %s",
-                                    target.c_str(), std::strerror(errno));
+        throw Helper::FileException("OutputFile::commit; Could not move the finished file to '%s': %s", target.c_str(),
+                                    std::strerror(errno));
     committed = true;
 }

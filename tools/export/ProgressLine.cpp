@@ -23,8 +23,7 @@ std::string clockText(double seconds)
 
 ProgressLine::ProgressLine(std::FILE* out, bool isTerminal, long totalFrames)
     : stream(out), terminal(isTerminal), total(std::max(1L, totalFrames)), started(Clock::now()), lastShown(started)
-{
-}
+{}
 
 std::string ProgressLine::describe(long done, double seconds) const
 {
@@ -39,7 +38,7 @@ std::string ProgressLine::describe(long done, double seconds) const
 void ProgressLine::update(long done, Clock::time_point now)
 {
     if (now - lastShown < (terminal ? std::chrono::duration_cast<Clock::duration>(TERMINAL_PERIOD)
-                                     : std::chrono::duration_cast<Clock::duration>(PLAIN_PERIOD)))
+                                    : std::chrono::duration_cast<Clock::duration>(PLAIN_PERIOD)))
         return;
     lastShown = now;
     const std::string text = describe(done, std::chrono::duration<double>(now - started).count());

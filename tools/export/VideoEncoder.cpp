@@ -67,10 +67,7 @@ VideoEncoder::VideoEncoder(const Settings& wanted) : settings(wanted)
     }
 }
 
-VideoEncoder::~VideoEncoder()
-{
-    release();
-}
+VideoEncoder::~VideoEncoder() { release(); }
 
 void VideoEncoder::release()
 {

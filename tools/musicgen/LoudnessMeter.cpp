@@ -50,7 +50,8 @@ double LoudnessMeter::integrated(const std::vector<float>& stereo, size_t first,
         for (size_t i = 0; i < steps.size() * step; ++i) {
             const double x = stereo[2 * (first + i) + channel];
             const double y = shelf.b0 * x + shelf.b1 * x1 + shelf.b2 * x2 - shelf.a1 * y1 - shelf.a2 * y2;
-            const double z = highPass.b0 * y + highPass.b1 * y1 + highPass.b2 * y2 - highPass.a1 * z1 - highPass.a2 * z2;
+            const double z =
+                highPass.b0 * y + highPass.b1 * y1 + highPass.b2 * y2 - highPass.a1 * z1 - highPass.a2 * z2;
             x2 = x1;
             x1 = x;
             y2 = y1;

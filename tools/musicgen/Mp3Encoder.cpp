@@ -33,11 +33,13 @@ void Mp3Encoder::encode(const std::vector<float>& stereo, int sampleRate, int kb
         int count = static_cast<int>(std::min<size_t>(chunk, frames - first));
         int written = lame_encode_buffer_interleaved_ieee_float(lame.get(), stereo.data() + first * 2, count,
                                                                 out.data(), static_cast<int>(out.size()));
-        if (written < 0 || std::fwrite(out.data(), 1, static_cast<size_t>(written), file.get()) != static_cast<size_t>(written))
+        if (written < 0 ||
+            std::fwrite(out.data(), 1, static_cast<size_t>(written), file.get()) != static_cast<size_t>(written))
             throw std::runtime_error("encoding failed");
     }
     int written = lame_encode_flush(lame.get(), out.data(), static_cast<int>(out.size()));
-    if (written < 0 || std::fwrite(out.data(), 1, static_cast<size_t>(written), file.get()) != static_cast<size_t>(written))
+    if (written < 0 ||
+        std::fwrite(out.data(), 1, static_cast<size_t>(written), file.get()) != static_cast<size_t>(written))
         throw std::runtime_error("encoding failed");
 
     // The first frame was a placeholder: overwrite it with the finished LAME tag.

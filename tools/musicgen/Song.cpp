@@ -42,30 +42,25 @@ struct Progression {
     int count;
 };
 const Progression PROGRESSIONS[] = {
-    {"intro", {AM, AM, G, G, F, F, E, E}, 8},  // i VII VI V, two bars each
-    {"groove", {AM, G, F, E}, 4},              // the same descent, a bar each
-    {"theme", {F, G, EM, AM}, 4},              // VI VII v i
-    {"break", {DM, DM, G, G, C, C, E, E}, 8},  // iv VII III V: the turn back home
-    {"drop", {BM, G, D, A}, 4},                // B minor: i VI III VII
-    {"outro", {F, G, AM, AM, F, G, E, E}, 8},  // ends on the dominant, resolved by the last chord
+    {"intro", {AM, AM, G, G, F, F, E, E}, 8}, // i VII VI V, two bars each
+    {"groove", {AM, G, F, E}, 4},             // the same descent, a bar each
+    {"theme", {F, G, EM, AM}, 4},             // VI VII v i
+    {"break", {DM, DM, G, G, C, C, E, E}, 8}, // iv VII III V: the turn back home
+    {"drop", {BM, G, D, A}, 4},               // B minor: i VI III VII
+    {"outro", {F, G, AM, AM, F, G, E, E}, 8}, // ends on the dominant, resolved by the last chord
 };
 
 // Melodies: note name with octave and a length in sixteenths, "r" for a rest.
-const char* const GROOVE_RIFF =
-    "A4:2 r:2 C5:2 E5:2 r:2 A5:2 G5:2 E5:2  D5:2 r:2 B4:2 D5:2 r:2 G5:2 F5:2 D5:2 "
-    "C5:2 r:2 A4:2 C5:2 r:2 F5:2 E5:2 C5:2  B4:2 r:2 G#4:2 B4:2 r:2 E5:2 D5:2 B4:2";
-const char* const THEME =
-    "A4:4 C5:4 F5:6 E5:2  D5:4 B4:4 G4:4 D5:4  E5:6 D5:2 B4:4 G4:4  A4:12 r:4 "
-    "C5:4 F5:4 A5:6 G5:2  G5:4 F5:2 E5:2 D5:4 B4:4  B4:4 E5:4 G5:4 E5:4  C5:4 B4:2 C5:2 A4:8";
-const char* const BREAK_LINE =
-    "F4:8 A4:8  D5:12 C5:4  B4:8 D5:8  G4:16  E4:8 G4:8  C5:12 B4:4  G#4:8 B4:8  E5:12 r:4";
-const char* const DROP_LINE =
-    "F#5:2 D5:2 B4:2 D5:2 F#5:4 B5:4  G5:2 D5:2 B4:2 D5:2 G5:4 B5:2 A5:2 "
-    "F#5:2 D5:2 A4:2 D5:2 F#5:4 A5:4  E5:4 A5:4 G5:2 F#5:2 E5:2 C#5:2 "
-    "B5:6 A5:2 F#5:4 D5:4  G5:6 F#5:2 D5:4 B4:4  A5:6 G5:2 F#5:4 E5:2 D5:2  C#5:4 E5:4 A5:8";
-const char* const OUTRO_LINE =
-    "A4:4 C5:4 F5:8  D5:4 B4:4 G4:8  A4:8 E5:8  A4:12 r:4 "
-    "A4:4 C5:4 F5:8  G5:4 F5:4 D5:8  B4:8 G#4:8  E4:12 r:4";
+const char* const GROOVE_RIFF = "A4:2 r:2 C5:2 E5:2 r:2 A5:2 G5:2 E5:2  D5:2 r:2 B4:2 D5:2 r:2 G5:2 F5:2 D5:2 "
+                                "C5:2 r:2 A4:2 C5:2 r:2 F5:2 E5:2 C5:2  B4:2 r:2 G#4:2 B4:2 r:2 E5:2 D5:2 B4:2";
+const char* const THEME = "A4:4 C5:4 F5:6 E5:2  D5:4 B4:4 G4:4 D5:4  E5:6 D5:2 B4:4 G4:4  A4:12 r:4 "
+                          "C5:4 F5:4 A5:6 G5:2  G5:4 F5:2 E5:2 D5:4 B4:4  B4:4 E5:4 G5:4 E5:4  C5:4 B4:2 C5:2 A4:8";
+const char* const BREAK_LINE = "F4:8 A4:8  D5:12 C5:4  B4:8 D5:8  G4:16  E4:8 G4:8  C5:12 B4:4  G#4:8 B4:8  E5:12 r:4";
+const char* const DROP_LINE = "F#5:2 D5:2 B4:2 D5:2 F#5:4 B5:4  G5:2 D5:2 B4:2 D5:2 G5:4 B5:2 A5:2 "
+                              "F#5:2 D5:2 A4:2 D5:2 F#5:4 A5:4  E5:4 A5:4 G5:2 F#5:2 E5:2 C#5:2 "
+                              "B5:6 A5:2 F#5:4 D5:4  G5:6 F#5:2 D5:4 B4:4  A5:6 G5:2 F#5:4 E5:2 D5:2  C#5:4 E5:4 A5:8";
+const char* const OUTRO_LINE = "A4:4 C5:4 F5:8  D5:4 B4:4 G4:8  A4:8 E5:8  A4:12 r:4 "
+                               "A4:4 C5:4 F5:8  G5:4 F5:4 D5:8  B4:8 G#4:8  E4:12 r:4";
 
 const Progression& progressionOf(const std::string& section)
 {
@@ -86,15 +81,9 @@ Song::Song() : randomState(0x2545F491u)
     };
 }
 
-int Song::getTotalBars() const
-{
-    return sections.back().firstBar + sections.back().bars;
-}
+int Song::getTotalBars() const { return sections.back().firstBar + sections.back().bars; }
 
-double Song::getDuration() const
-{
-    return barTime(getTotalBars());
-}
+double Song::getDuration() const { return barTime(getTotalBars()); }
 
 int64_t Song::stepSample(int bar, int sixteenth)
 {
@@ -102,10 +91,7 @@ int64_t Song::stepSample(int bar, int sixteenth)
     return static_cast<int64_t>(std::llround(seconds * SAMPLE_RATE));
 }
 
-double Song::noteFrequency(int midiNote)
-{
-    return 440.0 * std::pow(2.0, (midiNote - 69) / 12.0);
-}
+double Song::noteFrequency(int midiNote) { return 440.0 * std::pow(2.0, (midiNote - 69) / 12.0); }
 
 std::vector<Song::Note> Song::parseMelody(const char* text)
 {
@@ -208,7 +194,7 @@ void Song::addHat(int64_t at, float gain, bool open)
     for (int i = 0; i < length; ++i) {
         double t = static_cast<double>(i) / SAMPLE_RATE;
         float n = noise();
-        float high = n - previous;  // first difference: a cheap high-pass
+        float high = n - previous; // first difference: a cheap high-pass
         previous = n;
         float v = high * static_cast<float>(std::exp(-t * decay)) * gain * 0.5f;
         mix(at + i, v, v * 0.7f);
@@ -278,7 +264,7 @@ void Song::addBass(int64_t at, int64_t length, double frequency, float gain)
 void Song::addLead(int64_t at, int64_t length, double frequency, float gain, float pan)
 {
     double phase = 0.0;
-    const int64_t echo = stepSample(0, 3);  // dotted-eighth echo, panned to the other side
+    const int64_t echo = stepSample(0, 3); // dotted-eighth echo, panned to the other side
     for (int64_t i = 0; i < length + SAMPLE_RATE / 4; ++i) {
         double t = static_cast<double>(i) / SAMPLE_RATE;
         double vibrato = 1.0 + 0.004 * std::sin(2.0 * PI * 5.5 * t) * std::min(1.0, t * 4.0);
@@ -286,7 +272,8 @@ void Song::addLead(int64_t at, int64_t length, double frequency, float gain, flo
         phase -= std::floor(phase);
         double pulse = phase < 0.3 ? 1.0 : -1.0;
         double triangle = 4.0 * std::fabs(phase - 0.5) - 1.0;
-        double envelope = std::min(1.0, t * 200.0) * (i < length ? 1.0 : std::exp(-(t - static_cast<double>(length) / SAMPLE_RATE) * 25.0));
+        double envelope = std::min(1.0, t * 200.0) *
+                          (i < length ? 1.0 : std::exp(-(t - static_cast<double>(length) / SAMPLE_RATE) * 25.0));
         float v = static_cast<float>((0.35 * pulse + 0.65 * triangle) * envelope) * gain;
         mix(at + i, v * (1.0f - pan * 0.4f), v * (1.0f + pan * 0.4f) * 0.75f);
         mix(at + i + echo, v * 0.15f, v * 0.3f);

@@ -23,9 +23,9 @@ public:
         int bars;
     };
     struct Beat {
-        double time;      // seconds from the start
-        int bar;          // 0-based
-        int beatInBar;    // 0..3
+        double time;   // seconds from the start
+        int bar;       // 0-based
+        int beatInBar; // 0..3
         std::string section;
     };
 

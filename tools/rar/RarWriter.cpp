@@ -3,7 +3,6 @@
 #include <endian.h>
 #include <zlib.h>
 
-
 #include "support/Exception.h"
 #include "support/FileException.h"
 

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr uint32_t PALETTE[] = {0xFFD05050, 0xFF50B060, 0xFF5080E0, 0xFFD0A030, 0xFFA060D0, 0xFF40B0B0,
-                                0xFFE07030, 0xFF90B040, 0xFFD060A0, 0xFF7090B0};
+constexpr uint32_t PALETTE[] = {0xFFD05050, 0xFF50B060, 0xFF5080E0, 0xFFD0A030, 0xFFA060D0,
+                                0xFF40B0B0, 0xFFE07030, 0xFF90B040, 0xFFD060A0, 0xFF7090B0};
 
 // Fills the rectangle [left, right) x [top, bottom), clipped to the image.
 void fill(Helper::Image32& image, int left, int top, int right, int bottom, uint32_t colour)
@@ -147,8 +147,8 @@ std::string ScriptChart::svg() const
                "\" height=\"" + std::to_string(h) + "\" fill=\"" + rgb(colour) + "\"/>\n";
     };
     auto line = [&](int x, int top, int end, uint32_t colour) {
-        out += "<line x1=\"" + std::to_string(x) + ".5\" y1=\"" + std::to_string(top) + "\" x2=\"" +
-               std::to_string(x) + ".5\" y2=\"" + std::to_string(end) + "\" stroke=\"" + rgb(colour) + "\"/>\n";
+        out += "<line x1=\"" + std::to_string(x) + ".5\" y1=\"" + std::to_string(top) + "\" x2=\"" + std::to_string(x) +
+               ".5\" y2=\"" + std::to_string(end) + "\" stroke=\"" + rgb(colour) + "\"/>\n";
     };
     auto text = [&](int x, int y, const std::string& words, uint32_t colour) {
         out += "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" fill=\"" + rgb(colour) + "\">" +
@@ -176,11 +176,15 @@ std::string ScriptChart::svg() const
         const size_t columns = std::min(peaks.size(), static_cast<size_t>(plotWidth()));
         std::string points;
         for (size_t c = 0; c < columns; ++c)
-            points += std::to_string(LEFT + static_cast<int>(c)) + "," +
-                      std::to_string(middle - static_cast<int>(std::clamp(peaks[c], 0.0f, 1.0f) * (WAVE_HEIGHT / 2 - 1))) + " ";
+            points +=
+                std::to_string(LEFT + static_cast<int>(c)) + "," +
+                std::to_string(middle - static_cast<int>(std::clamp(peaks[c], 0.0f, 1.0f) * (WAVE_HEIGHT / 2 - 1))) +
+                " ";
         for (size_t c = columns; c-- > 0;)
             points += std::to_string(LEFT + static_cast<int>(c)) + "," +
-                      std::to_string(middle + 1 + static_cast<int>(std::clamp(peaks[c], 0.0f, 1.0f) * (WAVE_HEIGHT / 2 - 1))) + " ";
+                      std::to_string(middle + 1 +
+                                     static_cast<int>(std::clamp(peaks[c], 0.0f, 1.0f) * (WAVE_HEIGHT / 2 - 1))) +
+                      " ";
         out += "<polygon points=\"" + points + "\" fill=\"" + rgb(WAVE) + "\"/>\n";
     }
     for (size_t i = 0; i < lanes.size(); ++i) {

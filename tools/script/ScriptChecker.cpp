@@ -153,11 +153,11 @@ std::vector<ScriptChecker::Diagnostic> ScriptChecker::check(const Helper::Blob& 
             }
             const std::string value = call.findAttribute("value");
             if (known && known->value == TriggerWord::NUMBER && !isWhole(value))
-                report.error(call, "the value of trigger " + quoted(word) + " is " + quoted(value) +
-                                       ", not a whole number");
+                report.error(call,
+                             "the value of trigger " + quoted(word) + " is " + quoted(value) + ", not a whole number");
             if (known && known->value == TriggerWord::CHOICE && known->choice(value) < 0)
-                report.warning(call, "effect " + quoted(name) + " ignores the value " + quoted(value) +
-                                         " of trigger " + quoted(word) + " (it knows " + choiceList(*known) + ")");
+                report.warning(call, "effect " + quoted(name) + " ignores the value " + quoted(value) + " of trigger " +
+                                         quoted(word) + " (it knows " + choiceList(*known) + ")");
             // '&', not '&&': every value is reported.
             const bool timed = checkNumber(report, call, "start", false) & checkNumber(report, call, "repeat", true) &
                                checkNumber(report, call, "delay", false);

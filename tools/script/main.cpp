@@ -145,15 +145,9 @@ int main(int argc, char** argv)
     int choice;
     while ((choice = getopt_long(argc, argv, "hV", options, nullptr)) != -1) {
         switch (choice) {
-        case 'h':
-            std::cout << USAGE;
-            return EXIT_CLEAN;
-        case 'V':
-            std::cout << "quillmarsh-script " << QUILL_VERSION << '\n';
-            return EXIT_CLEAN;
-        default:
-            std::cerr << USAGE;
-            return EXIT_CANNOT_RUN;
+        case 'h': std::cout << USAGE; return EXIT_CLEAN;
+        case 'V': std::cout << "quillmarsh-script " << QUILL_VERSION << '\n'; return EXIT_CLEAN;
+        default: std::cerr << USAGE; return EXIT_CANNOT_RUN;
         }
     }
     const std::vector<std::string> words(argv + optind, argv + argc);
@@ -170,8 +164,8 @@ int main(int argc, char** argv)
     const std::filesystem::path path = (charting ? files == 2 : files == 1) ? words[1] : Script::FILE_NAME;
     const std::optional<std::string> text = readFile(path);
     if (!text)
-        return cannotRun("can not read '" + path.string() + "': " +
-                         (std::filesystem::exists(path) ? "not a readable file" : "no such file"));
+        return cannotRun("can not read '" + path.string() +
+                         "': " + (std::filesystem::exists(path) ? "not a readable file" : "no such file"));
     if (charting)
         return chart(path, *text, words.back());
     return ScriptChecker::hasErrors(checkScript(path, *text)) ? EXIT_ERRORS : EXIT_CLEAN;
