@@ -134,10 +134,7 @@ bool Demo::start()
     std::optional<std::string> loop;
     if (commandLine->hasEntity("loop"))
         loop = commandLine->getValue("loop");
-    authoring.begin(watched, loop, [this](Script& fresh) {
-        for (size_t index : roster.registration)
-            fresh.registerEffect(roster.slots.at(index).name, effects.at(index).get());
-    });
+    authoring.begin(watched, loop, [this](Script& fresh) { stage->registerWith(fresh); });
     return true;
 }
 
@@ -145,8 +142,10 @@ std::optional<int> Demo::frame()
 {
     Music& music = *context.music;
     frameTime = paused ? pausedTime : music.getTimer();
-    if (std::optional<double> target = authoring.beforeFrame(script, frameTime))
+    if (std::optional<double> target = authoring.beforeFrame(stage->getScriptSlot(), frameTime))
         frameTime = seekTo(*target);
+    // A reload replaces the stage's script.
+    script = stage->getScript();
     if (!script->update(frameTime))
         return EXIT_END;
 

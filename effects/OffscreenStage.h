@@ -71,6 +71,8 @@ public:
     Script& loadScript();
     // The script loadScript read; null before.
     Script* getScript() { return script.get(); }
+    // The script's owner, for a caller that replaces the script (the player's live reload).
+    std::unique_ptr<Script>& getScriptSlot() { return script; }
 
 private:
     // What a stage of its own makes; absent over a shared context.
