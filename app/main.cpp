@@ -9,20 +9,29 @@
 
 namespace {
 
-const char* const USAGE = "Usage: quillmarsh [/skipconfig] [/windowed] [/time=N] [/web=HOST]\n"
-                          "Quillmarsh, a real-time demo by Tessavine.\n"
-                          "\n"
-                          "  /skipconfig   no launcher\n"
-                          "  /windowed     a 512 x 384 window instead of full screen\n"
-                          "  /time=N       start N whole seconds in\n"
-                          "  /web=HOST     the launcher's Web button opens https://HOST/\n"
-                          "  /help, /?     print this and exit\n"
-                          "  /version      print the version and exit\n"
-                          "\n"
-                          "Keys: Escape quits, P pauses, F shows the frame rate, Left and Right seek one second.\n"
-                          "Data: quillmarsh.rar or script.kzml in the working directory, otherwise the installed\n"
-                          "share/quillmarsh folder.\n"
-                          "Exit codes: 0 the end or the launcher left, 2 window closed, 3 Escape, 42 an error shown.\n";
+const char* const USAGE =
+    "Usage: quillmarsh [/skipconfig] [/windowed] [/zoom=N] [/scale=integer] [/modeswitch] [/display=N]\n"
+    "                  [/nosound] [/time=N] [/loop=A,B] [/web=HOST]\n"
+    "Quillmarsh, a real-time demo by Tessavine.\n"
+    "\n"
+    "  /skipconfig     no launcher\n"
+    "  /windowed       a 512 x 384 window instead of full screen\n"
+    "  /zoom=N         a window N times 512 x 384 (1 to 8), resizable\n"
+    "  /scale=integer  enlarge by whole multiples only\n"
+    "  /modeswitch     full screen in the first 32-bit mode of at least 512 x 384, unscaled\n"
+    "  /display=N      full screen on monitor N (from 1); default: the one under the pointer\n"
+    "  /nosound        play silently on a real-time clock\n"
+    "  /time=N         start N whole seconds in\n"
+    "  /loop=A,B       play A..B seconds over and over\n"
+    "  /web=HOST       the launcher's Web button opens https://HOST/\n"
+    "  /help, /?       print this and exit\n"
+    "  /version        print the version and exit\n"
+    "\n"
+    "Keys: Escape quits, P pauses, F shows the frame rate, Left and Right seek one second,\n"
+    "T shows the time line, [ and ] set a loop, PageUp/PageDown/Home jump.\n"
+    "Data: quillmarsh.rar or script.kzml in the working directory, otherwise the installed\n"
+    "share/quillmarsh folder.\n"
+    "Exit codes: 0 the end or the launcher left, 2 window closed, 3 Escape, 42 an error shown.\n";
 
 // Linux habit: "--help" and "--version" carry no '/', so they would otherwise start the show.
 bool hasArgument(int argc, char** argv, const char* wanted)

@@ -6,7 +6,6 @@
 
 #include <SDL.h>
 
-#include "platform/SdlError.h"
 
 bool SdlMessageBox::displayAvailable()
 {
@@ -22,6 +21,7 @@ void SdlMessageBox::show(const std::string& title, const std::string& text)
 {
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
     std::fflush(stderr);
-    if (displayAvailable() && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) != 0)
-        sdlFailed("SDL_ShowSimpleMessageBox");
+    // A box that can not show has nothing to add: its text is already on stderr, as the last line.
+    if (displayAvailable())
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
 }

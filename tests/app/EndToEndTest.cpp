@@ -120,7 +120,9 @@ TEST_F(EndToEnd, WithoutASoundDeviceItEndsOrPlaysSilentlyWithNoSound)
     const std::vector<std::string> noSound = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=no-such-driver"};
     std::string errors;
     EXPECT_EQ(run(folder.root, {"/skipconfig"}, errors, noSound), 42);
-    EXPECT_EQ(errors, "Helper::Exception: Music::Music; Could not intialize fmod\n"
+    // SDL's reason first, then the message and the switch that helps.
+    EXPECT_EQ(errors, "SDL: SDL_InitSubSystem(audio) failed: Audio target 'no-such-driver' not available\n"
+                      "Helper::Exception: Music::Music; Could not intialize fmod\n"
                       "Without a sound device, /nosound plays the show silently.\n");
     // Silent, on a real-time clock that ends with the script.
     const auto started = std::chrono::steady_clock::now();
