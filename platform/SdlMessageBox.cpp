@@ -6,7 +6,6 @@
 
 #include <SDL.h>
 
-
 bool SdlMessageBox::displayAvailable()
 {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
