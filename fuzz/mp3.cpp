@@ -1,32 +1,18 @@
 // Decodes the input as an MP3 file, as the music stream does: open at an output rate chosen
 // by the first byte (so the converter runs too), read it to the end in stream-sized blocks,
 // then seek to a few places and read again.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/ScratchFile.h"
 #include "platform/SoundDecoder.h"
 
 namespace {
 
-// One name per process; written for every input and removed after it, since libFuzzer ends
-// without running exit handlers.
-const std::string& songPath()
-{
-    static const std::string path = [] {
-        char name[] = "/tmp/quill-fuzz-mp3-XXXXXX";
-        int fd = mkstemp(name);
-        if (fd < 0)
-            std::abort();
-        close(fd);
-        return std::string(name);
-    }();
-    return path;
-}
+const ScratchFile scratch("mp3");
 
 // Reads more than this many blocks only measure the library's speed.
 constexpr int MAX_BLOCKS = 4096;
@@ -39,13 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     static const int rates[] = {44100, 48000, 22050, 8000};
     const int rate = rates[data[0] & 3];
-    const std::string& path = songPath();
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        std::abort();
-    if (size > 1 && std::fwrite(data + 1, 1, size - 1, file) != size - 1)
-        std::abort();
-    std::fclose(file);
+    const std::string& path = scratch.write(data + 1, size - 1);
 
     SoundDecoder decoder;
     if (decoder.open(path.c_str(), rate)) {
@@ -67,6 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         (void)frames;
     }
-    std::remove(path.c_str());
+    scratch.remove();
     return 0;
 }

@@ -1,32 +1,18 @@
 // Writes the input to a temporary file, opens it as a RAR archive and extracts every entry.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/ScratchFile.h"
 #include "support/ArchiveRAR.h"
 #include "support/Exception.h"
 #include "support/File.h"
 
 namespace {
 
-// One name per process; the file is written for every input and removed after it, since
-// libFuzzer ends without running exit handlers.
-const std::string& archivePath()
-{
-    static const std::string path = [] {
-        char name[] = "/tmp/quill-fuzz-rar-XXXXXX";
-        int fd = mkstemp(name);
-        if (fd < 0)
-            std::abort();
-        close(fd);
-        return std::string(name);
-    }();
-    return path;
-}
+const ScratchFile scratch("rar");
 
 // Entries listed larger than this are skipped: unpacking gigabytes only measures the library's speed.
 constexpr int32_t MAX_ENTRY = 64 << 20;
@@ -35,13 +21,7 @@ constexpr int32_t MAX_ENTRY = 64 << 20;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& path = archivePath();
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        std::abort();
-    if (size && std::fwrite(data, 1, size, file) != size)
-        std::abort();
-    std::fclose(file);
+    const std::string& path = scratch.write(data, size);
     try {
         Helper::ArchiveRAR archive(path, "");
         for (int i = 0; i < archive.getFileCount(); ++i) {
@@ -55,6 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     } catch (const Helper::Exception&) {
     }
-    std::remove(path.c_str());
+    scratch.remove();
     return 0;
 }
