@@ -22,13 +22,18 @@ void SdlWindow::create(const std::string& title, int x, int y, int width, int he
     // SDL refuses empty windows; a zero-sized client area gets one pixel.
     // Made for OpenGL from the start where it can be: an OpenGL renderer would otherwise
     // recreate the window, losing its place and its full-screen state.
-    window = SDL_CreateWindow(title.c_str(), x, y, std::max(width, 1), std::max(height, 1), flags | SDL_WINDOW_OPENGL);
+    // Made on the monitor windows open on, then put in place: X11 can not move a window from one
+    // X screen to another, and SDL picks the screen when it makes the window.
+    const int onMonitor = static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(platform.screenIndex()));
+    window = SDL_CreateWindow(title.c_str(), onMonitor, onMonitor, std::max(width, 1), std::max(height, 1),
+                              flags | SDL_WINDOW_OPENGL);
     if (!window)
-        window = SDL_CreateWindow(title.c_str(), x, y, std::max(width, 1), std::max(height, 1), flags);
+        window = SDL_CreateWindow(title.c_str(), onMonitor, onMonitor, std::max(width, 1), std::max(height, 1), flags);
     if (!window) {
         sdlFailed("SDL_CreateWindow");
         return;
     }
+    SDL_SetWindowPosition(window, x, y);
     id = SDL_GetWindowID(window);
     platform.attach(id, this);
     placedX = x;

@@ -13,11 +13,15 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 class XvfbServer {
 public:
     // screen: "WIDTHxHEIGHTxDEPTH". display stays empty when the server could not start.
-    explicit XvfbServer(const std::string& screen)
+    explicit XvfbServer(const std::string& screen) : XvfbServer(std::vector<std::string>{screen}) {}
+
+    // One X screen per entry, numbered from 0; options go to Xvfb as they are (e.g. "+xinerama").
+    explicit XvfbServer(const std::vector<std::string>& screens, const std::vector<std::string>& options = {})
     {
         int fds[2];
         if (pipe(fds) != 0)
@@ -30,8 +34,15 @@ public:
             dup2(quiet, 1);
             dup2(quiet, 2);
             const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                   "-noreset", static_cast<char*>(nullptr));
+            std::vector<std::string> words{"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-noreset"};
+            for (size_t i = 0; i < screens.size(); ++i)
+                words.insert(words.end(), {"-screen", std::to_string(i), screens[i]});
+            words.insert(words.end(), options.begin(), options.end());
+            std::vector<char*> arguments;
+            for (std::string& word : words)
+                arguments.push_back(word.data());
+            arguments.push_back(nullptr);
+            execvp("Xvfb", arguments.data());
             _exit(127);
         }
         close(fds[1]);

@@ -26,8 +26,22 @@ bool XProbe::origin(unsigned long window, int& x, int& y)
     if (!connection || !window)
         return false;
     XSync(as(connection), False);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(as(connection), window, &attributes))
+        return false;
     ::Window child = 0;
-    return XTranslateCoordinates(as(connection), window, DefaultRootWindow(as(connection)), 0, 0, &x, &y, &child);
+    return XTranslateCoordinates(as(connection), window, attributes.root, 0, 0, &x, &y, &child);
+}
+
+int XProbe::screenOf(unsigned long window)
+{
+    XWindowAttributes attributes;
+    if (!connection || !window)
+        return -1;
+    XSync(as(connection), False);
+    if (!XGetWindowAttributes(as(connection), window, &attributes))
+        return -1;
+    return XScreenNumberOfScreen(attributes.screen);
 }
 
 bool XProbe::size(unsigned long window, int& width, int& height)
@@ -42,9 +56,15 @@ bool XProbe::size(unsigned long window, int& width, int& height)
 
 void XProbe::movePointer(int x, int y)
 {
-    if (!connection)
+    if (connection)
+        movePointer(DefaultScreen(as(connection)), x, y);
+}
+
+void XProbe::movePointer(int screen, int x, int y)
+{
+    if (!connection || screen < 0 || screen >= ScreenCount(as(connection)))
         return;
-    XWarpPointer(as(connection), None, DefaultRootWindow(as(connection)), 0, 0, 0, 0, x, y);
+    XWarpPointer(as(connection), None, RootWindow(as(connection), screen), 0, 0, 0, 0, x, y);
     XSync(as(connection), False);
 }
 

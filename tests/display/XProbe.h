@@ -12,12 +12,15 @@ public:
     XProbe& operator=(const XProbe&) = delete;
 
     bool connected() const { return connection != nullptr; }
-    // Top-left corner of a window's client area on the root window, after the server has
-    // handled every request so far.
+    // Top-left corner of a window's client area on the root window of its screen, after the
+    // server has handled every request so far.
     bool origin(unsigned long window, int& x, int& y);
     bool size(unsigned long window, int& width, int& height);
-    // Puts the pointer at a root position.
+    // The number of the X screen a window is on; -1 when it can not be read.
+    int screenOf(unsigned long window);
+    // Puts the pointer at a root position (of the given X screen).
     void movePointer(int x, int y);
+    void movePointer(int screen, int x, int y);
     // Whether a window carries an icon (_NET_WM_ICON), and the size of its largest picture.
     bool iconSize(unsigned long window, int& width, int& height);
 
