@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "display/DirectDrawDevice2D.h"
 #include "platform/SdlPlatform.h"
+#include "platform/SdlScaling.h"
 #include "tests/common/XvfbServer.h"
 
 // Cost of showing one 512 x 384 frame: lock, write the frame, unlock, show. Over SDL's dummy
@@ -99,6 +101,106 @@ BENCHMARK(BM_PresentXvfb)
     ->Args({1920, 1080, 0, 0})
     ->Args({1920, 1080, 0, 1})
     ->Args({1920, 1080, 1, 0})
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->MinTime(2.0);
+
+// Where the time of a 1920 x 1080 full screen goes, one step at a time, over SDL directly on
+// a private Xvfb: range(0) = 0 clears and shows an empty screen (the floor: the buffer swap
+// and the X server's copy), 1 uploads the picture and draws it to the fitted rectangle with
+// nearest neighbours, 2 the same smoothly, 3 enlarges it into the whole-multiple target alone,
+// 4 is the crisp two-step scale the full screen uses. The label names SDL's render driver and
+// the OpenGL renderer behind it (llvmpipe on Xvfb); SDL_RENDER_DRIVER picks another driver.
+void BM_PresentXvfbStep(benchmark::State& state)
+{
+    XvfbServer server("1920x1080x24");
+    if (server.display.empty()) {
+        state.SkipWithError("Xvfb did not start");
+        return;
+    }
+    setenv("DISPLAY", server.display.c_str(), 1);
+    const char* oldDriver = std::getenv("SDL_VIDEODRIVER");
+    const std::string keptDriver = oldDriver ? oldDriver : "";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1920, 1080,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    if (!renderer) {
+        state.SkipWithError("no renderer");
+    } else {
+        SDL_RendererInfo info;
+        SDL_GetRendererInfo(renderer, &info);
+        std::string label = info.name;
+        using GetString = const unsigned char* (*)(unsigned);
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        const unsigned char* glRenderer = std::strncmp(info.name, "opengl", 6) == 0 && getString
+                                              ? getString(0x1F01) // GL_RENDERER
+                                              : nullptr;
+        if (glRenderer)
+            label += std::string(" / ") + reinterpret_cast<const char*>(glRenderer);
+        SDL_Texture* picture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 512, 384);
+        SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+        int outputWidth = 0;
+        int outputHeight = 0;
+        SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+        const SDL_Rect target = SdlScaling::fit(512, 384, outputWidth, outputHeight, false);
+        const int multiple = std::max(1, SdlScaling::prescale(512, 384, target));
+        SDL_Texture* enlarged = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                                  512 * multiple, 384 * multiple);
+        SDL_Texture* stage = nullptr;
+        std::vector<uint32_t> frame = makeFrame();
+        const int step = static_cast<int>(state.range(0));
+        for (auto _ : state) {
+            if (step != 0) {
+                void* pixels = nullptr;
+                int pitch = 0;
+                SDL_LockTexture(picture, nullptr, &pixels, &pitch);
+                for (int y = 0; y < 384; ++y)
+                    std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch,
+                                &frame[static_cast<size_t>(y) * 512], 512 * 4);
+                SDL_UnlockTexture(picture);
+            }
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            if (step == 4) {
+                SdlScaling::draw(renderer, picture, 512, 384, false, stage);
+            } else if (step == 3) {
+                SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
+                SDL_SetRenderTarget(renderer, enlarged);
+                SDL_RenderCopy(renderer, picture, nullptr, nullptr);
+                SDL_SetRenderTarget(renderer, nullptr);
+                SDL_RenderClear(renderer);
+            } else {
+                SDL_RenderClear(renderer);
+                if (step != 0) {
+                    SDL_SetTextureScaleMode(picture, step == 1 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+                    SDL_RenderCopy(renderer, picture, nullptr, &target);
+                }
+            }
+            SDL_RenderPresent(renderer);
+        }
+        static const char* const steps[] = {"empty clear + present", "nearest to the fit", "linear to the fit",
+                                            "nearest into the whole multiple", "crisp (both steps)"};
+        state.SetLabel(std::string(steps[step]) + ", " + label);
+        if (stage)
+            SDL_DestroyTexture(stage);
+        SDL_DestroyTexture(enlarged);
+        SDL_DestroyTexture(picture);
+        SDL_DestroyRenderer(renderer);
+    }
+    if (window)
+        SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (keptDriver.empty())
+        unsetenv("SDL_VIDEODRIVER");
+    else
+        setenv("SDL_VIDEODRIVER", keptDriver.c_str(), 1);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PresentXvfbStep)
+    ->DenseRange(0, 4)
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
