@@ -16,7 +16,8 @@ SdlWindow::~SdlWindow() { destroy(); }
 void SdlWindow::create(const std::string& title, int x, int y, int width, int height, bool caption, bool visible)
 {
     destroy();
-    Uint32 flags = visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    // Shown only once in place, so that it never appears first where it was made.
+    Uint32 flags = SDL_WINDOW_HIDDEN;
     if (!caption)
         flags |= SDL_WINDOW_BORDERLESS;
     // SDL refuses empty windows; a zero-sized client area gets one pixel.
@@ -34,6 +35,8 @@ void SdlWindow::create(const std::string& title, int x, int y, int width, int he
         return;
     }
     SDL_SetWindowPosition(window, x, y);
+    if (visible)
+        SDL_ShowWindow(window);
     id = SDL_GetWindowID(window);
     platform.attach(id, this);
     placedX = x;

@@ -20,12 +20,20 @@ public:
     // screen: "WIDTHxHEIGHTxDEPTH". display stays empty when the server could not start.
     explicit XvfbServer(const std::string& screen) : XvfbServer(std::vector<std::string>{screen}) {}
 
-    // One X screen per entry, numbered from 0; options go to Xvfb as they are (e.g. "+xinerama").
-    explicit XvfbServer(const std::vector<std::string>& screens, const std::vector<std::string>& options = {})
+    // One X screen per entry, numbered from 0.
+    explicit XvfbServer(const std::vector<std::string>& screens)
     {
         int fds[2];
         if (pipe(fds) != 0)
             return;
+        // The command line is built before the fork: the child of a threaded process may not allocate.
+        std::vector<std::string> words{"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-noreset"};
+        for (size_t i = 0; i < screens.size(); ++i)
+            words.insert(words.end(), {"-screen", std::to_string(i), screens[i]});
+        std::vector<char*> arguments;
+        for (std::string& word : words)
+            arguments.push_back(word.data());
+        arguments.push_back(nullptr);
         pid = fork();
         if (pid == 0) {
             close(fds[0]);
@@ -33,15 +41,6 @@ public:
             const int quiet = open("/dev/null", O_WRONLY);
             dup2(quiet, 1);
             dup2(quiet, 2);
-            const std::string fd = std::to_string(fds[1]);
-            std::vector<std::string> words{"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-noreset"};
-            for (size_t i = 0; i < screens.size(); ++i)
-                words.insert(words.end(), {"-screen", std::to_string(i), screens[i]});
-            words.insert(words.end(), options.begin(), options.end());
-            std::vector<char*> arguments;
-            for (std::string& word : words)
-                arguments.push_back(word.data());
-            arguments.push_back(nullptr);
             execvp("Xvfb", arguments.data());
             _exit(127);
         }
