@@ -15,8 +15,8 @@
 // The monitor choice on a real X server with two monitors. SDL's X11 driver lists RandR
 // outputs only, and Xvfb has one per X screen: an Xvfb with two screens is the two-monitor
 // desktop SDL can see. Both screens have their origin at (0, 0), so SDL places a window on
-// the first monitor that holds its centre; the second screen is the larger one, so that a
-// window centred on it lies outside the first.
+// the first monitor that holds its centre, and it reports the pointer without its screen: the
+// second screen is the larger one, and the pointer on it sits where the first does not reach.
 
 namespace {
 
