@@ -125,13 +125,48 @@ void amiga1(benchmark::State& state, BlitCode code)
     }
 }
 
+// The tunnel's lookup over the whole frame, with the effect's table and its doubled texture.
+void tunnel(benchmark::State& state, BlitCode code)
+{
+    std::vector<int32_t> entries(CELLS);
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 512; ++x) {
+            const int dx = x - 256;
+            const int dy = y - 128;
+            int32_t entry = 0;
+            if (dx != 0 || dy != 0) {
+                const double distance = std::sqrt(static_cast<double>(dx * dx + dy * dy));
+                const double angle = std::atan2(static_cast<double>(dy), static_cast<double>(dx));
+                entry = (static_cast<int32_t>(4000.0 / distance) * 512 + static_cast<int32_t>(angle * 81.5)) &
+                        (CELLS - 1);
+            }
+            entries[y * 512 + x] = entry;
+        }
+    }
+    std::vector<uint32_t> texture = picture();
+    texture.insert(texture.end(), texture.begin(), texture.end());
+    std::vector<uint32_t> out(CELLS);
+    auto draw = code == BlitCode::AVX2 ? &TunnelRows::drawAVX2 : &TunnelRows::drawPortable;
+    int32_t offset = 0;
+    for (auto _ : state) {
+        draw(texture.data() + offset, entries.data(), out.data(), CELLS);
+        offset = (offset + 25 * 512 + 2) & (CELLS - 1);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 void registerAll()
 {
     const std::pair<const char*, void (*)(benchmark::State&, BlitCode)> routines[] = {
-        {"water step", waterStep}, {"water refract", waterRefract}, {"credits", credits}, {"amiga1", amiga1}};
+        {"water step", waterStep}, {"water refract", waterRefract}, {"credits", credits}, {"amiga1", amiga1},
+        {"tunnel", tunnel}};
     for (const auto& [name, routine] : routines) {
         for (BlitCode code : {BlitCode::PORTABLE, BlitCode::SSE2, BlitCode::AVX2}) {
             if (code != BlitCode::PORTABLE && !Helper::BlitterKernels::supported(code))
+                continue;
+            // The tunnel's loop is nothing but reads: SSE2 has nothing to add to the portable one.
+            if (routine == tunnel && code == BlitCode::SSE2)
                 continue;
             benchmark::RegisterBenchmark((std::string(name) + " " + Helper::BlitterKernels::name(code)).c_str(),
                                          [routine, code](benchmark::State& state) { routine(state, code); })
