@@ -148,7 +148,8 @@ void BM_HeavyStretch(benchmark::State& state)
 {
     constexpr int FROM = 100;
     constexpr int TO = 110;
-    const DemoServices services = headlessServices(std::string(state.range(0) ? "/skipconfig /windowed" : "/skipconfig") + " /time=" + std::to_string(FROM));
+    const std::string mode = state.range(0) ? "/skipconfig /windowed" : "/skipconfig";
+    const DemoServices services = headlessServices(mode + " /time=" + std::to_string(FROM));
     for (auto _ : state) {
         Demo demo(services);
         if (!demo.start()) {

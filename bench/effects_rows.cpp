@@ -113,11 +113,16 @@ void amiga1(benchmark::State& state, BlitCode code)
                                          : &Amiga1Rows::drawPortable;
     for (auto _ : state) {
         for (int y = 0; y < 256; ++y) {
-            Amiga1Rows::Row row{diagonal.data(), column.data(),
-                                antiDiagonal.data(), shift.data(),
-                                strength,           static_cast<int32_t>(std::lround(58.0 * std::sin(y * 0.1))),
-                                y - 54,             ROWS - 1,
-                                source.data(),      out.data() + y * 512};
+            Amiga1Rows::Row row{diagonal.data(),
+                                column.data(),
+                                antiDiagonal.data(),
+                                shift.data(),
+                                strength,
+                                static_cast<int32_t>(std::lround(58.0 * std::sin(y * 0.1))),
+                                y - 54,
+                                ROWS - 1,
+                                source.data(),
+                                out.data() + y * 512};
             draw(row);
         }
         benchmark::DoNotOptimize(out.data());
@@ -137,8 +142,8 @@ void tunnel(benchmark::State& state, BlitCode code)
             if (dx != 0 || dy != 0) {
                 const double distance = std::sqrt(static_cast<double>(dx * dx + dy * dy));
                 const double angle = std::atan2(static_cast<double>(dy), static_cast<double>(dx));
-                entry = (static_cast<int32_t>(4000.0 / distance) * 512 + static_cast<int32_t>(angle * 81.5)) &
-                        (CELLS - 1);
+                entry =
+                    (static_cast<int32_t>(4000.0 / distance) * 512 + static_cast<int32_t>(angle * 81.5)) & (CELLS - 1);
             }
             entries[y * 512 + x] = entry;
         }
@@ -158,9 +163,11 @@ void tunnel(benchmark::State& state, BlitCode code)
 
 void registerAll()
 {
-    const std::pair<const char*, void (*)(benchmark::State&, BlitCode)> routines[] = {
-        {"water step", waterStep}, {"water refract", waterRefract}, {"credits", credits}, {"amiga1", amiga1},
-        {"tunnel", tunnel}};
+    const std::pair<const char*, void (*)(benchmark::State&, BlitCode)> routines[] = {{"water step", waterStep},
+                                                                                      {"water refract", waterRefract},
+                                                                                      {"credits", credits},
+                                                                                      {"amiga1", amiga1},
+                                                                                      {"tunnel", tunnel}};
     for (const auto& [name, routine] : routines) {
         for (BlitCode code : {BlitCode::PORTABLE, BlitCode::SSE2, BlitCode::AVX2}) {
             if (code != BlitCode::PORTABLE && !Helper::BlitterKernels::supported(code))

@@ -48,8 +48,8 @@ void Amiga1Rows::drawSSE2(const Row& r)
     const __m128i four = _mm_set1_epi32(4);
     __m128i j = _mm_setr_epi32(0, 1, 2, 3);
     for (int x = 0; x < WIDTH; x += 4) {
-        __m128i shiftX = scaled(_mm_sub_epi32(_mm_add_epi32(load4(r.diagonal + x), load4(r.column + x)), offset),
-                                strength);
+        __m128i shiftX =
+            scaled(_mm_sub_epi32(_mm_add_epi32(load4(r.diagonal + x), load4(r.column + x)), offset), strength);
         __m128i shiftY = scaled(_mm_add_epi32(load4(r.antiDiagonal + x), rowWave), strength);
         __m128i column = _mm_and_si128(_mm_add_epi32(shiftX, j), mask);
         // clamp(shiftY + rowOffset, 0, lastRow) without SSE4's min and max.

@@ -82,8 +82,8 @@ void WaterRows::stepSSE2(const int16_t* now, int16_t* old, const uint32_t* in, u
         const __m128i left = load8(now + k - 1);
         const __m128i down = load8(now + k + 512);
         const __m128i previous = load8(old + k);
-        __m128i sumLow = _mm_add_epi32(_mm_add_epi32(widenLow(right), widenLow(up)),
-                                       _mm_add_epi32(widenLow(left), widenLow(down)));
+        __m128i sumLow =
+            _mm_add_epi32(_mm_add_epi32(widenLow(right), widenLow(up)), _mm_add_epi32(widenLow(left), widenLow(down)));
         __m128i sumHigh = _mm_add_epi32(_mm_add_epi32(widenHigh(right), widenHigh(up)),
                                         _mm_add_epi32(widenHigh(left), widenHigh(down)));
         __m128i eLow = _mm_sub_epi32(_mm_srai_epi32(sumLow, 1), widenLow(previous));

@@ -41,8 +41,8 @@ std::vector<Twin<Routine>> present(std::initializer_list<Twin<Routine>> twins)
 TEST(EffectRows, Amiga1RowsMatchPortable)
 {
     using Draw = decltype(&Amiga1Rows::drawPortable);
-    const auto draws = present<Draw>({{Helper::BlitCode::SSE2, &Amiga1Rows::drawSSE2},
-                                      {Helper::BlitCode::AVX2, &Amiga1Rows::drawAVX2}});
+    const auto draws = present<Draw>(
+        {{Helper::BlitCode::SSE2, &Amiga1Rows::drawSSE2}, {Helper::BlitCode::AVX2, &Amiga1Rows::drawAVX2}});
     if (draws.empty())
         GTEST_SKIP() << "no vector instruction set on this processor";
     std::mt19937 random(5);
@@ -82,10 +82,10 @@ TEST(EffectRows, WaterRowsMatchPortable)
 {
     using Step = decltype(&WaterRows::stepPortable);
     using Refract = decltype(&WaterRows::refractPortable);
-    const auto steps = present<Step>({{Helper::BlitCode::SSE2, &WaterRows::stepSSE2},
-                                      {Helper::BlitCode::AVX2, &WaterRows::stepAVX2}});
-    const auto refracts = present<Refract>({{Helper::BlitCode::SSE2, &WaterRows::refractSSE2},
-                                            {Helper::BlitCode::AVX2, &WaterRows::refractAVX2}});
+    const auto steps =
+        present<Step>({{Helper::BlitCode::SSE2, &WaterRows::stepSSE2}, {Helper::BlitCode::AVX2, &WaterRows::stepAVX2}});
+    const auto refracts = present<Refract>(
+        {{Helper::BlitCode::SSE2, &WaterRows::refractSSE2}, {Helper::BlitCode::AVX2, &WaterRows::refractAVX2}});
     if (steps.empty())
         GTEST_SKIP() << "no vector instruction set on this processor";
     constexpr int CELLS = 512 * 256;
@@ -128,8 +128,8 @@ TEST(EffectRows, WaterRowsMatchPortable)
 TEST(EffectRows, CreditsRowsMatchPortable)
 {
     using Draw = decltype(&CreditsRows::drawPortable);
-    const auto draws = present<Draw>({{Helper::BlitCode::SSE2, &CreditsRows::drawSSE2},
-                                      {Helper::BlitCode::AVX2, &CreditsRows::drawAVX2}});
+    const auto draws = present<Draw>(
+        {{Helper::BlitCode::SSE2, &CreditsRows::drawSSE2}, {Helper::BlitCode::AVX2, &CreditsRows::drawAVX2}});
     if (draws.empty())
         GTEST_SKIP() << "no vector instruction set on this processor";
     std::mt19937 random(3);
