@@ -270,7 +270,18 @@ void Demo::drawProgressBar()
 void Demo::present()
 {
     Helper::Image& screen = *context.screen;
-    context.blitter->clear(screen, *screen.getRect(), false);
+    // Only the border: the frame's copy covers the rest. Bands that lie outside the screen are
+    // cut away by clear().
+    const int width = screen.getWidth();
+    const int height = screen.getHeight();
+    const int left = context.offsetX;
+    const int top = context.offsetY;
+    const int right = left + context.frame->getWidth();
+    const int bottom = top + context.frame->getHeight();
+    context.blitter->clear(screen, Helper::Rect{0, 0, width, top}, false);
+    context.blitter->clear(screen, Helper::Rect{0, bottom, width, height - bottom}, false);
+    context.blitter->clear(screen, Helper::Rect{0, top, left, bottom - top}, false);
+    context.blitter->clear(screen, Helper::Rect{right, top, width - right, bottom - top}, false);
     context.blitter->blit(*context.frame, *context.frame->getRect(), screen, context.offsetX, context.offsetY,
                           Helper::BLIT_COPY);
     authoring.drawBorder(screen, *font, context.offsetX, context.offsetY, frameTime, *script);

@@ -3,6 +3,7 @@
 // music's, so a full run lasts as long as the script).
 //
 //   build/bench/bench_app --benchmark_filter=FullRun
+//   build/bench/bench_app --benchmark_filter=HeavyStretch   (100 s to 110 s only)
 //   QUILL_BLIT=portable build/bench/bench_app ...   (the portable pixel routines)
 
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "app/Demo.h"
@@ -136,6 +138,50 @@ void BM_FullRun(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FullRun)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The show's heaviest stretch alone (tunnel, water and blaster at once, around 105 s), for
+// profiling and repeated runs: 100 s to 110 s, the mean frame time of each second and of the
+// whole stretch. Argument 0 runs full screen as FullRun does (SDL's dummy desktop is larger
+// than the screen, so presenting includes SDL's scaling); 1 runs in a window of the screen's
+// size, which leaves the drawing and the loop.
+void BM_HeavyStretch(benchmark::State& state)
+{
+    constexpr int FROM = 100;
+    constexpr int TO = 110;
+    const std::string mode = state.range(0) ? "/skipconfig /windowed" : "/skipconfig";
+    const DemoServices services = headlessServices(mode + " /time=" + std::to_string(FROM));
+    for (auto _ : state) {
+        Demo demo(services);
+        if (!demo.start()) {
+            state.SkipWithError("the presentation did not start");
+            return;
+        }
+        std::map<int, std::pair<double, int>> bySecond;
+        double last = threadMilliseconds();
+        while (!demo.frame() && demo.getFrameTime() < TO) {
+            const double now = threadMilliseconds();
+            auto& [sum, count] = bySecond[static_cast<int>(demo.getFrameTime())];
+            sum += now - last;
+            ++count;
+            last = now;
+        }
+        demo.teardown();
+        double total = 0;
+        int frames = 0;
+        double slowest = 0;
+        for (const auto& [second, totals] : bySecond) {
+            if (second < FROM || totals.second == 0)
+                continue;
+            state.counters["s" + std::to_string(second) + "_ms"] = totals.first / totals.second;
+            slowest = std::max(slowest, totals.first / totals.second);
+            total += totals.first;
+            frames += totals.second;
+        }
+        state.counters["mean_ms"] = frames > 0 ? total / frames : 0.0;
+        state.counters["slowest_1s_ms"] = slowest;
+    }
+}
+BENCHMARK(BM_HeavyStretch)->ArgName("windowed")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

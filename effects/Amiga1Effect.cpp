@@ -98,14 +98,10 @@ void Amiga1Effect::render(double time, double, double progress)
     }
     for (int j = 0; j < FRAME_WIDTH; ++j)
         column[j] = waveB[(b + 6 * j) & WAVE_MASK];
-    const bool vector = Amiga1Rows::vectorChosen();
     for (int i = 0; i < FRAME_HEIGHT; ++i) {
         // The band's first and last rows stretch over the frame rows beyond it.
         Amiga1Rows::Row row{diagonal + (FRAME_HEIGHT - 1) - i, column,  antiDiagonal + i,   shifted, d,
                             waveC[(b + 3 * i) & WAVE_MASK],    i - top, PICTURE_HEIGHT - 1, source,  frame.getRow(i)};
-        if (vector)
-            Amiga1Rows::drawAVX2(row);
-        else
-            Amiga1Rows::drawPortable(row);
+        Amiga1Rows::draw(row);
     }
 }

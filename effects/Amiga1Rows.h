@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-// The wobbling picture's inner loop, one frame row at a time, portable and in AVX2 (its own
-// source file, built with AVX2 code; called only where the processor has it).
+// The wobbling picture's inner loop, one frame row at a time, portable, in SSE2 and in AVX2 (its
+// own source file, built with AVX2 code; called only where the processor has it).
 class Amiga1Rows {
 public:
     // Everything one row needs, from the tables the effect makes once per frame. For column j:
@@ -27,7 +27,8 @@ public:
     static constexpr int WIDTH = 512;
 
     static void drawPortable(const Row& row);
+    static void drawSSE2(const Row& row);
     static void drawAVX2(const Row& row);
-    // True when drawAVX2 may run: the processor has AVX2 and the process chose the vector code.
-    static bool vectorChosen();
+    // The routine of the process's choice (BlitterKernels::processChoice()).
+    static void draw(const Row& row);
 };

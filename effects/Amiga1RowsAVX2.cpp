@@ -1,4 +1,4 @@
-// Built with -mavx2 (effects/CMakeLists.txt); only called after Amiga1Rows::vectorChosen().
+// Built with -mavx2 (effects/CMakeLists.txt); only called where the processor has AVX2.
 #include "effects/Amiga1Rows.h"
 
 #if defined(__AVX2__)
@@ -46,7 +46,7 @@ void Amiga1Rows::drawAVX2(const Row& r)
 
 #else
 
-// Without AVX2 in the build vectorChosen() is still true on an AVX2 processor: stay exact.
+// Without AVX2 in the build an AVX2 processor still chooses this routine: stay exact.
 void Amiga1Rows::drawAVX2(const Row& r) { drawPortable(r); }
 
 #endif

@@ -74,17 +74,12 @@ void CreditsEffect::render(double time, double, double)
     // Only bits 11 to 16 of u and v are looked at, so the sums may wrap at 32 bits, and the
     // +32 on the integer part is added once as 32 << 11 to the row starts.
     const uint32_t centre = 32u << 11;
-    const bool vector = CreditsRows::vectorChosen();
     for (int y = 0; y < height; ++y) {
         uint32_t u = static_cast<uint32_t>(truncateToInt(m.uStart - yf * r.s * 2048)) + centre;
         uint32_t v = static_cast<uint32_t>(truncateToInt(yf * r.c * 2048 + m.vStart)) + centre;
         // Row (v >> 11) mod 64 times 64 plus column (u >> 11) mod 64.
-        if (vector)
-            CreditsRows::drawAVX2(u, v, static_cast<uint32_t>(m.du), static_cast<uint32_t>(m.dv), texels,
-                                  frame.getRow(y), width);
-        else
-            CreditsRows::drawPortable(u, v, static_cast<uint32_t>(m.du), static_cast<uint32_t>(m.dv), texels,
-                                      frame.getRow(y), width);
+        CreditsRows::draw(u, v, static_cast<uint32_t>(m.du), static_cast<uint32_t>(m.dv), texels, frame.getRow(y),
+                          width);
         yf += sy;
     }
 }

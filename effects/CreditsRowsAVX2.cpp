@@ -1,4 +1,4 @@
-// Built with -mavx2 (effects/CMakeLists.txt); only called after CreditsRows::vectorChosen().
+// Built with -mavx2 (effects/CMakeLists.txt); only called where the processor has AVX2.
 #include "effects/CreditsRows.h"
 
 #if defined(__AVX2__)

@@ -43,7 +43,6 @@ void WaterEffect::render(double time, double, double)
 
     if (time < lastStep)
         lastStep = 0.0;
-    const bool vector = WaterRows::vectorChosen();
     if (time - lastStep > 0.005) {
         step(time, in);
         if (gridSized) {
@@ -53,10 +52,7 @@ void WaterEffect::render(double time, double, double)
             return;
         }
     } else {
-        if (vector)
-            WaterRows::refractAVX2(previous.get(), in, work.getPixels(), 0, CELLS, CELLS);
-        else
-            WaterRows::refractPortable(previous.get(), in, work.getPixels(), 0, CELLS, CELLS);
+        WaterRows::refract(previous.get(), in, work.getPixels(), 0, CELLS, CELLS);
     }
 
     blitter.stretchBlit(work, *work.getRect(), frame, *frame.getRect(), Helper::BLIT_COPY);
@@ -75,14 +71,9 @@ void WaterEffect::step(double time, const uint32_t* in)
 
     // Each row's 509 cells run from column 4 to column 0 of the next row; neighbours wrap
     // through the linear index at the row ends.
-    const bool vector = WaterRows::vectorChosen();
     uint32_t* out = work.getPixels();
-    for (int32_t row = 1; row <= 253; ++row) {
-        if (vector)
-            WaterRows::stepAVX2(current.get(), previous.get(), in, out, row * 512 + 4, STEP_CELLS, CELLS);
-        else
-            WaterRows::stepPortable(current.get(), previous.get(), in, out, row * 512 + 4, STEP_CELLS, CELLS);
-    }
+    for (int32_t row = 1; row <= 253; ++row)
+        WaterRows::step(current.get(), previous.get(), in, out, row * 512 + 4, STEP_CELLS, CELLS);
     std::swap(current, previous);
     lastStep = time;
 }

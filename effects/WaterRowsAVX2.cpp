@@ -1,4 +1,4 @@
-// Built with -mavx2 (effects/CMakeLists.txt); only called after WaterRows::vectorChosen().
+// Built with -mavx2 (effects/CMakeLists.txt); only called where the processor has AVX2.
 #include "effects/WaterRows.h"
 
 #if defined(__AVX2__)

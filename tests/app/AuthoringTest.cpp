@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -418,6 +420,35 @@ TEST_F(AuthoringDemoTest, TKeyShowsTheTimeLineInTheTopBorder)
     post(MSG_CHAR, 'T');
     EXPECT_FALSE(step());
     EXPECT_EQ(borderInk(), 0);
+}
+
+// Presenting clears the border on all four sides and copies the frame over the rest: whatever
+// the surfaces held before (here a full-screen mode with a border around every side, flipping
+// between two surfaces) is gone from each frame shown.
+TEST_F(AuthoringDemoTest, PresentClearsEveryBorderAndCopiesTheFrame)
+{
+    rig.platform.display.modes = {FakeDisplay::mode32(640, 480)};
+    startDemo("/skipconfig /modeswitch");
+    FakeDisplay& display = rig.platform.display;
+    const int left = demo->getContext().offsetX;
+    const int top = demo->getContext().offsetY;
+    ASSERT_GT(left, 0);
+    ASSERT_GT(top, 0);
+    for (std::vector<uint8_t>& buffer : display.buffers)
+        std::fill(buffer.begin(), buffer.end(), 0xFF);
+    for (int frame = 0; frame < 2; ++frame) {
+        EXPECT_FALSE(step(20));
+        ASSERT_EQ(display.shown.size(), static_cast<size_t>(display.shownPitch) * 480);
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                uint32_t pixel = 0;
+                std::memcpy(&pixel, display.shown.data() + static_cast<size_t>(y) * display.shownPitch + x * 4, 4);
+                const bool inFrame = x >= left && x < left + 512 && y >= top && y < top + 256;
+                ASSERT_EQ(pixel & 0xFFFFFF, inFrame ? PAINT & 0xFFFFFF : 0u)
+                    << "frame " << frame << " at " << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST(AuthoringTools, ReloadMessageStaysForAFewSeconds)

@@ -1,7 +1,10 @@
-// The effects' AVX2 inner loops against their portable twins, on random tables and heights
-// that reach every clamp, on every run length the loops split into.
+// The effects' vector inner loops (AVX2, and SSE2 where it pays) against their portable twins,
+// on random tables and heights that reach every clamp, on every run length the loops split
+// into; each instruction set the processor has.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
@@ -15,12 +18,33 @@ namespace {
 
 bool haveAvx2() { return Helper::BlitterKernels::supported(Helper::BlitCode::AVX2); }
 
+// A vector twin of a portable routine, named for the messages.
+template <typename Routine>
+struct Twin {
+    Helper::BlitCode code;
+    Routine routine;
+};
+
+// The twins whose instruction set this processor has.
+template <typename Routine>
+std::vector<Twin<Routine>> present(std::initializer_list<Twin<Routine>> twins)
+{
+    std::vector<Twin<Routine>> result;
+    for (const Twin<Routine>& twin : twins)
+        if (Helper::BlitterKernels::supported(twin.code))
+            result.push_back(twin);
+    return result;
+}
+
 } // namespace
 
 TEST(EffectRows, Amiga1RowsMatchPortable)
 {
-    if (!haveAvx2())
-        GTEST_SKIP() << "no AVX2 on this processor";
+    using Draw = decltype(&Amiga1Rows::drawPortable);
+    const auto draws = present<Draw>(
+        {{Helper::BlitCode::SSE2, &Amiga1Rows::drawSSE2}, {Helper::BlitCode::AVX2, &Amiga1Rows::drawAVX2}});
+    if (draws.empty())
+        GTEST_SKIP() << "no vector instruction set on this processor";
     std::mt19937 random(5);
     constexpr int SHIFTS = 205;
     constexpr int ROWS = 147;
@@ -44,17 +68,26 @@ TEST(EffectRows, Amiga1RowsMatchPortable)
             Amiga1Rows::Row row{diagonal.data(), column.data(), antiDiagonal.data(), shift.data(), d, rowWave,
                                 i - 54,          ROWS - 1,      source.data(),       slow.data()};
             Amiga1Rows::drawPortable(row);
-            row.out = fast.data();
-            Amiga1Rows::drawAVX2(row);
-            ASSERT_EQ(fast, slow) << "d " << d << " row " << i;
+            for (const auto& [code, draw] : draws) {
+                std::fill(fast.begin(), fast.end(), 0xDEADBEEFu);
+                row.out = fast.data();
+                draw(row);
+                ASSERT_EQ(fast, slow) << Helper::BlitterKernels::name(code) << " d " << d << " row " << i;
+            }
         }
     }
 }
 
 TEST(EffectRows, WaterRowsMatchPortable)
 {
-    if (!haveAvx2())
-        GTEST_SKIP() << "no AVX2 on this processor";
+    using Step = decltype(&WaterRows::stepPortable);
+    using Refract = decltype(&WaterRows::refractPortable);
+    const auto steps =
+        present<Step>({{Helper::BlitCode::SSE2, &WaterRows::stepSSE2}, {Helper::BlitCode::AVX2, &WaterRows::stepAVX2}});
+    const auto refracts = present<Refract>(
+        {{Helper::BlitCode::SSE2, &WaterRows::refractSSE2}, {Helper::BlitCode::AVX2, &WaterRows::refractAVX2}});
+    if (steps.empty())
+        GTEST_SKIP() << "no vector instruction set on this processor";
     constexpr int CELLS = 512 * 256;
     std::mt19937 random(9);
     std::vector<uint32_t> in(CELLS);
@@ -72,26 +105,33 @@ TEST(EffectRows, WaterRowsMatchPortable)
     };
     const Run runs[] = {{516, 509},        {1 * 512 + 4, 1},     {2 * 512 + 4, 7}, {3 * 512 + 4, 8},
                         {4 * 512 + 4, 17}, {253 * 512 + 4, 509}, {512, 512 * 250}};
-    for (const Run& run : runs) {
-        std::vector<int16_t> oldFast = old, oldSlow = old;
-        std::vector<uint32_t> outFast(CELLS, 1u), outSlow(CELLS, 1u);
-        WaterRows::stepPortable(now.data(), oldSlow.data(), in.data(), outSlow.data(), run.first, run.count, CELLS);
-        WaterRows::stepAVX2(now.data(), oldFast.data(), in.data(), outFast.data(), run.first, run.count, CELLS);
-        ASSERT_EQ(oldFast, oldSlow) << run.first << "+" << run.count;
-        ASSERT_EQ(outFast, outSlow) << run.first << "+" << run.count;
+    for (const auto& [code, step] : steps) {
+        for (const Run& run : runs) {
+            std::vector<int16_t> oldFast = old, oldSlow = old;
+            std::vector<uint32_t> outFast(CELLS, 1u), outSlow(CELLS, 1u);
+            WaterRows::stepPortable(now.data(), oldSlow.data(), in.data(), outSlow.data(), run.first, run.count, CELLS);
+            step(now.data(), oldFast.data(), in.data(), outFast.data(), run.first, run.count, CELLS);
+            ASSERT_EQ(oldFast, oldSlow) << Helper::BlitterKernels::name(code) << " " << run.first << "+" << run.count;
+            ASSERT_EQ(outFast, outSlow) << Helper::BlitterKernels::name(code) << " " << run.first << "+" << run.count;
+        }
     }
-    for (const Run& run : {Run{0, CELLS}, Run{3, 13}, Run{CELLS - 21, 21}}) {
-        std::vector<uint32_t> outFast(CELLS, 1u), outSlow(CELLS, 1u);
-        WaterRows::refractPortable(old.data(), in.data(), outSlow.data(), run.first, run.count, CELLS);
-        WaterRows::refractAVX2(old.data(), in.data(), outFast.data(), run.first, run.count, CELLS);
-        ASSERT_EQ(outFast, outSlow) << run.first << "+" << run.count;
+    for (const auto& [code, refract] : refracts) {
+        for (const Run& run : {Run{0, CELLS}, Run{3, 13}, Run{CELLS - 21, 21}}) {
+            std::vector<uint32_t> outFast(CELLS, 1u), outSlow(CELLS, 1u);
+            WaterRows::refractPortable(old.data(), in.data(), outSlow.data(), run.first, run.count, CELLS);
+            refract(old.data(), in.data(), outFast.data(), run.first, run.count, CELLS);
+            ASSERT_EQ(outFast, outSlow) << Helper::BlitterKernels::name(code) << " " << run.first << "+" << run.count;
+        }
     }
 }
 
 TEST(EffectRows, CreditsRowsMatchPortable)
 {
-    if (!haveAvx2())
-        GTEST_SKIP() << "no AVX2 on this processor";
+    using Draw = decltype(&CreditsRows::drawPortable);
+    const auto draws = present<Draw>(
+        {{Helper::BlitCode::SSE2, &CreditsRows::drawSSE2}, {Helper::BlitCode::AVX2, &CreditsRows::drawAVX2}});
+    if (draws.empty())
+        GTEST_SKIP() << "no vector instruction set on this processor";
     std::mt19937 random(3);
     std::vector<uint32_t> tile(64 * 64);
     for (uint32_t& p : tile)
@@ -101,13 +141,17 @@ TEST(EffectRows, CreditsRowsMatchPortable)
     const uint32_t steps[] = {0u, 1u, 2047u, 2048u, 0xFFFFF800u, 0x7FFFFFFFu, 0x12345678u};
     for (uint32_t du : steps)
         for (uint32_t dv : steps)
-            for (int width : {1, 7, 8, 9, 512, 515}) {
+            for (int width : {1, 2, 3, 4, 5, 6, 7, 8, 9, 512, 515}) {
                 uint32_t u = random();
                 uint32_t v = random();
                 std::vector<uint32_t> fast(width + 1, 0xDEADBEEFu), slow(width + 1, 0xDEADBEEFu);
                 CreditsRows::drawPortable(u, v, du, dv, tile.data(), slow.data(), width);
-                CreditsRows::drawAVX2(u, v, du, dv, tile.data(), fast.data(), width);
-                ASSERT_EQ(fast, slow) << std::hex << du << " " << dv << " width " << std::dec << width;
+                for (const auto& [code, draw] : draws) {
+                    std::fill(fast.begin(), fast.end(), 0xDEADBEEFu);
+                    draw(u, v, du, dv, tile.data(), fast.data(), width);
+                    ASSERT_EQ(fast, slow) << Helper::BlitterKernels::name(code) << " " << std::hex << du << " " << dv
+                                          << " width " << std::dec << width;
+                }
             }
 }
 
