@@ -77,13 +77,13 @@ void AuthoringTools::reload(std::unique_ptr<Script>& script, const std::string& 
     }
 }
 
-std::optional<double> AuthoringTools::handle(const Message& message, double time, const Script& script)
+std::optional<double> AuthoringTools::handle(const Message& received, double time, const Script& script)
 {
-    if (message.type == MSG_CHAR && (message.param == 'T' || message.param == 't')) {
+    if (received.type == MSG_CHAR && (received.param == 'T' || received.param == 't')) {
         showTimeLine = !showTimeLine;
         return std::nullopt;
     }
-    return playback.handle(message, time, script);
+    return playback.handle(received, time, script);
 }
 
 std::string AuthoringTools::getMessage() const { return clock() < messageUntil ? message : std::string(); }

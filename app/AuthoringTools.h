@@ -38,7 +38,7 @@ public:
     // time; one that does not is reported and the old one stays. Then the loop: a time to seek to.
     std::optional<double> beforeFrame(std::unique_ptr<Script>& script, double time);
     // 'T', '[', ']', PageUp, PageDown, Home; others are left alone. A time to seek to.
-    std::optional<double> handle(const Message& message, double time, const Script& script);
+    std::optional<double> handle(const Message& received, double time, const Script& script);
     // The top border, after the frame has been copied onto the screen.
     void drawBorder(Helper::Image& screen, Helper::BitmapFont& font, int offsetX, int offsetY, double time,
                     const Script& script);

@@ -3,8 +3,8 @@
 #include <system_error>
 #include <utility>
 
-DataLocator::DataLocator(std::filesystem::path executable, std::string dataFromBin)
-    : executable(std::move(executable)), dataFromBin(std::move(dataFromBin))
+DataLocator::DataLocator(std::filesystem::path executablePath, std::string dataPathFromBin)
+    : executable(std::move(executablePath)), dataFromBin(std::move(dataPathFromBin))
 {}
 
 bool DataLocator::holdsData(const std::filesystem::path& folder)

@@ -20,7 +20,7 @@ public:
 #endif
 
     // executable: the program's absolute path; dataFromBin: the data folder relative to its folder.
-    explicit DataLocator(std::filesystem::path executable, std::string dataFromBin = DATA_FROM_BIN);
+    explicit DataLocator(std::filesystem::path executablePath, std::string dataPathFromBin = DATA_FROM_BIN);
 
     // Whether the folder holds the archive or a loose script.
     static bool holdsData(const std::filesystem::path& folder);

@@ -21,10 +21,10 @@ const int SHIFT_RANGE = 102;
 
 } // namespace
 
-Amiga1Effect::Amiga1Effect(DemoContext& context) : context(&context)
+Amiga1Effect::Amiga1Effect(DemoContext& demoContext) : context(&demoContext)
 {
     Helper::log("Amiga1Effect::Amiga1Effect()", "Loading pictures");
-    context.archive->loadImage(picture, PICTURE_FILE);
+    demoContext.archive->loadImage(picture, PICTURE_FILE);
     // The pixels are always read as 147 rows of 512, whatever the picture's width, and the band
     // is centred by the picture's own height: fewer pixels would be read past their end, and a
     // picture taller than the frame would put the band's top above the frame's first row.

@@ -23,7 +23,7 @@ public:
     static constexpr int PICTURE_HEIGHT = 147;
     static constexpr int WAVE_SIZE = 2048;
 
-    explicit Amiga1Effect(DemoContext& context);
+    explicit Amiga1Effect(DemoContext& demoContext);
     ~Amiga1Effect() override;
 
     void setAttribute(const std::string& name, const std::string& value) override;

@@ -6,7 +6,7 @@
 #include "support/BlitterMMX.h"
 #include "support/Image32.h"
 
-BackgroundEffect::BackgroundEffect(DemoContext& context) : context(&context) {}
+BackgroundEffect::BackgroundEffect(DemoContext& demoContext) : context(&demoContext) {}
 
 void BackgroundEffect::setAttribute(const std::string& name, const std::string& value)
 {

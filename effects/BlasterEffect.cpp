@@ -6,10 +6,10 @@
 #include "support/BlitterMMX.h"
 #include "support/Log.h"
 
-BlasterEffect::BlasterEffect(DemoContext& context) : context(&context)
+BlasterEffect::BlasterEffect(DemoContext& demoContext) : context(&demoContext)
 {
     Helper::log("BlasterEffect::BlasterEffect()", "Loading pictures");
-    context.archive->loadImage(picture, PICTURES[0]);
+    demoContext.archive->loadImage(picture, PICTURES[0]);
 }
 
 BlasterEffect::~BlasterEffect() = default;

@@ -17,7 +17,7 @@ public:
     static constexpr std::array<TriggerWord, 0> TRIGGERS{};
     static constexpr std::array PICTURES{"blaster/blaster.png"};
 
-    explicit BlasterEffect(DemoContext& context);
+    explicit BlasterEffect(DemoContext& demoContext);
     ~BlasterEffect() override;
 
     void render(double time, double delta, double progress) override;

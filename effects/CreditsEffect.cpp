@@ -27,10 +27,10 @@ Rotation rotation(double elapsed)
 
 } // namespace
 
-CreditsEffect::CreditsEffect(DemoContext& context) : context(&context)
+CreditsEffect::CreditsEffect(DemoContext& demoContext) : context(&demoContext)
 {
     Helper::log("CreditsEffect::CreditsEffect()", "Loading pictures");
-    context.archive->loadImage(tile, TILE_FILE);
+    demoContext.archive->loadImage(tile, TILE_FILE);
     // The mapping reads any texel up to 63 x 64 + 63, 64 pixels per row: refuse smaller tiles.
     if (tile.getWidth() < TILE_SIZE || tile.getHeight() < TILE_SIZE)
         throw Helper::Exception("CreditsEffect::CreditsEffect; '%s' is %dx%d, at least %dx%d is required", TILE_FILE,

@@ -29,7 +29,7 @@ public:
         int32_t vStart;
     };
 
-    explicit CreditsEffect(DemoContext& context);
+    explicit CreditsEffect(DemoContext& demoContext);
     ~CreditsEffect() override;
 
     void setAttribute(const std::string& name, const std::string& value) override;

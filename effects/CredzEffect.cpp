@@ -15,11 +15,11 @@ const int LAST_PICTURE = CredzEffect::PICTURE_COUNT - 1;
 
 } // namespace
 
-CredzEffect::CredzEffect(DemoContext& context) : context(&context)
+CredzEffect::CredzEffect(DemoContext& demoContext) : context(&demoContext)
 {
     Helper::log("CredzEffect::CredzEffect()", "Loading pictures");
     for (int i = 0; i < PICTURE_COUNT; ++i)
-        context.archive->loadImage(pictures[i], PICTURES[i]);
+        demoContext.archive->loadImage(pictures[i], PICTURES[i]);
     // Armed from the start, so the first render starts the fade-in.
     clock.arm();
 }

@@ -24,7 +24,7 @@ public:
                                          "credz/addcode.png", "credz/music.png", "credz/plorn.png"};
     static constexpr int PICTURE_COUNT = static_cast<int>(PICTURES.size());
 
-    explicit CredzEffect(DemoContext& context);
+    explicit CredzEffect(DemoContext& demoContext);
     ~CredzEffect() override;
 
     void setAttribute(const std::string& name, const std::string& value) override;

@@ -30,7 +30,7 @@ public:
     static constexpr uint32_t TRANSLUCENT = 0x88000000;
     static constexpr uint32_t BORDER = 0xFFEEEE00;
 
-    explicit EndScrollEffect(DemoContext& context);
+    explicit EndScrollEffect(DemoContext& demoContext);
     ~EndScrollEffect() override;
 
     void setAttribute(const std::string& name, const std::string& value) override;

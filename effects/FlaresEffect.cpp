@@ -12,7 +12,7 @@ namespace {
 const uint32_t GLOW_COLOURS[FlaresEffect::GLOW_COUNT] = {0xFFFFFF, 0xFFFF00, 0x888811, 0x777777};
 }
 
-FlaresEffect::FlaresEffect(DemoContext& context) : context(&context)
+FlaresEffect::FlaresEffect(DemoContext& demoContext) : context(&demoContext)
 {
     Helper::log("FlaresEffect::FlaresEffect()", "Generating glows");
     // Brightness falls off linearly with twice the distance from the centre.

@@ -20,7 +20,7 @@ public:
     static constexpr int GLOW_COUNT = 4;
     static constexpr int GLOW_SIZE = 256;
 
-    explicit FlaresEffect(DemoContext& context);
+    explicit FlaresEffect(DemoContext& demoContext);
     ~FlaresEffect() override;
 
     void render(double time, double delta, double progress) override;

@@ -3,7 +3,7 @@
 #include "effects/EffectMath.h"
 #include "support/Image32.h"
 
-GridEffect::GridEffect(DemoContext& context) : context(&context) {}
+GridEffect::GridEffect(DemoContext& demoContext) : context(&demoContext) {}
 
 void GridEffect::setAttribute(const std::string& name, const std::string& value)
 {

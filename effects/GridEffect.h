@@ -18,7 +18,7 @@ public:
     static constexpr std::array TRIGGERS{COLOR};
     static constexpr std::array<const char*, 0> PICTURES{};
 
-    explicit GridEffect(DemoContext& context);
+    explicit GridEffect(DemoContext& demoContext);
 
     void setAttribute(const std::string& name, const std::string& value) override;
     void render(double time, double delta, double progress) override;

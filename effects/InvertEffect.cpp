@@ -3,7 +3,7 @@
 #include "effects/PixelRoutines.h"
 #include "support/Image32.h"
 
-InvertEffect::InvertEffect(DemoContext& context) : context(&context) {}
+InvertEffect::InvertEffect(DemoContext& demoContext) : context(&demoContext) {}
 
 void InvertEffect::setAttribute(const std::string& name, const std::string& value)
 {

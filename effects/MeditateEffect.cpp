@@ -6,10 +6,10 @@
 #include "support/BlitterMMX.h"
 #include "support/Log.h"
 
-MeditateEffect::MeditateEffect(DemoContext& context) : context(&context)
+MeditateEffect::MeditateEffect(DemoContext& demoContext) : context(&demoContext)
 {
     Helper::log("MeditateEffect::MeditateEffect()", "Loading pictures");
-    context.archive->loadImage(picture, PICTURES[0]);
+    demoContext.archive->loadImage(picture, PICTURES[0]);
 }
 
 MeditateEffect::~MeditateEffect() = default;

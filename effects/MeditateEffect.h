@@ -15,7 +15,7 @@ public:
     static constexpr std::array<TriggerWord, 0> TRIGGERS{};
     static constexpr std::array PICTURES{"meditate/meditate.png"};
 
-    explicit MeditateEffect(DemoContext& context);
+    explicit MeditateEffect(DemoContext& demoContext);
     ~MeditateEffect() override;
 
     void render(double time, double delta, double progress) override;

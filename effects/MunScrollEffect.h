@@ -28,7 +28,7 @@ public:
     // No text is drawn from this frame column on.
     static constexpr int TEXT_END = 443;
 
-    explicit MunScrollEffect(DemoContext& context);
+    explicit MunScrollEffect(DemoContext& demoContext);
     ~MunScrollEffect() override;
 
     void setAttribute(const std::string& name, const std::string& value) override;

@@ -20,12 +20,12 @@ int32_t chooseTarget(int32_t pose, int32_t& target)
 
 } // namespace
 
-ScratchEffect::ScratchEffect(DemoContext& context) : context(&context)
+ScratchEffect::ScratchEffect(DemoContext& demoContext) : context(&demoContext)
 {
     Helper::log("ScratchEffect::ScratchEffect()", "Loading pictures");
     for (int n = 1; n <= POSE_PICTURES; ++n) {
-        context.archive->loadImage(leftPoses[n - 1], PICTURES[n - 1]);
-        context.archive->loadImage(rightPoses[n - 1], PICTURES[POSE_PICTURES + n - 1]);
+        demoContext.archive->loadImage(leftPoses[n - 1], PICTURES[n - 1]);
+        demoContext.archive->loadImage(rightPoses[n - 1], PICTURES[POSE_PICTURES + n - 1]);
     }
     leftStep = chooseTarget(leftPose, leftTarget);
     rightStep = chooseTarget(rightPose, rightTarget);

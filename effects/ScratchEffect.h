@@ -23,7 +23,7 @@ public:
     static_assert(PICTURES.size() == 2 * POSE_PICTURES);
     static constexpr int POSES_SHOWN = 3;
 
-    explicit ScratchEffect(DemoContext& context);
+    explicit ScratchEffect(DemoContext& demoContext);
     ~ScratchEffect() override;
 
     void render(double time, double delta, double progress) override;

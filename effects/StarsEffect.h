@@ -28,7 +28,7 @@ public:
     // Each picture shows its (14, 14, 36, 36) part, so it must be at least this size.
     static constexpr int PICTURE_MIN = 50;
 
-    explicit StarsEffect(DemoContext& context);
+    explicit StarsEffect(DemoContext& demoContext);
     ~StarsEffect() override;
 
     void setAttribute(const std::string& name, const std::string& value) override;

@@ -4,10 +4,10 @@
 #include "support/BlitterMMX.h"
 #include "support/Log.h"
 
-TheEndEffect::TheEndEffect(DemoContext& context) : context(&context)
+TheEndEffect::TheEndEffect(DemoContext& demoContext) : context(&demoContext)
 {
     Helper::log("TheEndEffect::TheEndEffect()", "Loading pictures");
-    context.archive->loadImage(picture, PICTURES[0]);
+    demoContext.archive->loadImage(picture, PICTURES[0]);
 }
 
 TheEndEffect::~TheEndEffect() = default;

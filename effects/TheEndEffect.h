@@ -18,7 +18,7 @@ public:
     static constexpr std::array TRIGGERS{STOP};
     static constexpr std::array PICTURES{"theend/theend.png"};
 
-    explicit TheEndEffect(DemoContext& context);
+    explicit TheEndEffect(DemoContext& demoContext);
     ~TheEndEffect() override;
 
     void setAttribute(const std::string& name, const std::string& value) override;

@@ -7,11 +7,11 @@
 #include "support/BlitterMMX.h"
 #include "support/Log.h"
 
-ThxEffect::ThxEffect(DemoContext& context) : context(&context)
+ThxEffect::ThxEffect(DemoContext& demoContext) : context(&demoContext)
 {
     Helper::log("ThxEffect::ThxEffect()", "Loading pictures");
-    context.archive->loadImage(card, PICTURES[0]);
-    context.archive->loadImage(strip, PICTURES[1]);
+    demoContext.archive->loadImage(card, PICTURES[0]);
+    demoContext.archive->loadImage(strip, PICTURES[1]);
 }
 
 ThxEffect::~ThxEffect() = default;

@@ -21,7 +21,7 @@ public:
     static constexpr std::array TRIGGERS{START};
     static constexpr std::array PICTURES{"thx/thx.png", "thx/thx_listen.png"};
 
-    explicit ThxEffect(DemoContext& context);
+    explicit ThxEffect(DemoContext& demoContext);
     ~ThxEffect() override;
 
     void setAttribute(const std::string& name, const std::string& value) override;

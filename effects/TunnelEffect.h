@@ -20,7 +20,7 @@ public:
     static constexpr std::array PICTURES{"tunnel/tunnel.jpg"};
     static constexpr int TABLE_SIZE = 512 * 256;
 
-    explicit TunnelEffect(DemoContext& context);
+    explicit TunnelEffect(DemoContext& demoContext);
     ~TunnelEffect() override;
 
     void setAttribute(const std::string& name, const std::string& value) override;

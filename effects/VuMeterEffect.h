@@ -20,7 +20,7 @@ public:
     static constexpr std::array TRIGGERS{SET_VU};
     static constexpr std::array PICTURES{"vu-meter/staplar.png"};
 
-    explicit VuMeterEffect(DemoContext& context);
+    explicit VuMeterEffect(DemoContext& demoContext);
     ~VuMeterEffect() override;
 
     void setAttribute(const std::string& name, const std::string& value) override;

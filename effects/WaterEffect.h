@@ -20,7 +20,7 @@ public:
     static constexpr std::array<const char*, 0> PICTURES{};
     static constexpr int CELLS = 512 * 256;
 
-    explicit WaterEffect(DemoContext& context);
+    explicit WaterEffect(DemoContext& demoContext);
     ~WaterEffect() override;
 
     void setAttribute(const std::string& name, const std::string& value) override;

@@ -5,7 +5,7 @@
 #include "effects/EffectMath.h"
 #include "support/Image32.h"
 
-XorEffect::XorEffect(DemoContext& context) : context(&context) {}
+XorEffect::XorEffect(DemoContext& demoContext) : context(&demoContext) {}
 
 XorEffect::~XorEffect() = default;
 

@@ -14,7 +14,7 @@ public:
     static constexpr std::array<TriggerWord, 0> TRIGGERS{};
     static constexpr std::array<const char*, 0> PICTURES{};
 
-    explicit XorEffect(DemoContext& context);
+    explicit XorEffect(DemoContext& demoContext);
     ~XorEffect() override;
 
     void render(double time, double delta, double progress) override;

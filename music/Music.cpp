@@ -22,7 +22,7 @@ Music::Music(std::unique_ptr<SoundSystem> owned) : ownedSound(std::move(owned)),
     initialise();
 }
 
-Music::Music(SoundSystem& sound) : sound(&sound) { initialise(); }
+Music::Music(SoundSystem& soundSystem) : sound(&soundSystem) { initialise(); }
 
 void Music::initialise()
 {

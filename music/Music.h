@@ -17,7 +17,7 @@ public:
     // Over a sound layer of its own (such as the silent one).
     explicit Music(std::unique_ptr<SoundSystem> sound);
     // Over a sound layer the caller owns and keeps alive longer than this object (tests).
-    explicit Music(SoundSystem& sound);
+    explicit Music(SoundSystem& soundSystem);
     // Closes the song if one is loaded and shuts the sound layer down; a failing close is
     // thrown after the shut-down unless another exception is already unwinding.
     ~Music() noexcept(false);

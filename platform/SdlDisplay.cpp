@@ -9,7 +9,7 @@
 #include "platform/SdlScaling.h"
 #include "platform/SdlWindow.h"
 
-SdlDisplay::SdlDisplay(SdlPlatform& owner) : platform(owner) {}
+SdlDisplay::SdlDisplay(SdlPlatform& sdlPlatform) : platform(sdlPlatform) {}
 
 SdlDisplay::~SdlDisplay() = default;
 

@@ -103,7 +103,7 @@ void SoundStreamSdl::decode()
     std::unique_lock<std::mutex> lock(mutex);
     uint32_t decoding = 0;
     uint32_t firstBlock = 0;
-    bool ended = true;
+    bool decoderEnded = true;
     int64_t position = 0;
     while (!quit) {
         if (decoding != serial) {
@@ -113,7 +113,7 @@ void SoundStreamSdl::decode()
             lock.unlock();
             decoder->seek(target);
             position = static_cast<int64_t>(target) * rate / 1000;
-            ended = false;
+            decoderEnded = false;
             lock.lock();
             continue;
         }
@@ -122,7 +122,7 @@ void SoundStreamSdl::decode()
         // Blocks of older serials still in the ring take room but do not count as ahead.
         uint32_t ahead = write - (static_cast<int32_t>(read - firstBlock) > 0 ? read : firstBlock);
         bool full = write - read >= RING_BLOCKS || ahead >= AHEAD_BLOCKS;
-        if (ended || full) {
+        if (decoderEnded || full) {
             wake.wait_for(lock, DECODER_POLL);
             continue;
         }
@@ -134,9 +134,9 @@ void SoundStreamSdl::decode()
         // The decoder's end, not a short read, ends the stream.
         block.last = decoder->atEnd();
         position += block.frames;
-        ended = block.last;
+        decoderEnded = block.last;
         writeIndex.store(write + 1, std::memory_order_release);
-        if (ended || write + 1 - firstBlock >= READY_BLOCKS)
+        if (decoderEnded || write + 1 - firstBlock >= READY_BLOCKS)
             readySerial.store(decoding, std::memory_order_release);
         lock.lock();
     }

@@ -88,14 +88,14 @@ ArchiveDirectory::ArchiveDirectory(const std::string& path, bool scan)
         log("ArchiveDirectory::ArchiveDirectory()", "Directory is created");
         createRootDirectory(root);
     } else if (scan) {
-        initialize(root, "");
+        initialize("");
     }
     log("ArchiveDirectory::ArchiveDirectory()", "Done initializing filelist for '%s'", path.c_str());
 }
 
 ArchiveDirectory::~ArchiveDirectory() = default;
 
-void ArchiveDirectory::initialize(const std::string& root, const std::string& relative)
+void ArchiveDirectory::initialize(const std::string& relative)
 {
     DIR* dir = opendir((root + relative).c_str());
     if (!dir)
@@ -122,7 +122,7 @@ void ArchiveDirectory::initialize(const std::string& root, const std::string& re
                 continue;
         }
         if (S_ISDIR(st.st_mode)) {
-            initialize(root, relative + entryName + "/");
+            initialize(relative + entryName + "/");
         } else if (S_ISREG(st.st_mode)) {
             // Devices, pipes and sockets are not files to read data from.
             const std::string key = relative + entryName;

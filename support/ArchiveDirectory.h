@@ -30,7 +30,7 @@ public:
     void createFile(const std::string& name, const Blob& blob) override;
 
     // Lists root + relative and everything below it.
-    void initialize(const std::string& root, const std::string& relative);
+    void initialize(const std::string& relative);
     // Creates every directory of path up to its last "/".
     void createRootDirectory(const std::string& path);
     // Reads size bytes of root + name.

@@ -226,7 +226,8 @@ bool ArchiveRAR::extract(Blob& blob, const std::string& name, const std::string&
     return found && extractAt(blob, found->offset, path);
 }
 
-ArchiveRAR::ArchiveRAR(const std::string& path, const std::string& password) : path(path), password(password)
+ArchiveRAR::ArchiveRAR(const std::string& archivePath, const std::string& archivePassword)
+    : path(archivePath), password(archivePassword)
 {
     log("ArchiveRAR::ArchiveRAR()", "Initializing filelist for '%s'", path.c_str());
     // The directory is read once; each get() then goes straight to its entry's block.

@@ -15,7 +15,7 @@ namespace Helper {
 class ArchiveRAR : public Archive {
 public:
     // Throws when the file yields no entries (missing, unreadable, not RAR 1.5-4.x, empty).
-    ArchiveRAR(const std::string& path, const std::string& password);
+    ArchiveRAR(const std::string& archivePath, const std::string& archivePassword);
     ~ArchiveRAR() override;
 
     bool exists(const std::string& name) const override;

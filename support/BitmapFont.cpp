@@ -7,13 +7,13 @@ namespace Helper {
 
 BitmapFont::BitmapFont() { log("BitmapFont::BitmapFont()", "Created"); }
 
-BitmapFont::BitmapFont(const Image& picture, int spacing) : BitmapFont() { load(picture, spacing, ""); }
+BitmapFont::BitmapFont(const Image& picture, int letterSpacing) : BitmapFont() { load(picture, letterSpacing, ""); }
 
-BitmapFont::BitmapFont(const Archive& archive, int spacing) : BitmapFont()
+BitmapFont::BitmapFont(const Archive& archive, int letterSpacing) : BitmapFont()
 {
     Image32 picture;
     archive.loadImage(picture, FONT_FILE);
-    load(picture, spacing, FONT_FILE);
+    load(picture, letterSpacing, FONT_FILE);
 }
 
 BitmapFont::~BitmapFont() { log("BitmapFont::~BitmapFont()", "Releasing glyphs"); }

@@ -25,9 +25,9 @@ public:
     // Empty glyphs, tint colour white; load before drawing.
     BitmapFont();
     // Cut from an already decoded picture.
-    BitmapFont(const Image& picture, int spacing);
+    BitmapFont(const Image& picture, int letterSpacing);
     // Cut from FONT_FILE read through the archive.
-    BitmapFont(const Archive& archive, int spacing);
+    BitmapFont(const Archive& archive, int letterSpacing);
     ~BitmapFont() override;
 
     // Cuts the 256 glyphs from picture and measures them; name is not used.

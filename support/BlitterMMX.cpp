@@ -75,31 +75,31 @@ void BlitterMMX::addSourceAlpha(const uint32_t* src, uint32_t* dst, int width, i
         Blitter::addSourceAlpha(src, dst, width, height, srcPitch, dstPitch);
 }
 
-void BlitterMMX::blendConstant(const uint32_t* src, uint32_t* dst, uint8_t alpha, int width, int height, int srcPitch,
-                               int dstPitch)
+void BlitterMMX::blendConstant(const uint32_t* src, uint32_t* dst, uint8_t constantAlpha, int width, int height,
+                               int srcPitch, int dstPitch)
 {
     if (kernels)
-        kernels->blendConstant(src, dst, alpha, width, height, srcPitch, dstPitch);
+        kernels->blendConstant(src, dst, constantAlpha, width, height, srcPitch, dstPitch);
     else
-        Blitter::blendConstant(src, dst, alpha, width, height, srcPitch, dstPitch);
+        Blitter::blendConstant(src, dst, constantAlpha, width, height, srcPitch, dstPitch);
 }
 
-void BlitterMMX::blendConstantKeyed(const uint32_t* src, uint32_t* dst, uint8_t alpha, uint32_t key, int width,
+void BlitterMMX::blendConstantKeyed(const uint32_t* src, uint32_t* dst, uint8_t constantAlpha, uint32_t key, int width,
                                     int height, int srcPitch, int dstPitch)
 {
     if (kernels && key == 0)
-        kernels->blendConstantKeyed(src, dst, alpha, width, height, srcPitch, dstPitch);
+        kernels->blendConstantKeyed(src, dst, constantAlpha, width, height, srcPitch, dstPitch);
     else
-        Blitter::blendConstantKeyed(src, dst, alpha, key, width, height, srcPitch, dstPitch);
+        Blitter::blendConstantKeyed(src, dst, constantAlpha, key, width, height, srcPitch, dstPitch);
 }
 
-void BlitterMMX::addConstant(const uint32_t* src, uint32_t* dst, uint8_t alpha, int width, int height, int srcPitch,
-                             int dstPitch)
+void BlitterMMX::addConstant(const uint32_t* src, uint32_t* dst, uint8_t constantAlpha, int width, int height,
+                             int srcPitch, int dstPitch)
 {
     if (kernels)
-        kernels->addConstant(src, dst, alpha, width, height, srcPitch, dstPitch);
+        kernels->addConstant(src, dst, constantAlpha, width, height, srcPitch, dstPitch);
     else
-        Blitter::addConstant(src, dst, alpha, width, height, srcPitch, dstPitch);
+        Blitter::addConstant(src, dst, constantAlpha, width, height, srcPitch, dstPitch);
 }
 
 } // namespace Helper

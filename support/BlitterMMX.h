@@ -38,11 +38,11 @@ public:
     void blendSourceAlphaKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height, int srcPitch,
                                int dstPitch) override;
     void addSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch) override;
-    void blendConstant(const uint32_t* src, uint32_t* dst, uint8_t alpha, int width, int height, int srcPitch,
+    void blendConstant(const uint32_t* src, uint32_t* dst, uint8_t constantAlpha, int width, int height, int srcPitch,
                        int dstPitch) override;
-    void blendConstantKeyed(const uint32_t* src, uint32_t* dst, uint8_t alpha, uint32_t key, int width, int height,
-                            int srcPitch, int dstPitch) override;
-    void addConstant(const uint32_t* src, uint32_t* dst, uint8_t alpha, int width, int height, int srcPitch,
+    void blendConstantKeyed(const uint32_t* src, uint32_t* dst, uint8_t constantAlpha, uint32_t key, int width,
+                            int height, int srcPitch, int dstPitch) override;
+    void addConstant(const uint32_t* src, uint32_t* dst, uint8_t constantAlpha, int width, int height, int srcPitch,
                      int dstPitch) override;
 
 private:

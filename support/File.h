@@ -15,8 +15,8 @@ class Archive;
 class File {
 public:
     File() = default;
-    File(int32_t size, bool readable, bool writable, const std::string& name, Archive* archive)
-        : size(size), readable(readable), writable(writable), name(name), archive(archive)
+    File(int32_t fileSize, bool canRead, bool canWrite, const std::string& fileName, Archive* owner)
+        : size(fileSize), readable(canRead), writable(canWrite), name(fileName), archive(owner)
     {}
     virtual ~File() = default;
 

@@ -5,9 +5,9 @@
 
 namespace Helper {
 
-FileDirectory::FileDirectory(int32_t size, bool readable, bool writable, const std::string& name,
-                             ArchiveDirectory* archive)
-    : File(size, readable, writable, name, archive)
+FileDirectory::FileDirectory(int32_t fileSize, bool canRead, bool canWrite, const std::string& fileName,
+                             ArchiveDirectory* owner)
+    : File(fileSize, canRead, canWrite, fileName, owner)
 {}
 
 Blob FileDirectory::get() const

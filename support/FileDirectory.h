@@ -9,7 +9,7 @@ class ArchiveDirectory;
 // A file listed by an ArchiveDirectory.
 class FileDirectory : public File {
 public:
-    FileDirectory(int32_t size, bool readable, bool writable, const std::string& name, ArchiveDirectory* archive);
+    FileDirectory(int32_t fileSize, bool canRead, bool canWrite, const std::string& fileName, ArchiveDirectory* owner);
     FileDirectory(const FileDirectory&) = default;
     FileDirectory& operator=(const FileDirectory&) = default;
 

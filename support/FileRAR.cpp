@@ -5,8 +5,8 @@
 
 namespace Helper {
 
-FileRAR::FileRAR(int32_t size, const std::string& name, ArchiveRAR* archive, int64_t offset)
-    : File(size, true, false, name, archive), offset(offset)
+FileRAR::FileRAR(int32_t fileSize, const std::string& fileName, ArchiveRAR* owner, int64_t blockOffset)
+    : File(fileSize, true, false, fileName, owner), offset(blockOffset)
 {}
 
 Blob FileRAR::get() const

@@ -10,7 +10,7 @@ class ArchiveRAR;
 class FileRAR : public File {
 public:
     // offset: where the entry's block starts in the archive file, so get() needs no search.
-    FileRAR(int32_t size, const std::string& name, ArchiveRAR* archive, int64_t offset);
+    FileRAR(int32_t fileSize, const std::string& fileName, ArchiveRAR* owner, int64_t blockOffset);
     FileRAR(const FileRAR&) = default;
     FileRAR& operator=(const FileRAR&) = default;
 

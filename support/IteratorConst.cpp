@@ -4,7 +4,8 @@
 
 namespace Helper {
 
-XmlParser::IteratorConst::IteratorConst(const XmlParser* node, const std::string& filter) : node(node), filter(filter)
+XmlParser::IteratorConst::IteratorConst(const XmlParser* first, const std::string& nameFilter)
+    : node(first), filter(nameFilter)
 {}
 
 bool XmlParser::IteratorConst::operator++()

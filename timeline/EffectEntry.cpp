@@ -5,7 +5,9 @@
 #include "support/TextNumber.h"
 #include "timeline/Effect.h"
 
-EffectEntry::EffectEntry(const std::string& name, double start, double end) : name(name), start(start), end(end) {}
+EffectEntry::EffectEntry(const std::string& entryName, double startTime, double endTime)
+    : name(entryName), start(startTime), end(endTime)
+{}
 
 EffectEntry::EffectEntry(const Helper::XmlParser& element)
     : name(element.findAttribute("name")), start(TextNumber::toDouble(element.findAttribute("start"))),

@@ -5,9 +5,9 @@
 #include "support/TextNumber.h"
 #include "timeline/Effect.h"
 
-EffectTrigger::EffectTrigger(const std::string& name, const std::string& value, double start, int32_t repeat,
-                             double delay)
-    : name(name), value(value), start(start), repeat(repeat), delay(delay)
+EffectTrigger::EffectTrigger(const std::string& triggerName, const std::string& triggerValue, double startTime,
+                             int32_t repeatCount, double repeatDelay)
+    : name(triggerName), value(triggerValue), start(startTime), repeat(repeatCount), delay(repeatDelay)
 {}
 
 EffectTrigger::EffectTrigger(const Helper::XmlParser& element)

@@ -22,13 +22,14 @@ using Events = std::vector<std::string>;
 
 class LoggingWindow : public FakeWindow {
 public:
-    LoggingWindow(FakePlatform& platform, Events& events, std::function<void(FakeWindow&)> onCreate)
-        : FakeWindow(platform), events(events), onCreate(std::move(onCreate))
+    LoggingWindow(FakePlatform& fakePlatform, Events& log, std::function<void(FakeWindow&)> whenCreated)
+        : FakeWindow(fakePlatform), events(log), onCreate(std::move(whenCreated))
     {}
-    void create(const std::string& title, int x, int y, int width, int height, bool caption, bool visible) override
+    void create(const std::string& newTitle, int left, int top, int newWidth, int newHeight, bool withCaption,
+                bool shown) override
     {
-        FakeWindow::create(title, x, y, width, height, caption, visible);
-        events.push_back("window created " + std::to_string(width) + "x" + std::to_string(height));
+        FakeWindow::create(newTitle, left, top, newWidth, newHeight, withCaption, shown);
+        events.push_back("window created " + std::to_string(newWidth) + "x" + std::to_string(newHeight));
         if (onCreate)
             onCreate(*this);
     }
@@ -46,7 +47,7 @@ private:
 
 class LoggingPlatform : public FakePlatform {
 public:
-    explicit LoggingPlatform(Events& events) : events(events) {}
+    explicit LoggingPlatform(Events& log) : events(log) {}
     std::unique_ptr<NativeWindow> createWindow() override
     {
         return std::make_unique<LoggingWindow>(*this, events, onCreate);
@@ -60,7 +61,7 @@ private:
 
 class LoggingSound : public SoundSystemFake {
 public:
-    explicit LoggingSound(Events& events) : events(events) {}
+    explicit LoggingSound(Events& log) : events(log) {}
     int getTime(Stream stream) override
     {
         ++timeReads;
@@ -83,7 +84,7 @@ private:
 
 class LoggingMessageBox : public NativeMessageBox {
 public:
-    explicit LoggingMessageBox(Events& events) : events(events) {}
+    explicit LoggingMessageBox(Events& log) : events(log) {}
     void show(const std::string& title, const std::string& text) override
     {
         events.push_back("box " + title + ": " + text);
@@ -98,10 +99,10 @@ private:
 // Fills the whole frame with one colour and remembers what it was asked to draw.
 class PaintEffect : public Effect {
 public:
-    PaintEffect(DemoContext& context, std::string name, Events& events, uint32_t colour)
-        : context(&context), name(std::move(name)), events(events), colour(colour)
+    PaintEffect(DemoContext& demoContext, std::string effectName, Events& log, uint32_t fill)
+        : context(&demoContext), name(std::move(effectName)), events(log), colour(fill)
     {
-        events.push_back("built " + this->name);
+        events.push_back("built " + name);
     }
     ~PaintEffect() override { events.push_back("destroyed " + name); }
     void render(double time, double delta, double) override

@@ -133,9 +133,10 @@ TEST_F(LauncherTest, HoverShowsTheHighlightOnePassLater)
 // A window that is asked to close as soon as it exists.
 struct ClosingWindow : FakeWindow {
     using FakeWindow::FakeWindow;
-    void create(const std::string& title, int x, int y, int width, int height, bool caption, bool visible) override
+    void create(const std::string& newTitle, int left, int top, int newWidth, int newHeight, bool withCaption,
+                bool shown) override
     {
-        FakeWindow::create(title, x, y, width, height, caption, visible);
+        FakeWindow::create(newTitle, left, top, newWidth, newHeight, withCaption, shown);
         inject(WM_CLOSE);
     }
 };

@@ -13,7 +13,7 @@
 // Writes every call it gets into a shared log, tagged with its own id.
 class RecordingEffect : public Effect {
 public:
-    RecordingEffect(std::vector<std::string>& log, const std::string& id) : log(log), id(id) {}
+    RecordingEffect(std::vector<std::string>& sharedLog, const std::string& tag) : log(sharedLog), id(tag) {}
 
     void setAttribute(const std::string& name, const std::string& value) override
     {

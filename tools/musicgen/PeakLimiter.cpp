@@ -4,7 +4,9 @@
 #include <cmath>
 #include <deque>
 
-PeakLimiter::PeakLimiter(float ceiling, int window) : ceiling(ceiling), window(std::max(1, window)) {}
+PeakLimiter::PeakLimiter(float ceilingLevel, int windowFrames)
+    : ceiling(ceilingLevel), window(std::max(1, windowFrames))
+{}
 
 void PeakLimiter::apply(std::vector<float>& stereo) const
 {

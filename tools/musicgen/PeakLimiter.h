@@ -8,7 +8,7 @@
 class PeakLimiter {
 public:
     // window: frames over which the gain moves (about 5 ms keeps clicks out of the kick).
-    PeakLimiter(float ceiling, int window);
+    PeakLimiter(float ceilingLevel, int windowFrames);
 
     void apply(std::vector<float>& stereo) const;
 

@@ -88,7 +88,7 @@ uint32_t dataCrc(const void* data, size_t size)
 
 } // namespace
 
-RarWriter::RarWriter(const std::string& path) : path(path), file(std::fopen(path.c_str(), "wb"))
+RarWriter::RarWriter(const std::string& outputPath) : path(outputPath), file(std::fopen(outputPath.c_str(), "wb"))
 {
     if (!file)
         throw Helper::FileException("RarWriter::RarWriter; Could not create '%s'", path.c_str());

@@ -18,7 +18,7 @@
 class RarWriter {
 public:
     // Creates (truncates) the archive file and writes the marker block and archive header.
-    explicit RarWriter(const std::string& path);
+    explicit RarWriter(const std::string& outputPath);
     // Closes the file; an archive left without finish() has no end-of-archive block.
     ~RarWriter();
     RarWriter(const RarWriter&) = delete;
