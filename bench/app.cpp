@@ -70,10 +70,12 @@ BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond
 
 // The whole script: the frame rate, the median time of a frame's work (drawing and
 // presenting), and the mean frame time of the slowest second of the show, which is what the
-// viewer notices. The run's peak resident memory comes along.
+// viewer notices. The run's peak resident memory comes along. Argument 0 runs full screen (SDL's
+// dummy desktop is 1024 x 768, so presenting includes SDL's software scaling to it); 1 runs in a
+// window of the picture's size.
 void BM_FullRun(benchmark::State& state)
 {
-    const DemoServices services = headlessServices("/skipconfig");
+    const DemoServices services = headlessServices(state.range(0) ? "/skipconfig /windowed" : "/skipconfig");
     for (auto _ : state) {
         Demo demo(services);
         if (!demo.start()) {
@@ -137,7 +139,7 @@ void BM_FullRun(benchmark::State& state)
         state.counters["max_rss_mb"] = usage.ru_maxrss / 1024.0;
     }
 }
-BENCHMARK(BM_FullRun)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_FullRun)->ArgName("windowed")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The show's heaviest stretch alone (tunnel, water and blaster at once, around 105 s), for
 // profiling and repeated runs: 100 s to 110 s, the mean frame time of each second and of the

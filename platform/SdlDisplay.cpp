@@ -64,9 +64,11 @@ Uint32 SdlDisplay::textureFormatFor(const NativeDisplayMode& mode)
 {
     // The display code writes 0xAARRGGBB words, B, G, R byte triples or 16-bit words whose
     // layout it chooses from the green mask; the texture takes exactly that layout and SDL
-    // carries it to the screen.
+    // carries it to the screen. 32-bit words go in as XRGB: the alpha byte is never shown, and
+    // a texture in the screen's own format lets SDL's software renderer copy and scale without
+    // converting every pixel.
     switch (mode.bitsPerPixel) {
-    case 32: return SDL_PIXELFORMAT_ARGB8888;
+    case 32: return SDL_PIXELFORMAT_RGB888;
     case 24: return SDL_PIXELFORMAT_BGR24;
     case 16: return (mode.greenMask & ~0x1Fu) == 0x3E0 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
     default: return SDL_PIXELFORMAT_UNKNOWN;

@@ -141,8 +141,9 @@ TEST(SdlDevice, TwoDevicesOneAfterTheOther)
 
 TEST(SdlDisplay, TextureFormatsFollowTheDisplayCodesClassification)
 {
+    // 0xAARRGGBB words with the alpha byte left out: the screen's own 32-bit layout.
     EXPECT_EQ(SdlDisplay::textureFormatFor(NativeDisplayMode{1, 1, 32, 0xFF0000, 0xFF00, 0xFF}),
-              static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888));
+              static_cast<Uint32>(SDL_PIXELFORMAT_RGB888));
     EXPECT_EQ(SdlDisplay::textureFormatFor(NativeDisplayMode{1, 1, 24, 0xFF0000, 0xFF00, 0xFF}),
               static_cast<Uint32>(SDL_PIXELFORMAT_BGR24));
     EXPECT_EQ(SdlDisplay::textureFormatFor(NativeDisplayMode{1, 1, 16, 0xF800, 0x7E0, 0x1F}),
