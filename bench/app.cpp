@@ -70,12 +70,14 @@ BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond
 
 // The whole script: the frame rate, the median time of a frame's work (drawing and
 // presenting), and the mean frame time of the slowest second of the show, which is what the
-// viewer notices. The run's peak resident memory comes along. Argument 0 runs full screen (SDL's
+// viewer notices. The run's peak resident memory comes along. Mode 0 runs full screen (SDL's
 // dummy desktop is 1024 x 768, so presenting includes SDL's software scaling to it); 1 runs in a
-// window of the picture's size.
+// window of the picture's size; 2 runs full screen the old way (/modeswitch: the frame unscaled
+// in the middle of the screen).
 void BM_FullRun(benchmark::State& state)
 {
-    const DemoServices services = headlessServices(state.range(0) ? "/skipconfig /windowed" : "/skipconfig");
+    static const char* const MODES[] = {"/skipconfig", "/skipconfig /windowed", "/skipconfig /modeswitch"};
+    const DemoServices services = headlessServices(MODES[state.range(0)]);
     for (auto _ : state) {
         Demo demo(services);
         if (!demo.start()) {
@@ -139,7 +141,7 @@ void BM_FullRun(benchmark::State& state)
         state.counters["max_rss_mb"] = usage.ru_maxrss / 1024.0;
     }
 }
-BENCHMARK(BM_FullRun)->ArgName("windowed")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_FullRun)->ArgName("mode")->DenseRange(0, 2)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The show's heaviest stretch alone (tunnel, water and blaster at once, around 105 s), for
 // profiling and repeated runs: 100 s to 110 s, the mean frame time of each second and of the
