@@ -9,8 +9,7 @@
 #include "display/DirectDrawDevice2D.h"
 #include "platform/SdlPlatform.h"
 #include "platform/SdlWindow.h"
-#include "tests/common/XvfbServer.h"
-#include "tests/display/XProbe.h"
+#include "tests/display/OnXvfb.h"
 
 // The monitor choice on a real X server with two monitors. SDL's X11 driver lists RandR
 // outputs only, and Xvfb has one per X screen: an Xvfb with two screens is the two-monitor
@@ -25,35 +24,11 @@ constexpr int FIRST_HEIGHT = 480;
 constexpr int SECOND_WIDTH = 1600;
 constexpr int SECOND_HEIGHT = 900;
 
-class OnTwoScreens {
+// Puts the platform's screen choice back as well.
+class OnTwoScreens : public OnXvfb {
 public:
-    OnTwoScreens() : server(std::vector<std::string>{"640x480x24", "1600x900x24"}), probe(server.display)
-    {
-        oldDriver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("DISPLAY", server.display.c_str(), 1);
-    }
-    ~OnTwoScreens()
-    {
-        SdlPlatform::instance().chooseScreen(0);
-        if (oldDriver.empty())
-            unsetenv("SDL_VIDEODRIVER");
-        else
-            setenv("SDL_VIDEODRIVER", oldDriver.c_str(), 1);
-    }
-    bool ready() const { return probe.connected(); }
-
-    static unsigned long xWindow(DirectDrawDevice2D& device)
-    {
-        auto* window = dynamic_cast<SdlWindow*>(device.getWindow().getHandle());
-        return window ? window->getX11Window() : 0;
-    }
-
-    XvfbServer server;
-    XProbe probe;
-
-private:
-    std::string oldDriver;
+    OnTwoScreens() : OnXvfb(std::vector<std::string>{"640x480x24", "1600x900x24"}) {}
+    ~OnTwoScreens() { SdlPlatform::instance().chooseScreen(0); }
 };
 
 struct Placement {

@@ -8,49 +8,12 @@
 
 #include "display/DirectDrawDevice2D.h"
 #include "platform/SdlWindow.h"
-#include "tests/common/XvfbServer.h"
-#include "tests/display/XProbe.h"
+#include "tests/display/OnXvfb.h"
 
 // Where windows land on a real X server without a window manager, read back from the server
 // itself: SDL's own bookkeeping can disagree with it.
 
 namespace {
-
-// The device over SDL's X11 driver on a private Xvfb; the environment is put back afterwards.
-class OnXvfb {
-public:
-    explicit OnXvfb(const std::string& screen) : server(screen), probe(server.display)
-    {
-        oldDriver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("DISPLAY", server.display.c_str(), 1);
-    }
-    ~OnXvfb()
-    {
-        if (oldDriver.empty())
-            unsetenv("SDL_VIDEODRIVER");
-        else
-            setenv("SDL_VIDEODRIVER", oldDriver.c_str(), 1);
-    }
-    bool ready() const { return probe.connected(); }
-
-    static unsigned long xWindow(DirectDrawDevice2D& device)
-    {
-        auto* window = dynamic_cast<SdlWindow*>(device.getWindow().getHandle());
-        return window ? window->getX11Window() : 0;
-    }
-    bool clientOrigin(DirectDrawDevice2D& device, int& x, int& y) { return probe.origin(xWindow(device), x, y); }
-    bool clientSize(DirectDrawDevice2D& device, int& width, int& height)
-    {
-        return probe.size(xWindow(device), width, height);
-    }
-
-    XvfbServer server;
-    XProbe probe;
-
-private:
-    std::string oldDriver;
-};
 
 void presentFrames(DirectDrawDevice2D& device, int count)
 {
