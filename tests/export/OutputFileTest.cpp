@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "support/FileException.h"
+#include "support/OutputFile.h"
 #include "tests/export/ExportTestSupport.h"
-#include "tools/export/OutputFile.h"
 
 namespace {
 
 using ExportTest::readText;
 using ExportTest::TempDir;
 using ExportTest::writeText;
+using Helper::OutputFile;
 
 TEST(OutputFile, CommitMovesTheFinishedFileIntoPlace)
 {

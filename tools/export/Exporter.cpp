@@ -10,11 +10,11 @@
 #include "support/Exception.h"
 #include "support/FileException.h"
 #include "support/Image32.h"
+#include "support/OutputFile.h"
 #include "support/PngWriter.h"
 #include "timeline/Script.h"
 #include "tools/export/CrispScaler.h"
 #include "tools/export/MusicFeed.h"
-#include "tools/export/OutputFile.h"
 #include "tools/export/ProgressLine.h"
 #include "tools/export/VideoEncoder.h"
 
@@ -116,12 +116,12 @@ void Exporter::run(std::FILE* progressStream, bool terminal)
     Helper::Image32 canvas(options.width, options.height);
 
     std::unique_ptr<MusicFeed> music;
-    std::unique_ptr<OutputFile> output;
+    std::unique_ptr<Helper::OutputFile> output;
     std::unique_ptr<VideoEncoder> encoder;
     std::filesystem::path framesFolder;
     if (options.framesDir.empty()) {
         music = std::make_unique<MusicFeed>(folder / MUSIC, options.from);
-        output = std::make_unique<OutputFile>(options.output, options.force);
+        output = std::make_unique<Helper::OutputFile>(options.output, options.force);
         VideoEncoder::Settings settings;
         settings.path = output->getTemporaryPath().string();
         settings.container = options.container;
@@ -153,7 +153,7 @@ void Exporter::run(std::FILE* progressStream, bool terminal)
             encoder->addVideo(canvas);
             music->feed(*encoder, samplesBefore(n + 1, options.fps, VideoEncoder::SAMPLE_RATE));
         } else {
-            OutputFile picture(framesFolder / frameName(n), options.force);
+            Helper::OutputFile picture(framesFolder / frameName(n), options.force);
             writeBlob(picture.getTemporaryPath(), Helper::writePng(canvas, false));
             picture.commit();
         }

@@ -1,4 +1,4 @@
-#include "tools/export/OutputFile.h"
+#include "support/OutputFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,24 +11,26 @@
 
 #include "support/FileException.h"
 
+namespace Helper {
+
 OutputFile::OutputFile(const std::filesystem::path& path, bool replaceTarget) : replace(replaceTarget)
 {
     target = std::filesystem::absolute(path);
     std::error_code error;
     const std::filesystem::path folder = target.parent_path();
     if (!std::filesystem::is_directory(folder, error))
-        throw Helper::FileException("OutputFile::OutputFile; The folder '%s' does not exist", folder.c_str());
+        throw FileException("OutputFile::OutputFile; The folder '%s' does not exist", folder.c_str());
     if (std::filesystem::is_directory(target, error))
-        throw Helper::FileException("OutputFile::OutputFile; '%s' is a folder", target.c_str());
+        throw FileException("OutputFile::OutputFile; '%s' is a folder", target.c_str());
     if (!replace && std::filesystem::exists(std::filesystem::symlink_status(target, error)))
-        throw Helper::FileException("OutputFile::OutputFile; '%s' exists (--force replaces it)", target.c_str());
+        throw FileException("OutputFile::OutputFile; '%s' exists (--force replaces it)", target.c_str());
 
     // mkstemp opens a name nobody else holds, so nothing already there is followed or reused.
     std::string pattern = (folder / ("." + target.filename().string() + ".part-XXXXXX")).string();
     const int fd = mkstemp(pattern.data());
     if (fd < 0)
-        throw Helper::FileException("OutputFile::OutputFile; Could not create a file in '%s': %s", folder.c_str(),
-                                    std::strerror(errno));
+        throw FileException("OutputFile::OutputFile; Could not create a file in '%s': %s", folder.c_str(),
+                            std::strerror(errno));
     // mkstemp makes it private; the finished file gets the usual permissions.
     const mode_t mask = umask(0);
     umask(mask);
@@ -69,7 +71,9 @@ void OutputFile::commit()
         }
     }
     if (result != 0)
-        throw Helper::FileException("OutputFile::commit; Could not move the finished file to '%s': %s", target.c_str(),
-                                    std::strerror(errno));
+        throw FileException("OutputFile::commit; Could not move the finished file to '%s': %s", target.c_str(),
+                            std::strerror(errno));
     committed = true;
 }
+
+} // namespace Helper

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+namespace Helper {
+
 // A file that appears complete or not at all: written under a hidden temporary name in the
 // target's own folder (so the final rename stays on one file system) and renamed over the
 // target by commit(). Destroyed without commit, the temporary file is removed; an existing
@@ -29,3 +31,5 @@ private:
     bool replace;
     bool committed = false;
 };
+
+} // namespace Helper
