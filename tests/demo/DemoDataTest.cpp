@@ -312,8 +312,8 @@ TEST_F(DemoData, TunnelTextureMeetsItselfAtOppositeEdgesAndChangesGently)
     insideY /= 255 * 256;
     acrossX /= 256;
     acrossY /= 256;
-    std::printf("tunnel texture: mean neighbour difference inside %.1f x %.1f, across the wrap %.1f x %.1f\n",
-                insideX, insideY, acrossX, acrossY);
+    std::printf("tunnel texture: mean neighbour difference inside %.1f x %.1f, across the wrap %.1f x %.1f\n", insideX,
+                insideY, acrossX, acrossY);
     // A little room for the JPEG's blocks, which do not wrap.
     EXPECT_LE(acrossX, insideX * 1.5 + 2);
     EXPECT_LE(acrossY, insideY * 1.5 + 2);
@@ -662,8 +662,8 @@ TEST_F(DemoData, SecondHalfDoesNotRepeatAFirstHalfScene)
 struct Scene {
     double from, to;
 };
-const std::vector<Scene> SCENES = {{0, 8},    {8, 16},   {16, 32},  {32, 48},   {48, 68},   {68, 80},
-                                   {80, 96},  {96, 112}, {112, 128}, {128, 140}, {140, 147.5}};
+const std::vector<Scene> SCENES = {{0, 8},   {8, 16},   {16, 32},   {32, 48},   {48, 68},    {68, 80},
+                                   {80, 96}, {96, 112}, {112, 128}, {128, 140}, {140, 147.5}};
 
 // No two scenes show the same effects, nor the same pictures. The slideshow's pictures depend on
 // its mode: the cards in the fading modes, the group's logo in the sliding ones.
@@ -763,7 +763,8 @@ TEST_F(DemoData, BrightnessFollowsTheMusic)
     auto mean = [&](double from, double to) {
         double sum = 0;
         int count = 0;
-        for (long k = static_cast<long>(from * fps); k < static_cast<long>(to * fps) && k < (long)luma.size(); ++k, ++count)
+        for (long k = static_cast<long>(from * fps); k < static_cast<long>(to * fps) && k < (long)luma.size();
+             ++k, ++count)
             sum += luma[k];
         return count ? sum / count : 0.0;
     };
@@ -774,8 +775,8 @@ TEST_F(DemoData, BrightnessFollowsTheMusic)
     std::printf("mean luma per scene:");
     for (const Scene& scene : SCENES)
         std::printf(" %g-%g %.1f", scene.from, scene.to, mean(scene.from, scene.to));
-    std::printf("\ntheme: darkest second %.1f, scene mean %.1f; break %.1f; progress line gap %d\n",
-                darkestThemeSecond, mean(48, 68), breakLuma, lineGap);
+    std::printf("\ntheme: darkest second %.1f, scene mean %.1f; break %.1f; progress line gap %d\n", darkestThemeSecond,
+                mean(48, 68), breakLuma, lineGap);
     EXPECT_GT(darkestThemeSecond, breakLuma);
     for (const Scene& scene : SCENES)
         if (scene.from != 96)
