@@ -589,6 +589,20 @@ TEST(DemoMusic, LongSectionsBreatheEveryEightBars)
     EXPECT_EQ(sections, 3); // groove, theme and drop
 }
 
+// When the curved scroller's line has left its band: the text enters 320 columns of margin
+// after the entry's start and moves 100 columns a second through the 320-column window, but the
+// band shows only the window's columns its table reaches (trunc(atan(...) x 50.955 + 160) stays
+// within 89..229), so the last letter is gone once it passes the leftmost of them.
+double endScrollLeavesBand(const EffectEntry& entry, int textWidth)
+{
+    int leftmost = 320;
+    for (int i = 0; i < 512; ++i) {
+        const double a = std::atan((i - 256) * static_cast<double>(0.019625f));
+        leftmost = std::min(leftmost, static_cast<int>(a * 50.955413818359375 + 160.0));
+    }
+    return entry.getStart() + (textWidth + 320 - leftmost) / 100.0;
+}
+
 // The curved scroller's last letters leave the band before the closing picture starts.
 TEST_F(DemoData, EndScrollerFinishesBeforeTheEnd)
 {
@@ -605,9 +619,7 @@ TEST_F(DemoData, EndScrollerFinishesBeforeTheEnd)
         for (const EffectTrigger& trigger : entry->getTriggers()) {
             if (trigger.getName() != "text")
                 continue;
-            // The text enters 320 columns of margin after the entry's start and moves 100
-            // columns a second; the line is gone once its last column passes the window.
-            const double gone = entry->getStart() + (font.getTextWidth(trigger.getValue()) + 320) / 100.0;
+            const double gone = endScrollLeavesBand(*entry, font.getTextWidth(trigger.getValue()));
             EXPECT_LE(gone, entry->getEnd()) << trigger.getValue();
             EXPECT_GE(trigger.getStart(), 0.0);
             ++texts;
@@ -625,7 +637,7 @@ TEST_F(DemoData, EndScrollerIsFilledToTheEnd)
     for (const auto& entry : script->getEntries())
         for (const EffectTrigger& trigger : entry->getTriggers())
             if (entry->getName() == "endscroll" && trigger.getName() == "text") {
-                const double gone = entry->getStart() + (font.getTextWidth(trigger.getValue()) + 320) / 100.0;
+                const double gone = endScrollLeavesBand(*entry, font.getTextWidth(trigger.getValue()));
                 std::printf("end scroller: text %d pixels, gone at %.2f s, entry ends %.2f s\n",
                             font.getTextWidth(trigger.getValue()), gone, entry->getEnd());
                 EXPECT_GE(gone, entry->getEnd() - 0.5);
