@@ -718,10 +718,11 @@ Canvas amigaBand(TextRenderer& fonts)
     Motifs::text(canvas, fonts, TextRenderer::SANS_BOLD, 50, "TESSAVINE", 256, 58, CREAM, hex(0x8FD3D8), INK, 3,
                  withAlpha(CREAM, 0.3f), 5);
     Motifs::text(canvas, fonts, TextRenderer::SANS_BOLD, 12, "PRESENTS", 256, 104, GOLD, GOLD, INK, 1.5f, {}, 6);
-    // Black first and last rows: the wobble stretches them over the rest of the frame.
+    // The wobble stretches the first and last rows over the rest of the frame: a plum sky above
+    // and deep water below, so the melting band fills the frame with colour.
     for (int x = 0; x < 512; ++x) {
-        canvas.at(x, 0) = hex(0x000000);
-        canvas.at(x, 146) = hex(0x000000);
+        canvas.at(x, 0) = mix(INK, PLUM, 0.7f);
+        canvas.at(x, 146) = mix(DEEP, TEAL, 0.35f);
     }
     return canvas;
 }
