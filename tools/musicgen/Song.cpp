@@ -427,6 +427,14 @@ void Song::renderBar(int bar, const Section& section, int barInSection)
             addPluck(at, noteFrequency(note), gain, k % 2 ? 0.35f : -0.35f);
         }
     }
+    // The theme's second eight bars gain a counter-melody: chord tones two octaves up on the
+    // off-beats, answering the lead.
+    if (name == "theme" && barInSection >= 8 && barInSection % 8 < 4) {
+        static const int ANSWER[4] = {2, 1, 0, 1};
+        for (int k = 0; k < 4; ++k)
+            addPluck(stepSample(bar, 4 * k + 2), noteFrequency(chord.notes[ANSWER[k]] + 24), 0.08f,
+                     k % 2 ? -0.5f : 0.5f);
+    }
     if (fill)
         renderFill(bar, drop ? 1.0f : 0.85f);
     if (name == "intro" && barInSection == 7) {
