@@ -734,9 +734,10 @@ double meanLuma(const Helper::Image32& frame)
     return sum / count;
 }
 
-// Rendered as the player draws it (50 frames a second from the start): the brightness follows the
-// music. No second of the theme is darker than the break, the drop's first half is the brightest
-// scene, and the intro's progress line is drawn with no gap wider than two pixels.
+// Rendered as the player draws it (50 frames a second from the start), in one pass: the
+// brightness follows the music (no second of the theme is darker than the break, the drop's
+// first half is the brightest scene), the intro's progress line is drawn with no gap wider than
+// two pixels, and the flares keep a colour at their cores.
 TEST_F(DemoData, BrightnessFollowsTheMusic)
 {
     OffscreenStage stage(*archive);
