@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -166,7 +167,7 @@ TEST_F(DemoData, EveryPictureDecodesAtTheSizeItsReaderAssumes)
         {"munscroll/scream_foreground.png", 1, 1, 512, 256, true},
         {"munscroll/scroller_text.png", 512, 25, 100000, 256, true},
         {"vu-meter/staplar.png", 512, 1, 512, 256, true},
-        {"credits/man64x64.tga", 64, 64, 64, 64, false},
+        {"credits/man64x64.tga", 64, 64, 512, 256, false},
         {"credz/plorn.png", 276, 79, 276, 79, true},
         {"thx/thx.png", 512, 256, 512, 256, false},
         {"thx/thx_listen.png", 1, 1, 512, 128, false},
@@ -280,6 +281,64 @@ TEST_F(DemoData, TunnelTextureTilesSeamlessly)
     }
     EXPECT_LE(acrossX, insideX);
     EXPECT_LE(acrossY, insideY);
+}
+
+// The tunnel wraps its texture in both directions: each edge continues into the opposite one as
+// smoothly as neighbouring texels inside do on average, and neighbours inside change gently,
+// since near the frame's edge one texel row is drawn as a ring up to 16 pixels deep.
+TEST_F(DemoData, TunnelTextureMeetsItselfAtOppositeEdgesAndChangesGently)
+{
+    Helper::Image32 texture;
+    archive->loadImage(texture, "tunnel/tunnel.jpg");
+    ASSERT_EQ(texture.getWidth(), 256);
+    ASSERT_EQ(texture.getHeight(), 256);
+    auto difference = [&](int x0, int y0, int x1, int y1) {
+        uint32_t a = pixelAt(texture, x0, y0), b = pixelAt(texture, x1, y1);
+        int sum = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            sum += std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255));
+        return sum;
+    };
+    double insideX = 0, insideY = 0, acrossX = 0, acrossY = 0;
+    for (int i = 0; i < 256; ++i) {
+        for (int j = 0; j < 255; ++j) {
+            insideX += difference(j, i, j + 1, i);
+            insideY += difference(i, j, i, j + 1);
+        }
+        acrossX += difference(255, i, 0, i);
+        acrossY += difference(i, 255, i, 0);
+    }
+    insideX /= 255 * 256;
+    insideY /= 255 * 256;
+    acrossX /= 256;
+    acrossY /= 256;
+    std::printf("tunnel texture: mean neighbour difference inside %.1f x %.1f, across the wrap %.1f x %.1f\n", insideX,
+                insideY, acrossX, acrossY);
+    // A little room for the JPEG's blocks, which do not wrap.
+    EXPECT_LE(acrossX, insideX * 1.5 + 2);
+    EXPECT_LE(acrossY, insideY * 1.5 + 2);
+    // Sum of three channels: under 12 means about 4 levels a channel from texel to texel.
+    EXPECT_LT(insideY, 12.0);
+}
+
+// The rotozoomer lays a window of the tile picture's width x height (in tile pixels) over the
+// frame, scaled by its zoom (0.7 at rest): no tile pixel may cover more than 4 x 4 frame pixels.
+TEST_F(DemoData, PlaneTileIsMadeForItsMagnification)
+{
+    Helper::Image32 tile;
+    archive->loadImage(tile, "credits/man64x64.tga");
+    const double restingZoom = 0.7;
+    const double across = OffscreenStage::FRAME_WIDTH / (tile.getWidth() * restingZoom);
+    const double down = OffscreenStage::FRAME_HEIGHT / (tile.getHeight() * restingZoom);
+    std::printf("plane: a tile pixel covers %.2f x %.2f frame pixels at rest\n", across, down);
+    EXPECT_LE(across, 4.0);
+    EXPECT_LE(down, 4.0);
+    // The tile itself is read as the first 64 x 64 pixels in memory order: the picture repeats
+    // it, so every 4096th pixel is the same.
+    const uint32_t* pixels = tile.getPixels();
+    const int count = tile.getWidth() * tile.getHeight();
+    for (int i = 4096; i < count; i += 997)
+        EXPECT_EQ(pixels[i] & 0xFFFFFF, pixels[i % 4096] & 0xFFFFFF) << i;
 }
 
 TEST_F(DemoData, ScriptNamesOnlyRegisteredEffectsAndUsesEveryOne)
@@ -502,6 +561,48 @@ TEST(DemoMusic, SectionsHaveTheirOwnLevels)
     EXPECT_LT(loudness("intro"), theme - 3.0);
 }
 
+// Inside every section longer than 16 s the music varies every 8 bars: the loudness of its
+// 4-second stretches (two bars) spans at least 2 LU.
+TEST(DemoMusic, LongSectionsBreatheEveryEightBars)
+{
+    const std::vector<float>& music = decodedMusic();
+    const BeatList beats = readBeats();
+    ASSERT_FALSE(music.empty());
+    const LoudnessMeter meter(44100);
+    int sections = 0;
+    for (const std::string& section : {"intro", "groove", "theme", "break", "drop", "outro"}) {
+        const auto [from, to] = beats.span(section);
+        ASSERT_GE(from, 0) << section;
+        if (to - from <= 16.0)
+            continue;
+        double quietest = 0, loudest = -1000;
+        for (double t = from; t + 4.0 <= to + 1e-9; t += 4.0) {
+            const double lufs = meter.integrated(music, static_cast<size_t>(t * 44100), 4 * 44100);
+            quietest = std::min(quietest, lufs);
+            loudest = std::max(loudest, lufs);
+        }
+        std::printf("%s: 4-s loudness %.1f .. %.1f LUFS (%.1f LU)\n", section.c_str(), quietest, loudest,
+                    loudest - quietest);
+        EXPECT_GE(loudest - quietest, 2.0) << section;
+        ++sections;
+    }
+    EXPECT_EQ(sections, 3); // groove, theme and drop
+}
+
+// When the curved scroller's line has left its band: the text enters 320 columns of margin
+// after the entry's start and moves 100 columns a second through the 320-column window, but the
+// band shows only the window's columns its table reaches (trunc(atan(...) x 50.955 + 160) stays
+// within 89..229), so the last letter is gone once it passes the leftmost of them.
+double endScrollLeavesBand(const EffectEntry& entry, int textWidth)
+{
+    int leftmost = 320;
+    for (int i = 0; i < 512; ++i) {
+        const double a = std::atan((i - 256) * static_cast<double>(0.019625f));
+        leftmost = std::min(leftmost, static_cast<int>(a * 50.955413818359375 + 160.0));
+    }
+    return entry.getStart() + (textWidth + 320 - leftmost) / 100.0;
+}
+
 // The curved scroller's last letters leave the band before the closing picture starts.
 TEST_F(DemoData, EndScrollerFinishesBeforeTheEnd)
 {
@@ -518,15 +619,31 @@ TEST_F(DemoData, EndScrollerFinishesBeforeTheEnd)
         for (const EffectTrigger& trigger : entry->getTriggers()) {
             if (trigger.getName() != "text")
                 continue;
-            // The text enters 320 columns of margin after the entry's start and moves 100
-            // columns a second; the line is gone once its last column passes the window.
-            const double gone = entry->getStart() + (font.getTextWidth(trigger.getValue()) + 320) / 100.0;
+            const double gone = endScrollLeavesBand(*entry, font.getTextWidth(trigger.getValue()));
             EXPECT_LE(gone, entry->getEnd()) << trigger.getValue();
             EXPECT_GE(trigger.getStart(), 0.0);
             ++texts;
         }
     }
     EXPECT_GT(texts, 0);
+}
+
+// ...and the band is never empty before then: the last letters leave it within the last half
+// second of the entry, as the closing picture starts.
+TEST_F(DemoData, EndScrollerIsFilledToTheEnd)
+{
+    Helper::BitmapFont font(*archive, 2);
+    int texts = 0;
+    for (const auto& entry : script->getEntries())
+        for (const EffectTrigger& trigger : entry->getTriggers())
+            if (entry->getName() == "endscroll" && trigger.getName() == "text") {
+                const double gone = endScrollLeavesBand(*entry, font.getTextWidth(trigger.getValue()));
+                std::printf("end scroller: text %d pixels, gone at %.2f s, entry ends %.2f s\n",
+                            font.getTextWidth(trigger.getValue()), gone, entry->getEnd());
+                EXPECT_GE(gone, entry->getEnd() - 0.5);
+                ++texts;
+            }
+    EXPECT_EQ(texts, 1);
 }
 
 // A scene of the second half that reuses an effect of the first half is staged differently:
@@ -551,6 +668,136 @@ TEST_F(DemoData, SecondHalfDoesNotRepeatAFirstHalfScene)
                     << late->getName() << " at " << late->getStart() << " repeats the scene at " << early->getStart();
             }
     }
+}
+
+// The show's scenes, as its sections and their halves divide it.
+struct Scene {
+    double from, to;
+};
+const std::vector<Scene> SCENES = {{0, 8},   {8, 16},   {16, 32},   {32, 48},   {48, 68},    {68, 80},
+                                   {80, 96}, {96, 112}, {112, 128}, {128, 140}, {140, 147.5}};
+
+// No two scenes show the same effects, nor the same pictures. The slideshow's pictures depend on
+// its mode: the cards in the fading modes, the group's logo in the sliding ones.
+TEST_F(DemoData, EveryScenesEffectsAndPicturesAreItsOwn)
+{
+    const EffectRoster roster = EffectRoster::standard();
+    std::map<std::string, std::set<std::string>> picturesOf;
+    for (const EffectRoster::Slot& slot : roster.slots)
+        picturesOf[slot.name] = std::set<std::string>(slot.pictures.begin(), slot.pictures.end());
+    std::vector<std::set<std::string>> effects, pictures;
+    for (const Scene& scene : SCENES) {
+        std::set<std::string> names, shown;
+        for (const auto& entry : script->getEntries()) {
+            if (entry->getEnd() <= scene.from || entry->getStart() >= scene.to)
+                continue;
+            names.insert(entry->getName());
+            if (entry->getName() != "credz") {
+                shown.insert(picturesOf[entry->getName()].begin(), picturesOf[entry->getName()].end());
+                continue;
+            }
+            bool slides = false;
+            for (const EffectTrigger& trigger : entry->getTriggers())
+                slides |= trigger.getName() == "mode" && (trigger.getValue() == "2" || trigger.getValue() == "3");
+            for (const std::string& picture : picturesOf["credz"])
+                if (slides == (picture == "credz/plorn.png"))
+                    shown.insert(picture);
+        }
+        for (size_t k = 0; k < effects.size(); ++k) {
+            EXPECT_NE(effects[k], names) << "scene " << scene.from << " repeats the effects of " << SCENES[k].from;
+            EXPECT_NE(pictures[k], shown) << "scene " << scene.from << " repeats the pictures of " << SCENES[k].from;
+        }
+        effects.push_back(names);
+        pictures.push_back(shown);
+    }
+    // The drop opens with effects and pictures the show has not shown before.
+    const size_t drop = 7;
+    ASSERT_EQ(SCENES[drop].from, 96);
+    for (size_t k = 0; k < drop; ++k) {
+        EXPECT_NE(effects[k], effects[drop]);
+        for (const std::string& picture : pictures[drop])
+            EXPECT_FALSE(pictures[k].count(picture)) << picture << " was shown from " << SCENES[k].from;
+    }
+    EXPECT_FALSE(pictures[drop].empty());
+}
+
+// Mean brightness of a frame (luma 0..255 from every other pixel of every other row).
+double meanLuma(const Helper::Image32& frame)
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < frame.getHeight(); y += 2) {
+        const uint32_t* row = frame.getRow(y);
+        for (int x = 0; x < frame.getWidth(); x += 2, ++count)
+            sum += 0.299 * ((row[x] >> 16) & 255) + 0.587 * ((row[x] >> 8) & 255) + 0.114 * (row[x] & 255);
+    }
+    return sum / count;
+}
+
+// Rendered as the player draws it (50 frames a second from the start), in one pass: the
+// brightness follows the music (no second of the theme is darker than the break, the drop's
+// first half is the brightest scene), the intro's progress line is drawn with no gap wider than
+// two pixels, and the flares keep a colour at their cores.
+TEST_F(DemoData, BrightnessFollowsTheMusic)
+{
+    OffscreenStage stage(*archive);
+    stage.buildEffects();
+    stage.registerWith(*script);
+    const Helper::Image32& frame = stage.getFrame();
+    const double fps = 50;
+    std::vector<double> luma;
+    int lineGap = -1;
+    long flatWhite = 0;
+    for (long k = 0;; ++k) {
+        const double t = k / fps;
+        if (!script->update(t))
+            break;
+        luma.push_back(meanLuma(frame));
+        if (t >= 68 && t < 80) {
+            // The flares snake under the quills' veil there: their cores take its colour, so no
+            // pixel is a flat white (all three channels at 240 or more).
+            for (int y = 0; y < 256; ++y) {
+                const uint32_t* row = frame.getRow(y);
+                for (int x = 0; x < 512; ++x)
+                    flatWhite += ((row[x] >> 16) & 255) >= 240 && ((row[x] >> 8) & 255) >= 240 && (row[x] & 255) >= 240;
+            }
+        }
+        if (k == static_cast<long>(6.9 * fps)) {
+            // The line has reached about 490 columns: the longest run without its colour.
+            const uint32_t* row = frame.getRow(10);
+            int gap = 0;
+            lineGap = 0;
+            for (int x = 0; x < 480; ++x) {
+                gap = (row[x] & 0xFFFFFF) == 16040274 ? 0 : gap + 1;
+                lineGap = std::max(lineGap, gap);
+            }
+        }
+    }
+    auto mean = [&](double from, double to) {
+        double sum = 0;
+        int count = 0;
+        for (long k = static_cast<long>(from * fps); k < static_cast<long>(to * fps) && k < (long)luma.size();
+             ++k, ++count)
+            sum += luma[k];
+        return count ? sum / count : 0.0;
+    };
+    const double breakLuma = mean(80, 96);
+    double darkestThemeSecond = 255;
+    for (double t = 48; t + 1 <= 68; t += 0.5)
+        darkestThemeSecond = std::min(darkestThemeSecond, mean(t, t + 1));
+    std::printf("mean luma per scene:");
+    for (const Scene& scene : SCENES)
+        std::printf(" %g-%g %.1f", scene.from, scene.to, mean(scene.from, scene.to));
+    std::printf("\ntheme: darkest second %.1f, scene mean %.1f; break %.1f; progress line gap %d\n", darkestThemeSecond,
+                mean(48, 68), breakLuma, lineGap);
+    EXPECT_GT(darkestThemeSecond, breakLuma);
+    for (const Scene& scene : SCENES)
+        if (scene.from != 96)
+            EXPECT_GT(mean(96, 112), mean(scene.from, scene.to)) << "scene from " << scene.from;
+    EXPECT_GE(lineGap, 0);
+    EXPECT_LE(lineGap, 2);
+    std::printf("flat white pixels while the flares run under the veil: %ld\n", flatWhite);
+    EXPECT_EQ(flatWhite, 0);
 }
 
 // The pictures are painted the same, byte for byte, on every run.

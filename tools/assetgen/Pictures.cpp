@@ -196,41 +196,25 @@ Canvas framePiece(int piece)
 
 Canvas tunnel()
 {
-    // Fish scales of 32 x 16 cells with every other row shifted, wrapped at 256 so the
-    // picture tiles in both directions.
-    const int size = 256, cellW = 32, cellH = 16;
-    const float radius = 18.5f;
+    // The tunnel shows a texel row as a ring up to 16 frame pixels deep near the frame's edge
+    // and a column as a streak toward the centre, so the wall is made of soft periodic shapes
+    // only: glowing rings of light along the depth, quill barbs along the turn, and weathering
+    // noise whose lattice repeats at 256. Everything is a whole number of periods per picture,
+    // so opposite edges meet without a seam.
+    const int size = 256;
     Canvas canvas(size, size);
-    auto wrap = [&](float d) { return d - size * std::floor((d + size / 2.0f) / size); };
     canvas.fill([&](float x, float y) {
-        int bestRow = -1000, bestCol = 0;
-        float bestD = 0;
-        const int row0 = static_cast<int>(std::floor(y / cellH));
-        for (int j = row0 - 2; j <= row0 + 1; ++j) {
-            const float cy = j * cellH + 0.0f;
-            const float shift = (((j % 2) + 2) % 2) ? cellW / 2.0f : 0.0f;
-            const int col0 = static_cast<int>(std::floor((x - shift) / cellW));
-            for (int i = col0 - 1; i <= col0 + 1; ++i) {
-                const float cx = i * cellW + shift + cellW / 2.0f;
-                float d = std::hypot(wrap(x - cx), wrap(y - cy));
-                if (d < radius && y >= cy - 2 && j > bestRow) {
-                    bestRow = j;
-                    bestCol = i;
-                    bestD = d;
-                }
-            }
-        }
-        const int rows = size / cellH, cols = size / cellW;
-        const int hr = ((bestRow % rows) + rows) % rows, hc = ((bestCol % cols) + cols) % cols;
-        const float pick = Noise::hash(hc, hr, 77);
-        Rgba base = pick < 0.45f ? TEAL : pick < 0.8f ? mix(MARSH, TEAL, 0.5f) : mix(DEEP, TEAL, 0.4f);
-        const float t = bestD / radius;
-        Rgba c = mix(scaled(base, 1.15f), scaled(base, 0.45f), t * t);
-        c = mix(c, GOLD, smooth(0.82f, 0.95f, t) * (1 - smooth(0.97f, 1.0f, t)));
-        c = mix(c, INK, smooth(0.96f, 1.0f, t) * 0.8f);
-        // Weathering, periodic over the picture.
-        float grime = Noise::fbm(x / 32.0f, y / 32.0f, 4, 8, 5);
-        c = scaled(c, 0.7f + 0.5f * grime);
+        const float u = x / size, v = y / size;
+        // Eight soft rings along the depth, every other one fainter.
+        const float ring = 0.5f + 0.5f * std::cos(2 * PI * 8 * v);
+        const float swell = 0.7f + 0.3f * std::cos(2 * PI * 4 * v);
+        // Sixteen barbs around half the wall (the tunnel wraps the picture twice), leaning with depth.
+        const float barb = std::pow(0.5f + 0.5f * std::cos(2 * PI * (16 * u + 2 * v)), 3.0f);
+        const float grain = Noise::fbm(x / 32.0f, y / 32.0f, 3, 8, 5);
+        Rgba c = mix(DEEP, TEAL, 0.35f + 0.5f * grain);
+        c = mix(c, mix(TEAL, MARSH, 0.4f), barb * 0.55f);
+        c = mix(c, GOLD, std::pow(ring, 3.0f) * 0.5f * swell);
+        c = mix(c, CREAM, std::pow(ring, 8.0f) * 0.25f * swell);
         c.a = 1;
         return c;
     });
@@ -249,7 +233,8 @@ Canvas screamBackground()
         Rgba c = mix(INK, DEEP, clamp01(1 - r / 260));
         c = mix(c, TEAL, std::pow(ring, 6.0f) * 0.8f * clamp01(1 - r / 200));
         c = mix(c, GOLD, std::pow(ring, 24.0f) * 0.5f * clamp01(1 - r / 140));
-        c.a = 0.92f * smooth(0, 70, x);
+        // Fades out toward every edge, so no rectangle shows behind the frog.
+        c.a = 0.85f * smooth(0, 1, 1 - std::hypot(x - cx, (y - cy) * 1.3f) / 150);
         return c;
     });
     return canvas;
@@ -359,28 +344,42 @@ Canvas scrollerText(TextRenderer& fonts)
 
 Canvas star(int frame)
 {
+    // The star effect shows the square (14, 14, 36, 36) of picture k in every cell whose
+    // animation has reached frame k, in a lattice of 36-pixel cells. Each frame holds a few
+    // stars at their own places in that square, each lit for a handful of consecutive frames,
+    // far ones small and dim, near ones larger with rays; cells at different frames thus show
+    // stars at different places, and the lattice dissolves into a scattered field. Frame 0 is
+    // never shown and frame 15, where a cell rests, is empty, so only twinkling cells shine.
     Canvas canvas(64, 64, hex(0x000000));
-    if (frame == 0)
+    if (frame == 0 || frame == 15)
         return canvas;
-    const float f = static_cast<float>(frame);
-    const float core = 2.2f + 2.5f * bump(f, 3, 2.5f);
-    const float ray = 6 + 14 * bump(f, 4, 3);
-    const float brightness = 0.55f + 0.45f * bump(f, 3, 4);
-    const Rgba colour = frame < 5 ? CREAM : mix(GOLD, mix(TEAL, MARSH, 0.5f), (f - 5) / 10);
-    canvas.fill([&](float x, float y) {
-        float dx = x - 32, dy = y - 32;
-        float d2 = dx * dx + dy * dy;
-        float v = std::exp(-d2 / (core * core));
-        v += std::exp(-std::fabs(dx) / 0.8f) * std::max(0.0f, 1 - std::fabs(dy) / ray);
-        v += std::exp(-std::fabs(dy) / 0.8f) * std::max(0.0f, 1 - std::fabs(dx) / ray);
-        float u = (dx + dy) * 0.7071f, w = (dx - dy) * 0.7071f;
-        v += 0.5f * std::exp(-std::fabs(u) / 0.8f) * std::max(0.0f, 1 - std::fabs(w) / (ray * 0.45f));
-        v += 0.5f * std::exp(-std::fabs(w) / 0.8f) * std::max(0.0f, 1 - std::fabs(u) / (ray * 0.45f));
-        v += 0.35f * std::exp(-std::sqrt(d2) / (ray * 0.35f));
-        v = clamp01(v * brightness);
-        Rgba c = mix(colour, CREAM, clamp01(v * v));
-        return Rgba{c.r * v, c.g * v, c.b * v, 1};
-    });
+    Lcg dice(0x5EED5u);
+    for (int n = 0; n < 12; ++n) {
+        const float sx = 14 + dice.range(2, 34), sy = 14 + dice.range(2, 34);
+        const int born = 1 + static_cast<int>(dice.range(0, 11)), life = 3 + static_cast<int>(dice.range(0, 3));
+        const float nearness = dice.unit();
+        const float hue = dice.unit();
+        const int age = frame - born;
+        if (age < 0 || age >= life)
+            continue;
+        const float light = std::sin(PI * (age + 0.5f) / life) * (0.45f + 0.55f * nearness);
+        const float core = 0.7f + 1.6f * nearness, ray = nearness > 0.6f ? 4 + 7 * nearness : 0.0f;
+        const Rgba colour = hue < 0.45f ? CREAM : hue < 0.75f ? GOLD : mix(TEAL, MARSH, 0.5f);
+        for (int y = 14; y < 50; ++y)
+            for (int x = 14; x < 50; ++x) {
+                const float dx = x + 0.5f - sx, dy = y + 0.5f - sy;
+                float v = std::exp(-(dx * dx + dy * dy) / (core * core));
+                if (ray > 0) {
+                    v += 0.6f * std::exp(-std::fabs(dx) / 0.6f) * std::max(0.0f, 1 - std::fabs(dy) / ray);
+                    v += 0.6f * std::exp(-std::fabs(dy) / 0.6f) * std::max(0.0f, 1 - std::fabs(dx) / ray);
+                }
+                v = clamp01(v * light);
+                Rgba& out = canvas.at(x, y);
+                const Rgba c = mix(colour, CREAM, v * v);
+                out = {std::min(1.0f, out.r + c.r * v), std::min(1.0f, out.g + c.g * v),
+                       std::min(1.0f, out.b + c.b * v), 1};
+            }
+    }
     return canvas;
 }
 
@@ -412,11 +411,17 @@ Canvas vuBars()
 Canvas man()
 {
     // A lily pad on night water with a gold blossom: the tile the rotozoomer spreads over the
-    // plane. Nothing touches the edges, so the tiling shows no seams.
-    Canvas canvas(64, 64);
-    canvas.fill([](float x, float y) {
+    // plane. The effect reads the first 64 x 64 pixels in memory order, 64 to a row, as the
+    // tile, and takes the picture's width and height for the window it lays over the frame:
+    // 192 x 96 makes a tile pixel about 3.8 frame pixels wide and high at the plane's resting
+    // zoom (512 / (192 x 0.7)), where a 64 x 64 picture would stretch one over 11 x 6. The
+    // picture repeats the tile in that memory order to its end. Nothing touches the tile's
+    // edges, so the tiling shows no seams.
+    const int tileSize = 64, width = 192, height = 96;
+    Canvas tile(tileSize, tileSize);
+    tile.fill([](float x, float y) {
         float ripple = 0.5f + 0.5f * std::sin((x * 0.5f + std::sin(y * PI / 16) * 3) * PI / 8);
-        return mix(DEEP, mix(DEEP, TEAL, 0.35f), ripple * 0.6f);
+        return mix(DEEP, mix(DEEP, TEAL, 0.45f), ripple * 0.7f);
     });
     auto pad = [](float x, float y) {
         float d = Sdf::circle(x, y, 30, 33, 21);
@@ -425,9 +430,9 @@ Canvas man()
         float wedge = std::fabs(a - 0.6f) < 0.28f ? -1.0f : 1.0f;
         return wedge < 0 ? std::max(d, 0.5f) : d;
     };
-    canvas.shape(
+    tile.shape(
         7, 10, 53, 56, [&](float x, float y) { return pad(x, y) - 1.2f; }, INK);
-    canvas.shape(7, 10, 53, 56, pad, [](float x, float y) {
+    tile.shape(7, 10, 53, 56, pad, [](float x, float y) {
         float a = std::atan2(y - 33, x - 30);
         float vein = std::pow(std::fabs(std::cos(a * 4)), 24.0f);
         Rgba c = mix(MARSH, TEAL, clamp01(std::hypot(x - 24, y - 26) / 28));
@@ -437,15 +442,19 @@ Canvas man()
     for (int petal = 0; petal < 5; ++petal) {
         float a = petal * 2 * PI / 5 - PI / 2;
         float tx = 30 + std::cos(a) * 7, ty = 30 + std::sin(a) * 7;
-        canvas.shape(
+        tile.shape(
             20, 20, 40, 40, [&](float x, float y) { return Sdf::segment(x, y, 30, 30, tx, ty, 3.2f); },
             mix(GOLD, CREAM, 0.2f));
     }
-    canvas.shape(
+    tile.shape(
         26, 26, 34, 34, [](float x, float y) { return Sdf::circle(x, y, 30, 30, 2.6f); }, AMBER);
-    for (int x = 0; x < 64; ++x)
-        for (int y = 0; y < 64; ++y)
-            canvas.at(x, y).a = 1;
+    Canvas canvas(width, height);
+    for (int i = 0; i < width * height; ++i) {
+        const int k = i % (tileSize * tileSize);
+        Rgba c = tile.at(k % tileSize, k / tileSize);
+        c.a = 1;
+        canvas.at(i % width, i / width) = c;
+    }
     return canvas;
 }
 
@@ -509,20 +518,23 @@ Canvas hand(bool left, int pose)
 
 Canvas credit(TextRenderer& fonts, int role)
 {
-    static const char* const ROLES[5] = {"CODE", "PIXELS", "PHOTO", "ADDITIONAL CODE", "MUSIC"};
-    static const uint32_t TINTS[5] = {0x1F7A80, 0x5A2E6A, 0x2E5A3A, 0x24466E, 0x7A3A2E};
+    // One card per member of the group: the role, the member's handle large, the group under it.
+    static const char* const ROLES[5] = {"CODE", "GRAPHICS", "PHOTOGRAPHS", "ADDITIONAL CODE", "MUSIC"};
+    static const char* const HANDLES[5] = {"Nibwright", "Sedgewren", "Fenlight", "Quirt", "Bellreed"};
+    static const uint32_t TINTS[5] = {0x2FA3A8, 0x9A5FB0, 0x5AA464, 0x4F80C0, 0xC46A48};
     Canvas canvas(512, 256);
     const Rgba tint = hex(TINTS[role]);
     canvas.fill([&](float x, float y) {
         float n = Noise::fbm(x / 80, y / 80, 4, 0, 100 + role);
         float diagonal = clamp01((x * 0.6f + y) / 560);
-        Rgba c = mix(scaled(tint, 0.8f), INK, diagonal);
-        c = mix(c, scaled(tint, 1.2f), smooth(0.55f, 0.85f, n) * 0.35f);
+        // Lit from the top left: the loudest stretch before the drop is also one of the brightest.
+        Rgba c = mix(mix(tint, CREAM, 0.18f), scaled(tint, 0.55f), diagonal);
+        c = mix(c, mix(tint, GOLD, 0.3f), smooth(0.55f, 0.85f, n) * 0.4f);
         // Fine scan lines.
-        c = scaled(c, (static_cast<int>(y) % 3 == 0) ? 0.9f : 1.0f);
+        c = scaled(c, (static_cast<int>(y) % 3 == 0) ? 0.93f : 1.0f);
         return c;
     });
-    Motifs::reeds(canvas, 0, 512, 70, scaled(INK, 0.7f), 30, 300 + role);
+    Motifs::reeds(canvas, 0, 512, 70, scaled(INK, 0.8f), 30, 300 + role);
 
     // Illustration panel on the left.
     const float px0 = 24, py0 = 40, px1 = 200, py1 = 216;
@@ -628,16 +640,21 @@ Canvas credit(TextRenderer& fonts, int role)
     }
     }
 
-    // The role, large, and the group under it.
-    const std::string role_name = ROLES[role];
-    const int size = fitSize(fonts, TextRenderer::SERIF_BOLD, 50, role_name, 280, 2);
-    Motifs::text(canvas, fonts, TextRenderer::SERIF_BOLD, size, role_name, 358, 112, CREAM, GOLD, INK, 2,
-                 withAlpha(GOLD, 0.3f), 2);
+    // The role above, the handle large, the group under it, on a dark plate that keeps the
+    // letters clear of the bright ground.
+    panel(canvas, 226, 52, 490, 204, 12, 0.72f);
+    const std::string roleName = ROLES[role];
+    const int roleSize = fitSize(fonts, TextRenderer::SANS_BOLD, 20, roleName, 240, 3);
+    Motifs::text(canvas, fonts, TextRenderer::SANS_BOLD, roleSize, roleName, 358, 80, GOLD, AMBER, INK, 1, {}, 3);
+    const std::string handle = HANDLES[role];
+    const int size = fitSize(fonts, TextRenderer::SERIF_BOLD, 52, handle, 240, 1);
+    Motifs::text(canvas, fonts, TextRenderer::SERIF_BOLD, size, handle, 358, 126, CREAM, GOLD, INK, 2,
+                 withAlpha(GOLD, 0.35f), 1);
     canvas.shape(
-        258, 140, 458, 144, [](float x, float y) { return Sdf::segment(x, y, 268, 142, 448, 142, 1); },
+        258, 156, 458, 160, [](float x, float y) { return Sdf::segment(x, y, 268, 158, 448, 158, 1); },
         withAlpha(GOLD, 0.8f));
-    Motifs::text(canvas, fonts, TextRenderer::SANS, 18, "Tessavine", 358, 164, CREAM, CREAM, INK, 1, {}, 1);
-    Motifs::vignette(canvas, 0.5f);
+    Motifs::text(canvas, fonts, TextRenderer::SANS, 15, "of Tessavine", 358, 180, CREAM, CREAM, INK, 1, {}, 1);
+    Motifs::vignette(canvas, 0.25f);
     return canvas;
 }
 
@@ -701,10 +718,11 @@ Canvas amigaBand(TextRenderer& fonts)
     Motifs::text(canvas, fonts, TextRenderer::SANS_BOLD, 50, "TESSAVINE", 256, 58, CREAM, hex(0x8FD3D8), INK, 3,
                  withAlpha(CREAM, 0.3f), 5);
     Motifs::text(canvas, fonts, TextRenderer::SANS_BOLD, 12, "PRESENTS", 256, 104, GOLD, GOLD, INK, 1.5f, {}, 6);
-    // Black first and last rows: the wobble stretches them over the rest of the frame.
+    // The wobble stretches the first and last rows over the rest of the frame: a plum sky above
+    // and deep water below, so the melting band fills the frame with colour.
     for (int x = 0; x < 512; ++x) {
-        canvas.at(x, 0) = hex(0x000000);
-        canvas.at(x, 146) = hex(0x000000);
+        canvas.at(x, 0) = mix(INK, PLUM, 0.7f);
+        canvas.at(x, 146) = mix(DEEP, TEAL, 0.35f);
     }
     return canvas;
 }

@@ -380,12 +380,16 @@ void Song::renderBar(int bar, const Section& section, int barInSection)
 
     bool drums = name == "groove" || name == "theme" || drop || (name == "outro" && barInSection < 4);
     bool fill = drums && lastOfPhrase && nextIsPhrase;
+    // Every 8 bars the long sections breathe: bars 4 and 5 of each eight drop the kick and
+    // the bass (a breakdown under the melody), so the phrase swells back into its fill.
+    const bool breathing = name == "groove" || name == "theme" || drop;
+    const bool breakdown = breathing && (barInSection % 8 == 4 || barInSection % 8 == 5);
     for (int step = 0; step < 16; ++step) {
         const int64_t at = stepSample(bar, step);
         const bool inFill = fill && step >= 8;
         if (drums) {
             const float accent = drop ? 1.3f : 1.0f;
-            if (step % 4 == 0 && !inFill)
+            if (step % 4 == 0 && !inFill && !breakdown)
                 addKick(at, 0.9f * accent);
             if (step % 8 == 4 && !inFill) {
                 addSnare(at, (name == "groove" && barInSection < 8 ? 0.4f : 0.55f) * accent);
@@ -405,7 +409,7 @@ void Song::renderBar(int bar, const Section& section, int barInSection)
                 addHat(at, 0.12f, true);
         }
 
-        const bool bass = name != "intro" && name != "break";
+        const bool bass = name != "intro" && name != "break" && !breakdown;
         if (bass && step % 2 == 0 && !(name == "outro" && barInSection >= 6 && step > 0)) {
             const int note = chord.bass + (drop ? (step % 4 == 2 ? 12 : 0) : (step % 8 == 6 ? 12 : 0));
             const int64_t end = name == "outro" && barInSection >= 6 ? barLength : stepSample(bar, step + 2) - at - 200;
@@ -422,6 +426,14 @@ void Song::renderBar(int bar, const Section& section, int barInSection)
             const float gain = name == "groove" ? 0.07f : drop ? 0.09f : 0.1f;
             addPluck(at, noteFrequency(note), gain, k % 2 ? 0.35f : -0.35f);
         }
+    }
+    // The theme's second eight bars gain a counter-melody: chord tones two octaves up on the
+    // off-beats, answering the lead.
+    if (name == "theme" && barInSection >= 8 && barInSection % 8 < 4) {
+        static const int ANSWER[4] = {2, 1, 0, 1};
+        for (int k = 0; k < 4; ++k)
+            addPluck(stepSample(bar, 4 * k + 2), noteFrequency(chord.notes[ANSWER[k]] + 24), 0.08f,
+                     k % 2 ? -0.5f : 0.5f);
     }
     if (fill)
         renderFill(bar, drop ? 1.0f : 0.85f);
