@@ -166,7 +166,7 @@ TEST_F(DemoData, EveryPictureDecodesAtTheSizeItsReaderAssumes)
         {"munscroll/scream_background.png", 1, 1, 512, 256, true},
         {"munscroll/scream_foreground.png", 1, 1, 512, 256, true},
         {"munscroll/scroller_text.png", 512, 25, 100000, 256, true},
-        {"vu-meter/staplar.png", 512, 1, 512, 256, true},
+        {"vu-meter/staplar.png", 512, 1, 512, 256, false},
         {"credits/man64x64.tga", 64, 64, 512, 256, false},
         {"credz/plorn.png", 276, 79, 276, 79, true},
         {"thx/thx.png", 512, 256, 512, 256, false},
@@ -677,38 +677,59 @@ struct Scene {
 const std::vector<Scene> SCENES = {{0, 8},   {8, 16},   {16, 32},   {32, 48},   {48, 68},    {68, 80},
                                    {80, 96}, {96, 112}, {112, 128}, {128, 140}, {140, 147.5}};
 
-// No two scenes show the same effects, nor the same pictures. The slideshow's pictures depend on
-// its mode: the cards in the fading modes, the group's logo in the sliding ones.
+// The pictures each effect reads, from the effects' own lists.
+std::map<std::string, std::set<std::string>> picturesOfEffects()
+{
+    std::map<std::string, std::set<std::string>> picturesOf;
+    for (const EffectRoster::Slot& slot : EffectRoster::standard().slots)
+        picturesOf[slot.name] = std::set<std::string>(slot.pictures.begin(), slot.pictures.end());
+    return picturesOf;
+}
+
+// The effects a scene runs and the pictures they show. The slideshow's pictures depend on its
+// mode: the cards in the fading modes, the group's logo in the sliding ones.
+struct SceneContent {
+    std::set<std::string> effects, pictures;
+};
+
+SceneContent contentOf(const Script& script, const Scene& scene,
+                       const std::map<std::string, std::set<std::string>>& picturesOf)
+{
+    SceneContent content;
+    for (const auto& entry : script.getEntries()) {
+        if (entry->getEnd() <= scene.from || entry->getStart() >= scene.to)
+            continue;
+        content.effects.insert(entry->getName());
+        const std::set<std::string>& read = picturesOf.at(entry->getName());
+        if (entry->getName() != "credz") {
+            content.pictures.insert(read.begin(), read.end());
+            continue;
+        }
+        bool slides = false;
+        for (const EffectTrigger& trigger : entry->getTriggers())
+            slides |= trigger.getName() == "mode" && (trigger.getValue() == "2" || trigger.getValue() == "3");
+        for (const std::string& picture : read)
+            if (slides == (picture == "credz/plorn.png"))
+                content.pictures.insert(picture);
+    }
+    return content;
+}
+
+// No two scenes show the same effects, nor the same pictures.
 TEST_F(DemoData, EveryScenesEffectsAndPicturesAreItsOwn)
 {
-    const EffectRoster roster = EffectRoster::standard();
-    std::map<std::string, std::set<std::string>> picturesOf;
-    for (const EffectRoster::Slot& slot : roster.slots)
-        picturesOf[slot.name] = std::set<std::string>(slot.pictures.begin(), slot.pictures.end());
+    const auto picturesOf = picturesOfEffects();
     std::vector<std::set<std::string>> effects, pictures;
     for (const Scene& scene : SCENES) {
-        std::set<std::string> names, shown;
-        for (const auto& entry : script->getEntries()) {
-            if (entry->getEnd() <= scene.from || entry->getStart() >= scene.to)
-                continue;
-            names.insert(entry->getName());
-            if (entry->getName() != "credz") {
-                shown.insert(picturesOf[entry->getName()].begin(), picturesOf[entry->getName()].end());
-                continue;
-            }
-            bool slides = false;
-            for (const EffectTrigger& trigger : entry->getTriggers())
-                slides |= trigger.getName() == "mode" && (trigger.getValue() == "2" || trigger.getValue() == "3");
-            for (const std::string& picture : picturesOf["credz"])
-                if (slides == (picture == "credz/plorn.png"))
-                    shown.insert(picture);
-        }
+        const SceneContent content = contentOf(*script, scene, picturesOf);
         for (size_t k = 0; k < effects.size(); ++k) {
-            EXPECT_NE(effects[k], names) << "scene " << scene.from << " repeats the effects of " << SCENES[k].from;
-            EXPECT_NE(pictures[k], shown) << "scene " << scene.from << " repeats the pictures of " << SCENES[k].from;
+            EXPECT_NE(effects[k], content.effects)
+                << "scene " << scene.from << " repeats the effects of " << SCENES[k].from;
+            EXPECT_NE(pictures[k], content.pictures)
+                << "scene " << scene.from << " repeats the pictures of " << SCENES[k].from;
         }
-        effects.push_back(names);
-        pictures.push_back(shown);
+        effects.push_back(content.effects);
+        pictures.push_back(content.pictures);
     }
     // The drop opens with effects and pictures the show has not shown before.
     const size_t drop = 7;
@@ -719,6 +740,62 @@ TEST_F(DemoData, EveryScenesEffectsAndPicturesAreItsOwn)
             EXPECT_FALSE(pictures[k].count(picture)) << picture << " was shown from " << SCENES[k].from;
     }
     EXPECT_FALSE(pictures[drop].empty());
+}
+
+// Pixels of a picture that can show on the frame: mostly opaque and not black (black adds
+// nothing where an effect adds its picture). A picture with no opaque pixel at all is one its
+// effect copies whole, so its alpha does not count.
+long showingPixels(const Helper::Image32& picture)
+{
+    long opaque = 0, lit = 0, litAnyAlpha = 0;
+    for (int y = 0; y < picture.getHeight(); ++y) {
+        const uint32_t* row = picture.getRow(y);
+        for (int x = 0; x < picture.getWidth(); ++x) {
+            const bool notBlack = ((row[x] >> 16) & 255) > 16 || ((row[x] >> 8) & 255) > 16 || (row[x] & 255) > 16;
+            opaque += alphaOf(row[x]) >= 128;
+            lit += alphaOf(row[x]) >= 128 && notBlack;
+            litAnyAlpha += notBlack;
+        }
+    }
+    return opaque > 0 ? lit : litAnyAlpha;
+}
+
+// A scene's leading pictures are those with the most pixels that show (the slideshow's cards
+// tie). No scene leads with a picture that another scene of the first half shows: the second
+// half does not bring back an early scene's main picture, and the early scenes keep theirs.
+TEST_F(DemoData, NoSceneLeadsWithAPictureOfAnotherFirstHalfScene)
+{
+    const auto picturesOf = picturesOfEffects();
+    std::map<std::string, long> showing;
+    std::vector<SceneContent> contents;
+    for (const Scene& scene : SCENES) {
+        contents.push_back(contentOf(*script, scene, picturesOf));
+        for (const std::string& picture : contents.back().pictures)
+            if (!showing.count(picture)) {
+                Helper::Image32 image;
+                archive->loadImage(image, picture);
+                showing[picture] = showingPixels(image);
+            }
+    }
+    const double half = script->getLength() / 2;
+    for (size_t s = 0; s < SCENES.size(); ++s) {
+        long most = 0;
+        for (const std::string& picture : contents[s].pictures)
+            most = std::max(most, showing[picture]);
+        std::set<std::string> leading;
+        for (const std::string& picture : contents[s].pictures)
+            if (showing[picture] == most)
+                leading.insert(picture);
+        std::printf("scene %g-%g leads with %s (%ld pixels)\n", SCENES[s].from, SCENES[s].to,
+                    leading.empty() ? "no picture" : leading.begin()->c_str(), most);
+        for (size_t f = 0; f < SCENES.size(); ++f) {
+            if (f == s || SCENES[f].from >= half)
+                continue;
+            for (const std::string& picture : leading)
+                EXPECT_FALSE(contents[f].pictures.count(picture))
+                    << "scene " << SCENES[s].from << " leads with " << picture << ", shown from " << SCENES[f].from;
+        }
+    }
 }
 
 // Mean brightness of a frame (luma 0..255 from every other pixel of every other row).
@@ -736,8 +813,9 @@ double meanLuma(const Helper::Image32& frame)
 
 // Rendered as the player draws it (50 frames a second from the start), in one pass: the
 // brightness follows the music (no second of the theme is darker than the break, the drop's
-// first half is the brightest scene), the intro's progress line is drawn with no gap wider than
-// two pixels, and the flares keep a colour at their cores.
+// first half is the brightest scene, its second half outshines every scene outside the drop), the
+// show never strobes, the intro's progress line is drawn with no gap wider than two pixels, and
+// the flares keep a colour at their cores.
 TEST_F(DemoData, BrightnessFollowsTheMusic)
 {
     OffscreenStage stage(*archive);
@@ -798,6 +876,37 @@ TEST_F(DemoData, BrightnessFollowsTheMusic)
     EXPECT_LE(lineGap, 2);
     std::printf("flat white pixels while the flares run under the veil: %ld\n", flatWhite);
     EXPECT_EQ(flatWhite, 0);
+    for (const Scene& scene : SCENES)
+        if (scene.from < 96 || scene.from >= 128)
+            EXPECT_GT(mean(112, 128), mean(scene.from, scene.to)) << "scene from " << scene.from;
+    // A swing is the mean brightness moving a tenth of its range (25.5 levels) away from its
+    // last turning point, against the previous swing; a light/dark flash is two of them. No
+    // second holds more than three flashes.
+    std::vector<double> swings;
+    double turn = luma.empty() ? 0 : luma[0];
+    int direction = 0;
+    for (size_t k = 1; k < luma.size(); ++k) {
+        if ((direction >= 0 && luma[k] > turn) || (direction <= 0 && luma[k] < turn && direction != 0))
+            turn = luma[k];
+        else if (std::fabs(luma[k] - turn) >= 25.5) {
+            direction = luma[k] > turn ? 1 : -1;
+            turn = luma[k];
+            swings.push_back(k / fps);
+        }
+    }
+    size_t busiest = 0;
+    double busiestAt = 0;
+    for (size_t i = 0; i < swings.size(); ++i) {
+        const size_t within =
+            std::lower_bound(swings.begin(), swings.end(), swings[i] + 1.0) - swings.begin() - static_cast<long>(i);
+        if (within > busiest) {
+            busiest = within;
+            busiestAt = swings[i];
+        }
+    }
+    std::printf("light/dark swings: %zu in the show, at most %zu in a second (from %.2f s)\n", swings.size(), busiest,
+                busiestAt);
+    EXPECT_LE(busiest, 6u) << "from " << busiestAt << " s";
 }
 
 // The pictures are painted the same, byte for byte, on every run.

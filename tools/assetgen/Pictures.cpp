@@ -383,28 +383,68 @@ Canvas star(int frame)
     return canvas;
 }
 
-Canvas vuBars()
+Canvas sunrise()
 {
-    Canvas canvas(512, 256);
-    const float floor = 250;
-    for (int column = 0; column < 64; ++column) {
-        const float x0 = column * 8 + 1.0f, x1 = x0 + 6;
-        const float k = std::fabs((x0 + 3) - 256) / 256;
-        const float height = 14 + 96 * std::pow(k, 1.5f);
-        const Rgba colour = k < 0.55f ? mix(MARSH, GOLD, k / 0.55f) : mix(GOLD, CORAL, (k - 0.55f) / 0.45f);
-        for (float y = floor; y > floor - height; y -= 6) {
-            const float top = y - 4;
-            canvas.shape(
-                x0, top, x1, y,
-                [&](float px, float py) { return Sdf::box(px, py, (x0 + x1) / 2, (top + y) / 2, 3, 2, 1); },
-                [&](float, float py) { return withAlpha(mix(scaled(colour, 1.2f), colour, (py - top) / 4), 0.8f); });
+    // Sunrise over the marsh, the one daylight picture of the show: the drop's second half
+    // climbs out of the night. The meter reveals it from the middle, so the sun stands there
+    // and its light reaches the edges as the picture opens.
+    const int width = 512, height = 256;
+    const float horizon = 172, sunX = 256, sunY = 136, sunR = 30;
+    Canvas canvas(width, height);
+    const Rgba sun = hex(0xFFF2C4), glow = hex(0xFFD98A);
+    auto sky = [&](float x, float y) {
+        const float t = y / horizon;
+        Rgba c = t < 0.55f ? mix(mix(PLUM, CORAL, 0.12f), CORAL, t / 0.55f) : mix(CORAL, AMBER, (t - 0.55f) / 0.45f);
+        const float d = std::hypot(x - sunX, (y - sunY) * 1.3f);
+        // Rays fan out from the sun, soft and uneven.
+        const float a = std::atan2(y - sunY, x - sunX);
+        const float rays = std::pow(0.5f + 0.5f * std::cos(a * 13 + std::sin(a * 5) * 0.8f), 5.0f);
+        c = mix(c, glow, clamp01(0.7f * std::exp(-d / 50) + 0.3f * rays * std::exp(-d / 200)));
+        c = mix(c, CREAM, 0.6f * std::exp(-d / 34));
+        // Long clouds lit from below.
+        const float cloud = Noise::fbm(x / 120.0f, y / 14.0f, 4, 0, 41);
+        const float lit = smooth(0.55f, 0.75f, cloud) * smooth(20, 110, y) * (1 - smooth(120, 160, y));
+        return mix(c, mix(CREAM, AMBER, 0.35f + 0.4f * (1 - t)), lit * 0.45f);
+    };
+    canvas.fill([&](float x, float y) {
+        if (y < horizon)
+            return sky(x, y);
+        // Water: the sky mirrored and cooled, with the sun's path glittering toward the viewer.
+        const float depth = (y - horizon) / (height - horizon);
+        Rgba c = mix(scaled(sky(x, 2 * horizon - y), 0.6f), mix(TEAL, DEEP, 0.6f), 0.35f + 0.5f * depth);
+        const float path = std::exp(-std::pow((x - sunX) / (24 + 90 * depth), 2.0f));
+        const float glint = smooth(0.5f, 0.8f, Noise::value(x / 6.0f, y * 0.9f, 0, 43));
+        return mix(c, sun, clamp01(path * (0.2f + 0.8f * glint)) * 0.8f);
+    });
+    canvas.shape(
+        sunX - sunR, sunY - sunR, sunX + sunR, sunY + sunR,
+        [&](float x, float y) { return Sdf::circle(x, y, sunX, sunY, sunR); },
+        [&](float, float y) { return mix(sun, glow, clamp01((y - sunY + sunR) / (2 * sunR)) * 0.5f); });
+    // Far shore: low hills against the light.
+    for (int layer = 0; layer < 2; ++layer) {
+        const Rgba hill = mix(PLUM, CORAL, layer == 0 ? 0.35f : 0.15f);
+        const float rise = layer == 0 ? 16.0f : 9.0f;
+        for (int x = 0; x < width; ++x) {
+            const float top = horizon - rise * Noise::fbm(x / (layer == 0 ? 80.0f : 40.0f), layer * 7.0f, 3, 0, 45);
+            for (int y = static_cast<int>(top); y <= static_cast<int>(horizon); ++y)
+                canvas.blend(x, y, hill, clamp01(y + 1 - top));
         }
-        // Faint reflection below the floor line.
-        canvas.shape(
-            x0, floor + 1, x1, 256,
-            [&](float px, float py) { return Sdf::box(px, py, (x0 + x1) / 2, floor + 3.5f, 3, 2.5f, 1); },
-            withAlpha(colour, 0.3f));
     }
+    // Herons flying out of the sun in a loose line.
+    Lcg lcg(47);
+    for (int bird = 0; bird < 7; ++bird) {
+        const float bx = 300 + bird * 26 + lcg.range(-6, 6), by = 92 - bird * 9 + lcg.range(-4, 4);
+        const float span = 9 - bird * 0.6f, lift = lcg.range(-3, 2);
+        canvas.shape(
+            bx - span - 2, by - 6, bx + span + 2, by + 4,
+            [&](float x, float y) {
+                return std::min(Sdf::segment(x, y, bx - span, by + lift, bx, by + 1.5f, 1.1f),
+                                Sdf::segment(x, y, bx, by + 1.5f, bx + span, by + lift, 1.1f));
+            },
+            mix(PLUM, INK, 0.4f));
+    }
+    Motifs::reeds(canvas, 0, width * 0.22f, height * 0.55f, mix(PLUM, INK, 0.5f), width / 16, 49);
+    Motifs::reeds(canvas, width * 0.8f, static_cast<float>(width), height * 0.5f, mix(PLUM, INK, 0.5f), width / 18, 51);
     return canvas;
 }
 

@@ -21,7 +21,8 @@ Canvas screamBackground();
 Canvas screamForeground();
 Canvas scrollerText(TextRenderer& fonts);
 Canvas star(int frame);
-Canvas vuBars();
+// The daylight picture the meter reveals in the drop's second half.
+Canvas sunrise();
 Canvas man();
 // pose 0..3; left or right hand.
 Canvas hand(bool left, int pose);

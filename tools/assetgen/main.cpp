@@ -75,7 +75,7 @@ int main(int argc, char** argv)
             {"munscroll/scream_background.png", [] { return Pictures::screamBackground(); }, true},
             {"munscroll/scream_foreground.png", [] { return Pictures::screamForeground(); }, true},
             {"munscroll/scroller_text.png", [&] { return Pictures::scrollerText(fonts); }, true},
-            {"vu-meter/staplar.png", [] { return Pictures::vuBars(); }, true},
+            {"vu-meter/staplar.png", [] { return Pictures::sunrise(); }, false},
             {"credits/man64x64.tga", [] { return Pictures::man(); }, false},
             {"credz/plorn.png", [&] { return Pictures::groupLogo(fonts); }, true},
             {"thx/thx.png", [&] { return Pictures::titleCard(fonts); }, false},
