@@ -356,6 +356,41 @@ TEST_F(DemoData, ScriptNamesOnlyRegisteredEffectsAndUsesEveryOne)
     EXPECT_EQ(used, registered);
 }
 
+// One effect object serves all entries of its name, so two of them at once would step its state
+// twice a frame; and every attribute in the script is one the timeline or its reader uses (the
+// timeline ignores the others silently, so a misspelt one would change nothing).
+TEST_F(DemoData, NoEffectRunsTwiceAtOnceAndEveryAttributeIsRead)
+{
+    const auto& entries = script->getEntries();
+    for (size_t i = 0; i < entries.size(); ++i)
+        for (size_t j = i + 1; j < entries.size(); ++j)
+            if (entries[i]->getName() == entries[j]->getName())
+                EXPECT_TRUE(entries[i]->getEnd() <= entries[j]->getStart() ||
+                            entries[j]->getEnd() <= entries[i]->getStart())
+                    << entries[i]->getName() << " at " << entries[i]->getStart() << " and " << entries[j]->getStart();
+    const std::map<std::string, std::set<std::string>> read = {
+        {"script", {"tempo"}},
+        {"note", {"text"}},
+        {"effect", {"name", "start", "end"}},
+        {"attribute", {"name", "value"}},
+        {"trigger", {"name", "value", "start", "repeat", "delay"}},
+    };
+    int elements = 0;
+    std::vector<const Helper::XmlParser*> pending = {&parser};
+    while (!pending.empty()) {
+        const Helper::XmlParser& element = *pending.back();
+        pending.pop_back();
+        ++elements;
+        const auto known = read.find(element.getName());
+        ASSERT_NE(known, read.end()) << "element " << element.getName();
+        for (const auto& [name, value] : element.getTag().getAttributes())
+            EXPECT_TRUE(known->second.count(name)) << element.getName() << " " << name << "=\"" << value << "\"";
+        for (int32_t k = 0; k < element.getChildCount(); ++k)
+            pending.push_back(&element.getChild(k));
+    }
+    EXPECT_GT(elements, static_cast<int>(entries.size()));
+}
+
 TEST_F(DemoData, EveryTriggerWordIsUsedOnAnEffectThatUnderstandsIt)
 {
     std::set<std::string> words;
