@@ -25,7 +25,7 @@ extern "C" {
 #include "support/Archive.h"
 #include "support/Image32.h"
 #include "timeline/Script.h"
-#include "tools/export/CrispScaler.h"
+#include "support/CrispScaler.h"
 #include "tools/export/ExportOptions.h"
 #include "tools/export/Exporter.h"
 #include "tools/export/VideoEncoder.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "support/Image32.h"
-#include "tools/export/CrispScaler.h"
+#include "support/CrispScaler.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "support/Image32.h"
 #include "support/PngWriter.h"
 #include "timeline/Script.h"
-#include "tools/export/CrispScaler.h"
+#include "support/CrispScaler.h"
 #include "tools/export/MusicFeed.h"
 #include "tools/export/OutputFile.h"
 #include "tools/export/ProgressLine.h"
