@@ -307,9 +307,9 @@ void Demo::present()
     // In the bands: the box at the right end of the line above the frame, clear of the time
     // line's start; the bar as far below the frame as it stands above the frame's bottom.
     if (showFps && fpsBoxInBand()) {
-        const int top = context.offsetY - font->getCellHeight();
-        const Helper::Rect clip{right - FPS_BOX_WIDTH, top, FPS_BOX_WIDTH, font->getCellHeight()};
-        drawFpsBox(screen, clip.x, top, &clip);
+        const Helper::Rect clip{right - FPS_BOX_WIDTH, top - font->getCellHeight(), FPS_BOX_WIDTH,
+                                font->getCellHeight()};
+        drawFpsBox(screen, clip.x, clip.y, &clip);
     }
     if (paused && progressBarInBand())
         drawProgressBar(screen, left, shownTop + shownHeight - context.frame->getHeight());

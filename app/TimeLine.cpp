@@ -67,7 +67,7 @@ int TimeLine::messageRow(int offsetY, int lineHeight, int top)
 }
 
 void TimeLine::draw(Helper::Image& screen, Helper::BitmapFont& font, int offsetX, int offsetY, const std::string& line,
-                    const std::string& message, int top)
+                    const std::string& message, int shownTop)
 {
     const int height = font.getCellHeight();
     auto write = [&](int top, const std::string& words) {
@@ -81,7 +81,7 @@ void TimeLine::draw(Helper::Image& screen, Helper::BitmapFont& font, int offsetX
         font.drawText(screen, offsetX + 4, top, words, &clip);
     };
     if (!line.empty())
-        write(lineRow(offsetY, height, top), line);
+        write(lineRow(offsetY, height, shownTop), line);
     if (!message.empty())
-        write(messageRow(offsetY, height, top), message);
+        write(messageRow(offsetY, height, shownTop), message);
 }

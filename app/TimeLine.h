@@ -25,7 +25,7 @@ public:
     // Clears the rows of each line across the frame's columns and writes the text, clipped to
     // the frame's width. An empty message draws nothing for it.
     static void draw(Helper::Image& screen, Helper::BitmapFont& font, int offsetX, int offsetY, const std::string& line,
-                     const std::string& message, int top = 0);
+                     const std::string& message, int shownTop = 0);
 
     static constexpr int FRAME_WIDTH = 512;
 };

@@ -239,7 +239,8 @@ bool SdlDisplay::createRenderer(bool forWindow)
     const Uint32 windowFormat = SDL_GetWindowPixelFormat(window);
     NativeDisplayMode desktop;
     if (forWindow && !gpuAsked && (cpuAsked || softwareRenderer()) && getDisplayMode(desktop) &&
-        desktop.bitsPerPixel == 32 && (windowFormat == SDL_PIXELFORMAT_RGB888 || windowFormat == SDL_PIXELFORMAT_ARGB8888)) {
+        desktop.bitsPerPixel == 32 &&
+        (windowFormat == SDL_PIXELFORMAT_RGB888 || windowFormat == SDL_PIXELFORMAT_ARGB8888)) {
         // The window's pixels and a renderer can not both draw into one window.
         SDL_DestroyRenderer(renderer);
         renderer = nullptr;

@@ -35,8 +35,8 @@ int SdlScaling::prescale(int width, int height, const SDL_Rect& target)
     return std::max({1, (target.w + width - 1) / width, (target.h + height - 1) / height});
 }
 
-SDL_Rect SdlScaling::shownRows(int width, int height, int frameTop, int frameHeight, int outputWidth,
-                                int outputHeight, bool integerOnly)
+SDL_Rect SdlScaling::shownRows(int width, int height, int frameTop, int frameHeight, int outputWidth, int outputHeight,
+                               bool integerOnly)
 {
     SDL_Rect whole{0, 0, width, height};
     if (frameHeight <= 0 || frameTop < 0 || frameTop + frameHeight > height)
@@ -46,8 +46,8 @@ SDL_Rect SdlScaling::shownRows(int width, int height, int frameTop, int frameHei
         return whole;
     // Whole rows of the picture the output's height holds at the frame's scale.
     const int64_t rows = int64_t{outputHeight} * frameHeight / frame.h;
-    const int64_t band = std::clamp<int64_t>((rows - frameHeight) / 2, 0,
-                                             std::min(frameTop, height - frameTop - frameHeight));
+    const int64_t band =
+        std::clamp<int64_t>((rows - frameHeight) / 2, 0, std::min(frameTop, height - frameTop - frameHeight));
     return SDL_Rect{0, frameTop - static_cast<int>(band), width, frameHeight + 2 * static_cast<int>(band)};
 }
 

@@ -101,8 +101,8 @@ void CrispScaler::rowsReading(int first, int last, int& top, int& bottom) const
     bool found = false;
     for (size_t i = 0; i < rows.size(); ++i) {
         const Tap& tap = rows[i];
-        const bool reads = (tap.first >= first && tap.first < last) ||
-                           (tap.weight != 0 && tap.second >= first && tap.second < last);
+        const bool reads =
+            (tap.first >= first && tap.first < last) || (tap.weight != 0 && tap.second >= first && tap.second < last);
         if (!reads)
             continue;
         const int y = picture.y + static_cast<int>(i);

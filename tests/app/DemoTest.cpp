@@ -272,17 +272,27 @@ TEST_F(DemoTest, FillingTheScreenPutsTheOverlaysInTheRowsAroundTheFrameWhereThey
         press('p');
         step();
         const Helper::Image& screen = *demo->getContext().screen;
-        // The box's background at the right end of the line above the frame, or at its usual
-        // place in the frame; the bar's in the last rows shown, or in the frame's.
-        EXPECT_EQ(screen.getRow(64 - 16 + 5)[470] == 0x550000u, c.boxInBand) << name;
-        EXPECT_EQ(framePixel(10, 5) == 0x550000u, !c.boxInBand) << name;
+        // The box's background (between the letters) at the right end of the line above the
+        // frame, or at its usual place in the frame; the bar's in the last rows shown, or in
+        // the frame's.
+        auto boxAt = [](const Helper::Image& image, int left, int top) {
+            int count = 0;
+            for (int y = top + 2; y <= top + 10; ++y)
+                count +=
+                    static_cast<int>(std::count(image.getRow(y) + left + 2, image.getRow(y) + left + 55, 0x550000u));
+            return count > 0;
+        };
+        EXPECT_EQ(boxAt(screen, 456, 48), c.boxInBand) << name;
+        EXPECT_EQ(boxAt(*demo->getContext().frame, 0, 0), !c.boxInBand) << name;
         EXPECT_EQ(screen.getRow(64 + 5)[470], PAINT) << name;
-        if (c.band >= 5)
+        if (c.band >= 5) {
             EXPECT_EQ(screen.getRow(320 + c.band - 5)[100] == 0x550000u, c.barInBand) << name;
+        }
         EXPECT_EQ(framePixel(100, 250) == 0x550000u, !c.barInBand) << name;
         // Rows that do not show get nothing.
-        if (c.band < 64 && c.band >= 16)
+        if (c.band < 64 && c.band >= 16) {
             EXPECT_EQ(screen.getRow(64 - c.band - 1)[470], 0u) << name;
+        }
         demo.reset();
     }
 }
@@ -482,7 +492,9 @@ TEST_F(DemoTest, WithoutASoundDeviceTheViewerIsAskedToPlaySilently)
     EXPECT_EQ(rig.messageBox.shown[0].second,
               "Music::Music; Could not intialize fmod\nWithout a sound device, /nosound plays the show silently.");
 
-    // Yes: the show plays to its end on the silent clock (the last second of it).
+    // Yes: the show plays to its end on the silent clock (the last second of it), which only
+    // needs the song to be there.
+    data.writeText("quillmarsh.mp3", "never decoded");
     rig.messageBox.asked.clear();
     rig.messageBox.shown.clear();
     rig.messageBox.answer = true;

@@ -68,7 +68,7 @@ void paintPicture(DirectDrawDevice2D& device)
 {
     Helper::Image& image = *device.getImage();
     for (int y = 0; y < image.getHeight(); ++y) {
-        const uint32_t colour = y >= 64 && y < 320                            ? FRAME
+        const uint32_t colour = y >= 64 && y < 320                             ? FRAME
                                 : (y >= 48 && y < 64) || (y >= 320 && y < 336) ? NEAR_BAND
                                                                                : FAR_BAND;
         uint32_t* row = image.getRow(y);

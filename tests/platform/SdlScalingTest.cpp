@@ -116,7 +116,7 @@ TEST(SdlScaling, TheFrameFillsTheOutputAndTheRowsAroundItShowAsFarAsTheyFit)
     struct Case {
         int outputWidth, outputHeight;
         bool integerOnly;
-        int top, rows; // the rows shown
+        int top, rows;  // the rows shown
         SDL_Rect frame; // where the frame lands
     } cases[] = {
         // 1920 x 960 frame, 60 output rows (16 picture rows at 3.75x) above and below.

@@ -7,12 +7,12 @@
 
 #include "effects/OffscreenStage.h"
 #include "support/Archive.h"
+#include "support/CrispScaler.h"
 #include "support/Exception.h"
 #include "support/FileException.h"
 #include "support/Image32.h"
 #include "support/PngWriter.h"
 #include "timeline/Script.h"
-#include "support/CrispScaler.h"
 #include "tools/export/MusicFeed.h"
 #include "tools/export/OutputFile.h"
 #include "tools/export/ProgressLine.h"
