@@ -10,6 +10,7 @@
 #include "platform/SdlDisplay.h"
 #include "platform/SdlPlatform.h"
 #include "platform/SdlScaling.h"
+#include "support/CrispScaler.h"
 #include "tests/common/XvfbServer.h"
 
 // Cost of showing one 512 x 384 frame: lock, write the frame, unlock, show. Over SDL's dummy
@@ -228,6 +229,33 @@ BENCHMARK(BM_PresentXvfbStep)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->MinTime(2.0);
+
+// The CPU path's scaling alone, as a 1920 x 1080 screen takes it: the frame's rows of the 512 x 288 part on show
+// (range(0) = 0), or all of it (1), next to a plain copy of the frame's output rows (2) as the anchor.
+void BM_ScaleOnCpu(benchmark::State& state)
+{
+    std::vector<uint32_t> source = makeFrame();
+    std::vector<uint32_t> target(1920 * 1080);
+    std::vector<uint32_t> copied(1920 * 1080, 0x123456u);
+    CrispScaler scaler(512, 288, 1920, 1080);
+    int top = 0;
+    int bottom = 1080;
+    if (state.range(0) != 1)
+        scaler.rowsReading(16, 272, top, bottom);
+    for (auto _ : state) {
+        if (state.range(0) == 2)
+            std::memcpy(target.data() + static_cast<size_t>(top) * 1920, copied.data(),
+                        static_cast<size_t>(bottom - top) * 1920 * 4);
+        else
+            scaler.scaleRows(source.data(), 512 * 4, target.data(), 1920 * 4, top, bottom);
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    static const char* const labels[] = {"frame rows", "whole screen", "memcpy of the frame's rows"};
+    state.SetLabel(labels[state.range(0)]);
+    state.SetItemsProcessed(state.iterations() * (bottom - top) * 1920);
+}
+BENCHMARK(BM_ScaleOnCpu)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 // The per-frame conversion of 16- and 24-bit displays, from the frame into a surface.
 void BM_Convert(benchmark::State& state)
