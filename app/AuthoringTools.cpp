@@ -89,10 +89,11 @@ std::optional<double> AuthoringTools::handle(const Message& received, double tim
 std::string AuthoringTools::getMessage() const { return clock() < messageUntil ? message : std::string(); }
 
 void AuthoringTools::drawBorder(Helper::Image& screen, Helper::BitmapFont& font, int offsetX, int offsetY, double time,
-                                const Script& script)
+                                const Script& script, int shownTop)
 {
     const std::string shown = getMessage();
     if (!showTimeLine && shown.empty())
         return;
-    TimeLine::draw(screen, font, offsetX, offsetY, showTimeLine ? TimeLine::text(time, script) : std::string(), shown);
+    TimeLine::draw(screen, font, offsetX, offsetY, showTimeLine ? TimeLine::text(time, script) : std::string(), shown,
+                   shownTop);
 }

@@ -39,9 +39,10 @@ public:
     std::optional<double> beforeFrame(std::unique_ptr<Script>& script, double time);
     // 'T', '[', ']', PageUp, PageDown, Home; others are left alone. A time to seek to.
     std::optional<double> handle(const Message& received, double time, const Script& script);
-    // The top border, after the frame has been copied onto the screen.
+    // The top border, after the frame has been copied onto the screen; shownTop: the first
+    // screen row on show.
     void drawBorder(Helper::Image& screen, Helper::BitmapFont& font, int offsetX, int offsetY, double time,
-                    const Script& script);
+                    const Script& script, int shownTop = 0);
 
     bool isTimeLineShown() const { return showTimeLine; }
     // The last reload error as "script.kzml:LINE:COLUMN: error: text" while it is shown, else "".

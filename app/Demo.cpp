@@ -27,6 +27,10 @@ namespace {
 constexpr uint32_t OVERLAY_BACKGROUND = 0x550000;
 constexpr uint32_t PROGRESS_MARKER = 0x00FF00;
 constexpr int FONT_SPACING = 2;
+// The frame-rate box's columns (from its left edge, with a margin each side) and the pause
+// bar's first row in a 256-row frame.
+constexpr int FPS_BOX_WIDTH = 56;
+constexpr int PROGRESS_TOP = 248;
 // Largest start position whose milliseconds still fit the sound layer's 32-bit count.
 constexpr double LATEST_START_SECONDS = 2147483.0;
 
@@ -79,9 +83,10 @@ int Demo::run()
     } catch (...) {
         // The first error is the one shown.
     }
-    services.messageBox->show(caption, text);
+    // The way out goes in the box itself: a viewer who started from the desktop never sees stderr.
     if (text == Music::INIT_FAILURE)
-        std::fputs("Without a sound device, /nosound plays the show silently.\n", stderr);
+        text += std::string("\n") + NO_SOUND_HINT;
+    services.messageBox->show(caption, text);
     return EXIT_EXCEPTION;
 }
 
@@ -108,6 +113,7 @@ bool Demo::start()
     context.music->load(SONG);
     context.music->play();
 
+    fills = DemoSetup::fillsWithFrame(*commandLine);
     frameTime = 0.0;
     paused = false;
     pausedTime = 0.0;
@@ -155,10 +161,11 @@ std::optional<int> Demo::frame()
             return code;
     }
 
-    if (showFps)
-        drawFpsBox();
-    if (paused)
-        drawProgressBar();
+    context.device->getShownRows(shownTop, shownHeight);
+    if (showFps && !fpsBoxInBand())
+        drawFpsBox(*context.frame, 0, 0, nullptr);
+    if (paused && !progressBarInBand())
+        drawProgressBar(*context.frame, 0, 0);
     present();
     return std::nullopt;
 }
@@ -230,15 +237,28 @@ void Demo::toggleFps()
     }
 }
 
-void Demo::drawFpsBox()
+bool Demo::fpsBoxInBand() const
+{
+    // A whole line of text above the frame.
+    return fills && context.offsetY - shownTop >= font->getCellHeight();
+}
+
+bool Demo::progressBarInBand() const
+{
+    // The bar's rows below the frame as they stand above the frame's bottom edge.
+    return fills && shownTop + shownHeight - (context.offsetY + context.frame->getHeight()) >=
+                        context.frame->getHeight() - PROGRESS_TOP;
+}
+
+void Demo::drawFpsBox(Helper::Image& image, int x, int y, const Helper::Rect* clip)
 {
     char text[64];
     if (paused)
         std::snprintf(text, sizeof text, "fps: n/a");
     else
         std::snprintf(text, sizeof text, "fps: %.2f", fps);
-    fillRows(*context.frame, 2, 10, 2, 54, OVERLAY_BACKGROUND);
-    font->drawText(*context.frame, 4, 0, text, nullptr);
+    fillRows(image, y + 2, y + 10, x + 2, x + 54, OVERLAY_BACKGROUND);
+    font->drawText(image, x + 4, y, text, clip);
 
     if (frameCounter == 5) {
         // The next measurement starts where this one ends; a reference 50 ms further back
@@ -253,18 +273,17 @@ void Demo::drawFpsBox()
     ++frameCounter;
 }
 
-void Demo::drawProgressBar()
+void Demo::drawProgressBar(Helper::Image& image, int x, int y)
 {
     // A script without length has nowhere to place the marker; it stays at the left.
     const double length = script->getLength();
     const uint32_t marker = length > 0.0 ? static_cast<uint32_t>(std::trunc(frameTime * 508 / length)) : 0u;
-    Helper::Image32& image = *context.frame;
-    fillRows(image, 248, 253, 4, 507, OVERLAY_BACKGROUND);
+    fillRows(image, y + PROGRESS_TOP, y + 253, x + 4, x + 507, OVERLAY_BACKGROUND);
     // The marker is the three columns after `marker`, as far as they lie inside the bar.
     const uint64_t first = std::max<uint64_t>(4, uint64_t{marker} + 1);
     const uint64_t last = std::min<uint64_t>(507, uint64_t{marker} + 3);
     if (first <= last)
-        fillRows(image, 249, 252, static_cast<int>(first), static_cast<int>(last), PROGRESS_MARKER);
+        fillRows(image, y + 249, y + 252, x + static_cast<int>(first), x + static_cast<int>(last), PROGRESS_MARKER);
 }
 
 void Demo::present()
@@ -284,7 +303,16 @@ void Demo::present()
     context.blitter->clear(screen, Helper::Rect{right, top, width - right, bottom - top}, false);
     context.blitter->blit(*context.frame, *context.frame->getRect(), screen, context.offsetX, context.offsetY,
                           Helper::BLIT_COPY);
-    authoring.drawBorder(screen, *font, context.offsetX, context.offsetY, frameTime, *script);
+    authoring.drawBorder(screen, *font, context.offsetX, context.offsetY, frameTime, *script, shownTop);
+    // In the bands: the box at the right end of the line above the frame, clear of the time
+    // line's start; the bar as far below the frame as it stands above the frame's bottom.
+    if (showFps && fpsBoxInBand()) {
+        const Helper::Rect clip{right - FPS_BOX_WIDTH, top - font->getCellHeight(), FPS_BOX_WIDTH,
+                                font->getCellHeight()};
+        drawFpsBox(screen, clip.x, clip.y, &clip);
+    }
+    if (paused && progressBarInBand())
+        drawProgressBar(screen, left, shownTop + shownHeight - context.frame->getHeight());
     context.device->present(true);
 }
 

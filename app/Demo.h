@@ -15,6 +15,8 @@ class Script;
 struct Message;
 namespace Helper {
 class BitmapFont;
+class Image;
+struct Rect;
 } // namespace Helper
 
 // The whole run: start-up, the frame loop with the viewer's controls and overlays, teardown in
@@ -32,6 +34,8 @@ public:
 
     static constexpr const char* SONG = "quillmarsh.mp3";
     static constexpr const char* FONT_FILE = "system/font.tga";
+    // The second line of the box when the sound device can not be opened.
+    static constexpr const char* NO_SOUND_HINT = "Without a sound device, /nosound plays the show silently.";
 
     explicit Demo(const DemoServices& services, EffectRoster roster = EffectRoster::standard());
     // Tears down whatever is still built; errors are dropped here, run() reports them.
@@ -68,8 +72,14 @@ private:
     std::optional<int> handle(const Message& message);
     void togglePause();
     void toggleFps();
-    void drawFpsBox();
-    void drawProgressBar();
+    // The box and the bar with their top-left corner at (x, y) of image; the box's text cut
+    // to clip when one is given (it must lie inside image).
+    void drawFpsBox(Helper::Image& image, int x, int y, const Helper::Rect* clip);
+    void drawProgressBar(Helper::Image& image, int x, int y);
+    // Where the screen shows rows above and below the frame (the display fills the screen
+    // with the frame): the overlays that fit there go there instead of over the frame.
+    bool fpsBoxInBand() const;
+    bool progressBarInBand() const;
     void present();
     // Moves the clock to time (the paused time while paused); returns time.
     double seekTo(double time);
@@ -95,6 +105,10 @@ private:
     double fps = 0.0;
     double fpsReference = 0.0;
     int frameCounter = 0;
+    // The display fills the screen with the frame; the screen's rows on show this frame.
+    bool fills = false;
+    int shownTop = 0;
+    int shownHeight = 0;
 
     AuthoringTools authoring;
 };

@@ -12,11 +12,13 @@
 #include "effects/PixelRoutines.h"
 #include "launcher/Launcher.h"
 #include "music/Music.h"
+#include "platform/NativeMessageBox.h"
 #include "platform/NativePlatform.h"
 #include "platform/SoundSystemSilent.h"
 #include "support/ArchiveDirectory.h"
 #include "support/ArchiveRAR.h"
 #include "support/BlitterMMX.h"
+#include "support/Exception.h"
 #include "support/Image32.h"
 #include "support/ImageTool.h"
 #include "support/Log.h"
@@ -136,6 +138,10 @@ bool DemoSetup::run()
     }
     if (commandLine.hasEntity("scale") && commandLine.getValue("scale") == "integer")
         device.setConfigValue("scale", "integer");
+    if (fillsWithFrame(commandLine)) {
+        device.setConfigValue("frametop", std::to_string(context->offsetY));
+        device.setConfigValue("frameheight", std::to_string(OffscreenStage::FRAME_HEIGHT));
+    }
     device.setConfigValue("title", TITLE);
     device.open();
 
@@ -153,11 +159,32 @@ bool DemoSetup::run()
         device.present(true);
     }
 
-    if (commandLine.hasEntity("nosound"))
-        context->music = new Music(std::make_unique<SoundSystemSilent>());
-    else
-        context->music = services.sound ? new Music(*services.sound) : new Music();
+    createMusic(commandLine);
     return true;
+}
+
+bool DemoSetup::fillsWithFrame(const CommandLineParser& commandLine)
+{
+    if (commandLine.hasEntity("modeswitch") || commandLine.hasEntity("border"))
+        return false;
+    return commandLine.hasEntity("zoom") || !commandLine.hasEntity("windowed");
+}
+
+void DemoSetup::createMusic(const CommandLineParser& commandLine)
+{
+    if (commandLine.hasEntity("nosound")) {
+        context->music = new Music(std::make_unique<SoundSystemSilent>());
+        return;
+    }
+    try {
+        context->music = services.sound ? new Music(*services.sound) : new Music();
+    } catch (const Helper::Exception& exception) {
+        // Asked where the viewer looks, not only said on standard error; No keeps the error.
+        if (std::string(exception.what()) != Music::INIT_FAILURE ||
+            !services.messageBox->ask(TITLE, std::string(exception.what()) + "\n" + PLAY_SILENTLY_QUESTION))
+            throw;
+        context->music = new Music(std::make_unique<SoundSystemSilent>());
+    }
 }
 
 void DemoSetup::loadIcon()

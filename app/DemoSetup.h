@@ -2,6 +2,7 @@
 
 #include "app/DemoServices.h"
 
+class CommandLineParser;
 struct DemoContext;
 
 // Creates the shared resources of the presentation in a fixed order and records them in the
@@ -24,6 +25,12 @@ public:
     DemoSetup(const DemoSetup&) = delete;
     DemoSetup& operator=(const DemoSetup&) = delete;
 
+    // Whether the display fills the screen (or a resizable window) with the frame: full screen
+    // without a mode change and zoomed windows, unless "/border" keeps the whole picture.
+    static bool fillsWithFrame(const CommandLineParser& commandLine);
+    // Shown when the sound device can not be opened, below the sound layer's own message.
+    static constexpr const char* PLAY_SILENTLY_QUESTION = "Play without sound?";
+
     // The start-up sequence; false when the viewer left the launcher.
     bool run();
     // Shows the launcher on a device of its own; true when the viewer chose to play.
@@ -32,6 +39,8 @@ public:
 private:
     // The windows' icon, from the archive when it has one.
     void loadIcon();
+    // The music player; without a sound device, silent when the viewer says so.
+    void createMusic(const CommandLineParser& commandLine);
 
     DemoContext* context;
     const DemoServices& services;

@@ -55,16 +55,19 @@ std::string TimeLine::text(double time, const Script& script)
     return line;
 }
 
-int TimeLine::lineRow(int offsetY, int lineHeight) { return offsetY >= lineHeight ? offsetY - lineHeight : 0; }
-
-int TimeLine::messageRow(int offsetY, int lineHeight)
+int TimeLine::lineRow(int offsetY, int lineHeight, int top)
 {
-    const int line = lineRow(offsetY, lineHeight);
-    return line >= lineHeight ? line - lineHeight : line + lineHeight;
+    return offsetY - lineHeight >= top ? offsetY - lineHeight : top;
+}
+
+int TimeLine::messageRow(int offsetY, int lineHeight, int top)
+{
+    const int line = lineRow(offsetY, lineHeight, top);
+    return line - lineHeight >= top ? line - lineHeight : line + lineHeight;
 }
 
 void TimeLine::draw(Helper::Image& screen, Helper::BitmapFont& font, int offsetX, int offsetY, const std::string& line,
-                    const std::string& message)
+                    const std::string& message, int shownTop)
 {
     const int height = font.getCellHeight();
     auto write = [&](int top, const std::string& words) {
@@ -78,7 +81,7 @@ void TimeLine::draw(Helper::Image& screen, Helper::BitmapFont& font, int offsetX
         font.drawText(screen, offsetX + 4, top, words, &clip);
     };
     if (!line.empty())
-        write(lineRow(offsetY, height), line);
+        write(lineRow(offsetY, height, shownTop), line);
     if (!message.empty())
-        write(messageRow(offsetY, height), message);
+        write(messageRow(offsetY, height, shownTop), message);
 }

@@ -10,13 +10,16 @@
 namespace {
 
 const char* const USAGE =
-    "Usage: quillmarsh [/skipconfig] [/windowed] [/zoom=N] [/scale=integer] [/modeswitch] [/display=N]\n"
-    "                  [/nosound] [/time=N] [/loop=A,B] [/web=HOST]\n"
+    "Usage: quillmarsh [/skipconfig] [/windowed] [/zoom=N] [/border] [/scale=integer] [/modeswitch]\n"
+    "                  [/display=N] [/nosound] [/time=N] [/loop=A,B] [/web=HOST]\n"
     "Quillmarsh, a real-time demo by Tessavine.\n"
     "\n"
     "  /skipconfig     no launcher\n"
     "  /windowed       a 512 x 384 window instead of full screen\n"
     "  /zoom=N         a window N times 512 x 384 (1 to 8), resizable\n"
+    "  /border         full screen and resized windows show the whole 512 x 384 picture; without\n"
+    "                  it they fill with the 512 x 256 frame (1920 x 960 on 1920 x 1080), the\n"
+    "                  counter, pause bar and time line above or below it\n"
     "  /scale=integer  enlarge by whole multiples only\n"
     "  /modeswitch     full screen in the first 32-bit mode of at least 512 x 384, unscaled\n"
     "  /display=N      full screen on monitor N (from 1); default: the one under the pointer\n"

@@ -23,9 +23,9 @@ extern "C" {
 
 #include "effects/OffscreenStage.h"
 #include "support/Archive.h"
+#include "support/CrispScaler.h"
 #include "support/Image32.h"
 #include "timeline/Script.h"
-#include "tools/export/CrispScaler.h"
 #include "tools/export/ExportOptions.h"
 #include "tools/export/Exporter.h"
 #include "tools/export/VideoEncoder.h"

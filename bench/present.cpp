@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "display/DirectDrawDevice2D.h"
+#include "platform/SdlDisplay.h"
 #include "platform/SdlPlatform.h"
 #include "platform/SdlScaling.h"
+#include "support/CrispScaler.h"
 #include "tests/common/XvfbServer.h"
 
 // Cost of showing one 512 x 384 frame: lock, write the frame, unlock, show. Over SDL's dummy
 // driver without vsync, on a private Xvfb windowed and full screen at the desktop's own size
-// (the renderer scales the picture), and the 16- and 24-bit conversions alone.
+// (scaled on the CPU where the renderer draws in software, else by the renderer), and the
+// 16- and 24-bit conversions alone.
 
 namespace {
 
@@ -52,10 +55,17 @@ void BM_PresentSdlDummy(benchmark::State& state)
 BENCHMARK(BM_PresentSdlDummy)->Unit(benchmark::kMicrosecond);
 
 // On Xvfb: range(0) x range(1) is the screen; 0 x 0 a 512 x 384 window on a 1024 x 768 screen.
-// range(3) = 1 scales by whole multiples only. range(2) = 1 waits for the refresh (60 Hz): CPU time over real time is
-// then the share of a core that showing frames takes. Process CPU time counts the renderer's own threads.
+// range(3): 0 fills the screen with the frame (the default), 1 the same by whole multiples only, 2 the whole
+// 512 x 384 picture (/border). range(4) = 1 makes the renderer scale even where it draws in software
+// (QUILL_PRESENT=gpu, the way before the CPU path). range(2) = 1 waits for the refresh (60 Hz): CPU time over real
+// time is then the share of a core that showing frames takes. Process CPU time counts the renderer's own threads.
+// The label names the path: "cpu" or SDL's render driver, and the OpenGL renderer (llvmpipe on Xvfb).
 void BM_PresentXvfb(benchmark::State& state)
 {
+    if (state.range(4))
+        setenv("QUILL_PRESENT", "gpu", 1);
+    else
+        unsetenv("QUILL_PRESENT");
     const bool windowed = state.range(0) == 0;
     const std::string screen =
         windowed ? "1024x768x24" : std::to_string(state.range(0)) + "x" + std::to_string(state.range(1)) + "x24";
@@ -69,6 +79,7 @@ void BM_PresentXvfb(benchmark::State& state)
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("DISPLAY", server.display.c_str(), 1);
     SdlPlatform::instance().setVsync(state.range(2) != 0);
+    std::string renderer;
     {
         DirectDrawDevice2D device;
         device.setConfigValue("width", "512");
@@ -77,32 +88,43 @@ void BM_PresentXvfb(benchmark::State& state)
             device.setConfigValue("fullscreen", "true");
             device.setConfigValue("desktop", "true");
         }
-        if (state.range(3))
+        if (state.range(3) == 1)
             device.setConfigValue("scale", "integer");
+        if (state.range(3) != 2) {
+            device.setConfigValue("frametop", "64");
+            device.setConfigValue("frameheight", "256");
+        }
         device.open();
         std::vector<uint32_t> frame = makeFrame();
         for (auto _ : state) {
             copyFrame(device.getImage(), frame);
             device.present(true);
         }
+        renderer = dynamic_cast<SdlDisplay&>(SdlPlatform::instance().getDisplay()).describeRenderer();
     }
+    unsetenv("QUILL_PRESENT");
     SdlPlatform::instance().setVsync(false);
     if (keptDriver.empty())
         unsetenv("SDL_VIDEODRIVER");
     else
         setenv("SDL_VIDEODRIVER", keptDriver.c_str(), 1);
+    static const char* const pictures[] = {"", " integer", " border"};
     state.SetLabel((windowed ? std::string("windowed 512x384") : "full screen " + screen) +
-                   (state.range(2) ? " vsync" : "") + (state.range(3) ? " integer" : ""));
+                   (state.range(2) ? " vsync" : "") + pictures[state.range(3)] + ", " + renderer);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PresentXvfb)
-    ->Args({0, 0, 0, 0})
-    ->Args({0, 0, 1, 0})
-    ->Args({1024, 768, 0, 0})
-    ->Args({1920, 1080, 0, 0})
-    ->Args({1920, 1080, 0, 1})
-    ->Args({1920, 1080, 1, 0})
-    ->Args({1920, 1080, 1, 1})
+    ->Args({0, 0, 0, 0, 0})
+    ->Args({0, 0, 1, 0, 0})
+    ->Args({1024, 768, 0, 0, 0})
+    ->Args({1920, 1080, 0, 0, 0})
+    ->Args({1920, 1080, 0, 1, 0})
+    ->Args({1920, 1080, 0, 2, 0})
+    ->Args({1920, 1080, 1, 0, 0})
+    ->Args({1920, 1080, 1, 1, 0})
+    ->Args({0, 0, 0, 0, 1})
+    ->Args({1920, 1080, 0, 0, 1})
+    ->Args({1920, 1080, 0, 2, 1})
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
@@ -167,7 +189,7 @@ void BM_PresentXvfbStep(benchmark::State& state)
             }
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
             if (step == 4) {
-                SdlScaling::draw(renderer, picture, 512, 384, false, stage);
+                SdlScaling::draw(renderer, picture, SDL_Rect{0, 0, 512, 384}, false, stage);
             } else if (step == 3) {
                 SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
                 SDL_SetRenderTarget(renderer, enlarged);
@@ -207,6 +229,33 @@ BENCHMARK(BM_PresentXvfbStep)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->MinTime(2.0);
+
+// The CPU path's scaling alone, as a 1920 x 1080 screen takes it: the frame's rows of the 512 x 288 part on show
+// (range(0) = 0), or all of it (1), next to a plain copy of the frame's output rows (2) as the anchor.
+void BM_ScaleOnCpu(benchmark::State& state)
+{
+    std::vector<uint32_t> source = makeFrame();
+    std::vector<uint32_t> target(1920 * 1080);
+    std::vector<uint32_t> copied(1920 * 1080, 0x123456u);
+    CrispScaler scaler(512, 288, 1920, 1080);
+    int top = 0;
+    int bottom = 1080;
+    if (state.range(0) != 1)
+        scaler.rowsReading(16, 272, top, bottom);
+    for (auto _ : state) {
+        if (state.range(0) == 2)
+            std::memcpy(target.data() + static_cast<size_t>(top) * 1920, copied.data(),
+                        static_cast<size_t>(bottom - top) * 1920 * 4);
+        else
+            scaler.scaleRows(source.data(), 512 * 4, target.data(), 1920 * 4, top, bottom);
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    static const char* const labels[] = {"frame rows", "whole screen", "memcpy of the frame's rows"};
+    state.SetLabel(labels[state.range(0)]);
+    state.SetItemsProcessed(state.iterations() * (bottom - top) * 1920);
+}
+BENCHMARK(BM_ScaleOnCpu)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 // The per-frame conversion of 16- and 24-bit displays, from the frame into a surface.
 void BM_Convert(benchmark::State& state)

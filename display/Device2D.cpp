@@ -14,3 +14,9 @@ void Device2D::setConfiguration(const Configuration& in) { configuration = in; }
 Point Device2D::getCursorPosition() { return Point(0, 0); }
 
 const std::vector<DisplayMode>& Device2D::getDisplayModes() { return displayModes; }
+
+void Device2D::getShownRows(int& top, int& height)
+{
+    top = 0;
+    height = getHeight();
+}

@@ -33,6 +33,9 @@ public:
     virtual void getPixelFormat(PixelFormat& out) = 0;
     virtual const std::vector<DisplayMode>& getDisplayModes();
     virtual Helper::Image* getImage() = 0;
+    // The rows of the image that are on show [top, top + height): all of them unless the
+    // device fills the screen with a frame inside the image.
+    virtual void getShownRows(int& top, int& height);
 
 protected:
     Configuration configuration;

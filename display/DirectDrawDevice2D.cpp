@@ -130,6 +130,12 @@ void DirectDrawDevice2D::open()
     }
 
     directDraw.getInterface()->setScaling(readOptional("scale") == "integer");
+    // A mode of its own shows the picture as it is; a window or the desktop may fill with the frame.
+    if (modeSwitch)
+        directDraw.getInterface()->setFrameRows(0, 0);
+    else
+        directDraw.getInterface()->setFrameRows(TextNumber::toInt(readOptional("frametop")),
+                                                TextNumber::toInt(readOptional("frameheight")));
     surface.initialize(directDraw.getInterface(), window.getHandle());
     surface.setFullscreen(modeSwitch);
     surface.resize(width, height);
@@ -277,6 +283,16 @@ Helper::Image* DirectDrawDevice2D::getImage()
     if (pixelFormat.format == FORMAT_ARGB8888)
         return &surface;
     return conversionImage.get();
+}
+
+void DirectDrawDevice2D::getShownRows(int& top, int& rows)
+{
+    NativeDisplay* display = directDraw.getInterface();
+    if (!isOpen || !display) {
+        Device2D::getShownRows(top, rows);
+        return;
+    }
+    display->getShownRows(top, rows);
 }
 
 int DirectDrawDevice2D::getOpenDeviceCount() { return openDevices; }

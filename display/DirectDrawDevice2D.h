@@ -15,7 +15,9 @@ class NativePlatform;
 // is not 32-bit. Configuration keys: "width", "height", "bpp", "fullscreen", "caption",
 // "title"; beyond those, read only when set: "desktop" ("true": full screen in the desktop's
 // own mode, the width x height picture scaled to fit), "scale" ("integer": whole multiples
-// only), "zoom" (a window 1 to 8 times the picture's size), "resizable" ("true").
+// only), "zoom" (a window 1 to 8 times the picture's size), "resizable" ("true"),
+// "frametop" and "frameheight" (rows of the picture holding a frame that fills the window or
+// the desktop, the rows around it shown as far as they fit at the frame's scale).
 class DirectDrawDevice2D : public Device2D {
 public:
     // Over the SDL platform.
@@ -36,6 +38,7 @@ public:
     void getPixelFormat(PixelFormat& out) override { out = pixelFormat; }
     const std::vector<DisplayMode>& getDisplayModes() override;
     Helper::Image* getImage() override;
+    void getShownRows(int& top, int& rows) override;
 
     static constexpr int MAX_ZOOM = 8;
 

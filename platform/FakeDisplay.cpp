@@ -201,3 +201,22 @@ NativeDisplayMode FakeDisplay::mode32(int width, int height)
 }
 
 NativeDisplayMode FakeDisplay::mode8(int width, int height) { return NativeDisplayMode{width, height, 8, 0, 0, 0}; }
+
+void FakeDisplay::setFrameRows(int top, int height)
+{
+    frameTop = top;
+    frameHeight = height;
+}
+
+void FakeDisplay::getShownRows(int& top, int& height)
+{
+    if (frameHeight <= 0) {
+        top = 0;
+        height = surfaceHeight;
+        return;
+    }
+    // As many rows as bandRows allows on each side, as far as the surface has them.
+    const int band = std::max(0, std::min({bandRows, frameTop, surfaceHeight - frameTop - frameHeight}));
+    top = frameTop - band;
+    height = frameHeight + 2 * band;
+}

@@ -33,6 +33,8 @@ public:
     void clearPrimary() override;
     void blitToWindow(NativeWindow* window) override;
     void setScaling(bool newIntegerOnly) override { integerOnly = newIntegerOnly; }
+    void setFrameRows(int top, int height) override;
+    void getShownRows(int& top, int& height) override;
     void releaseSurfaces() override;
 
     // Modes 16-bit 5-6-5, 16-bit 5-5-5, 24 and 32-bit with their usual masks.
@@ -82,6 +84,10 @@ public:
     int clears = 0;
     NativeWindow* blitWindow = nullptr;
     bool integerOnly = false;
+    // The frame's rows when set, and how many rows above and below it the window shows.
+    int frameTop = 0;
+    int frameHeight = 0;
+    int bandRows = 1 << 20;
 
     // The two buffers of the surfaces: index backIndex is the back surface. A flip swaps them;
     // the windowed primary is the window, copied from the back surface at each blit.

@@ -5,7 +5,7 @@
 
 #include "platform/NativeMessageBox.h"
 
-// Records every box instead of showing it.
+// Records every box and question instead of showing it.
 class FakeMessageBox : public NativeMessageBox {
 public:
     struct Shown {
@@ -14,6 +14,14 @@ public:
     };
 
     void show(const std::string& title, const std::string& text) override { shown.push_back({title, text}); }
+    bool ask(const std::string& title, const std::string& text) override
+    {
+        asked.push_back({title, text});
+        return answer;
+    }
 
     std::vector<Shown> shown;
+    std::vector<Shown> asked;
+    // What every question is answered.
+    bool answer = false;
 };

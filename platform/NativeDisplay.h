@@ -69,5 +69,11 @@ public:
     // with its aspect kept, centred on black; whole multiples only when integerOnly is set.
     virtual void blitToWindow(NativeWindow* window) = 0;
     virtual void setScaling(bool integerOnly) = 0;
+    // Windowed: rows [top, top + height) of the back surface hold the frame, which is then
+    // shown as large as the window allows; the rows above and below show only as far as they
+    // fit at the frame's scale. A height of 0 shows the whole back surface (the default).
+    virtual void setFrameRows(int top, int height) = 0;
+    // The rows of the back surface the window shows at its present size.
+    virtual void getShownRows(int& top, int& height) = 0;
     virtual void releaseSurfaces() = 0;
 };

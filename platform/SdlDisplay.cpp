@@ -1,6 +1,9 @@
 #include "platform/SdlDisplay.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -8,6 +11,31 @@
 #include "platform/SdlPlatform.h"
 #include "platform/SdlScaling.h"
 #include "platform/SdlWindow.h"
+#include "support/CrispScaler.h"
+
+namespace {
+
+constexpr unsigned GL_RENDERER_NAME = 0x1F01; // GL_RENDERER
+
+std::string lowerCase(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The OpenGL renderer string of the context a renderer has just made current, or "".
+std::string openGlRenderer()
+{
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(GL_RENDERER_NAME) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+bool samePart(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+} // namespace
 
 SdlDisplay::SdlDisplay(SdlPlatform& sdlPlatform) : platform(sdlPlatform) {}
 
@@ -15,6 +43,9 @@ SdlDisplay::~SdlDisplay() = default;
 
 bool SdlDisplay::loadLibrary()
 {
+    // Window pixels go to X directly: through an OpenGL texture they would cost more exactly
+    // where scaling runs on the CPU. The environment may still ask otherwise.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
         return true;
     // The display code's own message names no reason; this says what SDL found missing.
@@ -155,7 +186,34 @@ bool SdlDisplay::getDisplayMode(NativeDisplayMode& out)
     return true;
 }
 
-bool SdlDisplay::createRenderer()
+bool SdlDisplay::namesSoftwareRasteriser(const std::string& glRenderer)
+{
+    const std::string name = lowerCase(glRenderer);
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (name.find(software) != std::string::npos)
+            return true;
+    return false;
+}
+
+bool SdlDisplay::softwareRenderer() const
+{
+    SDL_RendererInfo info;
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0)
+        return false;
+    return (info.flags & SDL_RENDERER_SOFTWARE) || std::strcmp(info.name, "software") == 0 ||
+           namesSoftwareRasteriser(rendererName);
+}
+
+std::string SdlDisplay::describeRenderer() const
+{
+    SDL_RendererInfo info;
+    std::string name = onCpu ? "cpu" : renderer && SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "none";
+    if (!rendererName.empty())
+        name += " / " + rendererName;
+    return name;
+}
+
+bool SdlDisplay::createRenderer(bool forWindow)
 {
     releaseSurfaces();
     if (!window)
@@ -168,11 +226,32 @@ bool SdlDisplay::createRenderer()
     // An OpenGL renderer recreates a window made without OpenGL, at its creation position.
     if (owner)
         owner->restorePlacement();
+    SDL_RendererInfo info;
+    rendererName.clear();
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && std::strncmp(info.name, "opengl", 6) == 0)
+        rendererName = openGlRenderer();
+
+    // A renderer drawing in software scales a frame several times slower than the CPU does it
+    // into the window's own pixels. Only 32-bit windows: the frame's words are the window's.
+    const char* asked = std::getenv("QUILL_PRESENT");
+    const bool cpuAsked = asked && std::strcmp(asked, "cpu") == 0;
+    const bool gpuAsked = asked && std::strcmp(asked, "gpu") == 0;
+    const Uint32 windowFormat = SDL_GetWindowPixelFormat(window);
+    NativeDisplayMode desktop;
+    if (forWindow && !gpuAsked && (cpuAsked || softwareRenderer()) && getDisplayMode(desktop) &&
+        desktop.bitsPerPixel == 32 &&
+        (windowFormat == SDL_PIXELFORMAT_RGB888 || windowFormat == SDL_PIXELFORMAT_ARGB8888)) {
+        // The window's pixels and a renderer can not both draw into one window.
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        onCpu = true;
+    }
+
     // Renderers without a vsync of their own wait for the refresh here, so that a present
     // loop never spins a core. The software renderer reports vsync but does not wait.
-    SDL_RendererInfo info;
-    paced = platform.getVsync() && SDL_GetRendererInfo(renderer, &info) == 0 &&
-            (!(info.flags & SDL_RENDERER_PRESENTVSYNC) || (info.flags & SDL_RENDERER_SOFTWARE));
+    paced = platform.getVsync() &&
+            (onCpu || (SDL_GetRendererInfo(renderer, &info) == 0 &&
+                       (!(info.flags & SDL_RENDERER_PRESENTVSYNC) || (info.flags & SDL_RENDERER_SOFTWARE))));
     SDL_DisplayMode mode;
     int rate = 60;
     if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0)
@@ -184,6 +263,13 @@ bool SdlDisplay::createRenderer()
 
 bool SdlDisplay::createTexture(int width, int height)
 {
+    if (onCpu && width > 0 && height > 0) {
+        backPixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
+        textureWidth = width;
+        textureHeight = height;
+        pitch = width * 4;
+        return true;
+    }
     if (!renderer || width <= 0 || height <= 0)
         return false;
     NativeDisplayMode mode;
@@ -209,7 +295,7 @@ bool SdlDisplay::createTexture(int width, int height)
     return true;
 }
 
-bool SdlDisplay::createFlippingPrimary() { return createRenderer(); }
+bool SdlDisplay::createFlippingPrimary() { return createRenderer(false); }
 
 bool SdlDisplay::getAttachedBackBuffer()
 {
@@ -220,7 +306,7 @@ bool SdlDisplay::getAttachedBackBuffer()
     return createTexture(width, height);
 }
 
-bool SdlDisplay::createWindowedPrimary() { return createRenderer(); }
+bool SdlDisplay::createWindowedPrimary() { return createRenderer(true); }
 
 bool SdlDisplay::createBackSurface(int width, int height) { return createTexture(width, height); }
 
@@ -231,6 +317,10 @@ void SdlDisplay::createClipper(NativeWindow*)
 
 bool SdlDisplay::lockBack(void*& pixels)
 {
+    if (onCpu) {
+        pixels = backPixels.empty() ? nullptr : backPixels.data();
+        return pixels != nullptr;
+    }
     int texturePitch = 0;
     if (!texture)
         return false;
@@ -250,6 +340,11 @@ void SdlDisplay::unlockBack()
 void SdlDisplay::present()
 {
     SDL_RenderPresent(renderer);
+    pace();
+}
+
+void SdlDisplay::pace()
+{
     if (!paced)
         return;
     auto now = std::chrono::steady_clock::now();
@@ -278,12 +373,22 @@ void SdlDisplay::restorePrimary()
 {
     int width = textureWidth;
     int height = textureHeight;
-    if (createRenderer())
+    if (createRenderer(onCpu))
         createTexture(width, height);
 }
 
 void SdlDisplay::clearPrimary()
 {
+    if (onCpu) {
+        SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+        if (surface) {
+            SDL_FillRect(surface, nullptr, 0);
+            SDL_UpdateWindowSurface(window);
+        }
+        scaledInto = nullptr;
+        pace();
+        return;
+    }
     if (!renderer)
         return;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -291,22 +396,139 @@ void SdlDisplay::clearPrimary()
     present();
 }
 
+void SdlDisplay::setFrameRows(int top, int height)
+{
+    frameTop = top;
+    frameHeight = height;
+}
+
+SDL_Rect SdlDisplay::shownPart(int outputWidth, int outputHeight) const
+{
+    return SdlScaling::shownRows(textureWidth, textureHeight, frameTop, frameHeight, outputWidth, outputHeight,
+                                 integerOnly);
+}
+
+void SdlDisplay::getShownRows(int& top, int& height)
+{
+    int outputWidth = 0;
+    int outputHeight = 0;
+    if (window)
+        SDL_GetWindowSizeInPixels(window, &outputWidth, &outputHeight);
+    const SDL_Rect shown = shownPart(outputWidth, outputHeight);
+    top = shown.y;
+    height = shown.h;
+}
+
 void SdlDisplay::blitToWindow(NativeWindow*)
 {
+    if (onCpu) {
+        blitOnCpu();
+        return;
+    }
     // A window has no flip to report the loss through: make the surfaces again and go on.
     if (lost)
         restorePrimary();
     if (!renderer || !texture || locked)
         return;
-    if (!SdlScaling::draw(renderer, texture, textureWidth, textureHeight, integerOnly, stage)) {
+    int outputWidth = 0;
+    int outputHeight = 0;
+    if (SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0 ||
+        !SdlScaling::draw(renderer, texture, shownPart(outputWidth, outputHeight), integerOnly, stage)) {
         sdlFailed("SDL_RenderCopy");
         return;
     }
     present();
 }
 
+void SdlDisplay::blitOnCpu()
+{
+    SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!surface || backPixels.empty()) {
+        sdlFailed("SDL_GetWindowSurface");
+        return;
+    }
+    const SDL_Rect shown = shownPart(surface->w, surface->h);
+    const SDL_Rect target = SdlScaling::fit(shown.w, shown.h, surface->w, surface->h, integerOnly);
+    const unsigned exposures = owner ? owner->getExposures() : 0;
+    // A new window surface (first show, resize), another part shown, or an uncovered window:
+    // everything again.
+    const bool whole = !scaler || surface != scaledInto || !samePart(shown, scaledShown) ||
+                       !samePart(target, scaledTarget) || exposures != seenExposures;
+    if (whole) {
+        scaler = std::make_unique<CrispScaler>(shown.w, shown.h, std::max(target.w, 1), std::max(target.h, 1));
+        scaledInto = surface;
+        scaledShown = shown;
+        scaledTarget = target;
+        seenExposures = exposures;
+        shownBefore.clear();
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        sdlFailed("SDL_LockSurface");
+        return;
+    }
+    const uint32_t* source = backPixels.data() + static_cast<ptrdiff_t>(shown.y) * textureWidth;
+    const ptrdiff_t sourcePitch = static_cast<ptrdiff_t>(textureWidth) * 4;
+    uint32_t* picture = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                    static_cast<ptrdiff_t>(target.y) * surface->pitch) +
+                        target.x;
+
+    // Source rows (of the shown part) to scale again: the frame always, the rows around it only
+    // when they differ from what is on show.
+    std::vector<SDL_Rect> sent;
+    auto send = [&](int first, int last) {
+        int top = 0;
+        int bottom = 0;
+        scaler->rowsReading(first, last, top, bottom);
+        if (top >= bottom)
+            return;
+        scaler->scaleRows(source, sourcePitch, picture, surface->pitch, top, bottom);
+        sent.push_back(SDL_Rect{target.x, target.y + top, target.w, bottom - top});
+    };
+    const size_t rowWords = static_cast<size_t>(textureWidth);
+    const int frameFirst = frameHeight > 0 ? std::clamp(frameTop - shown.y, 0, shown.h) : 0;
+    const int frameLast = frameHeight > 0 ? std::clamp(frameTop + frameHeight - shown.y, 0, shown.h) : shown.h;
+    if (whole) {
+        SDL_FillRect(surface, nullptr, 0);
+        send(0, shown.h);
+    } else {
+        // Each band apart: its changed rows from the first to the last.
+        for (const auto& [bandFirst, bandLast] : {std::pair{0, frameFirst}, std::pair{frameLast, shown.h}}) {
+            int changedFirst = bandLast;
+            int changedLast = bandFirst;
+            for (int y = bandFirst; y < bandLast; ++y) {
+                if (std::memcmp(source + static_cast<size_t>(y) * rowWords, shownBefore.data() + y * rowWords,
+                                rowWords * 4) != 0) {
+                    changedFirst = std::min(changedFirst, y);
+                    changedLast = y + 1;
+                }
+            }
+            if (changedFirst < changedLast)
+                send(changedFirst, changedLast);
+        }
+        send(frameFirst, frameLast);
+    }
+    // What the bands show now; the frame's rows are never compared.
+    shownBefore.resize(static_cast<size_t>(shown.h) * rowWords);
+    for (int y = 0; y < shown.h; ++y)
+        if (y < frameFirst || y >= frameLast)
+            std::memcpy(shownBefore.data() + static_cast<size_t>(y) * rowWords,
+                        source + static_cast<size_t>(y) * rowWords, rowWords * 4);
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    const int result = whole ? SDL_UpdateWindowSurface(window)
+                             : SDL_UpdateWindowSurfaceRects(window, sent.data(), static_cast<int>(sent.size()));
+    if (result != 0)
+        sdlFailed("SDL_UpdateWindowSurface");
+    pace();
+}
+
 void SdlDisplay::releaseSurfaces()
 {
+    onCpu = false;
+    backPixels.clear();
+    scaler.reset();
+    scaledInto = nullptr;
+    shownBefore.clear();
     if (stage)
         SDL_DestroyTexture(stage);
     stage = nullptr;

@@ -1,17 +1,24 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <SDL.h>
 
 #include "platform/NativeDisplay.h"
 
+class CrispScaler;
 class SdlPlatform;
 class SdlWindow;
 
 // The display over SDL2: modes of the first screen, full screen with a mode change or a
 // normal window, and a streaming texture in the display's pixel format as the back surface,
-// shown scaled to the window through a renderer.
+// shown scaled to the window through a renderer. Where the renderer draws in software, a
+// window's back surface is plain memory instead, scaled on the CPU straight into the window's
+// own pixels; only the rows that changed are scaled and sent. QUILL_PRESENT=cpu or gpu
+// chooses either way regardless.
 class SdlDisplay : public NativeDisplay {
 public:
     explicit SdlDisplay(SdlPlatform& platform);
@@ -42,6 +49,8 @@ public:
     void clearPrimary() override;
     void blitToWindow(NativeWindow* window) override;
     void setScaling(bool newIntegerOnly) override { integerOnly = newIntegerOnly; }
+    void setFrameRows(int top, int height) override;
+    void getShownRows(int& top, int& height) override;
     void releaseSurfaces() override;
 
     // The renderer lost its textures (device reset); the next show recreates them.
@@ -51,11 +60,22 @@ public:
     static NativeDisplayMode describe(const SDL_DisplayMode& mode);
     // The texture format the display code's pixels are written in for a display mode.
     static Uint32 textureFormatFor(const NativeDisplayMode& mode);
+    // Whether an OpenGL renderer string names one of Mesa's software rasterisers.
+    static bool namesSoftwareRasteriser(const std::string& glRenderer);
+    // SDL's render driver, and the OpenGL renderer behind it where there is one ("opengl /
+    // llvmpipe (LLVM 15.0.6, 256 bits)"); "cpu" while windows are scaled on the CPU.
+    std::string describeRenderer() const;
+    bool scalesOnCpu() const { return onCpu; }
 
 private:
-    bool createRenderer();
+    // forWindow: a window's primary, which may go to the CPU instead of the renderer.
+    bool createRenderer(bool forWindow);
     bool createTexture(int width, int height);
     void present();
+    void pace();
+    bool softwareRenderer() const;
+    SDL_Rect shownPart(int outputWidth, int outputHeight) const;
+    void blitOnCpu();
 
     SdlPlatform& platform;
     SdlWindow* owner = nullptr;
@@ -77,4 +97,19 @@ private:
     int32_t pitch = 0;
     bool locked = false;
     bool lost = false;
+    int frameTop = 0;
+    int frameHeight = 0;
+    std::string rendererName;
+
+    // Scaling on the CPU: the back surface in memory, the scaler for the window's present
+    // size, and the rows around the frame as they were last shown (to send them only when an
+    // overlay there changed).
+    bool onCpu = false;
+    std::vector<uint32_t> backPixels;
+    std::unique_ptr<CrispScaler> scaler;
+    SDL_Surface* scaledInto = nullptr;
+    SDL_Rect scaledShown{};
+    SDL_Rect scaledTarget{};
+    std::vector<uint32_t> shownBefore;
+    unsigned seenExposures = 0;
 };

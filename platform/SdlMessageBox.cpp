@@ -24,3 +24,20 @@ void SdlMessageBox::show(const std::string& title, const std::string& text)
     if (displayAvailable())
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
 }
+
+bool SdlMessageBox::ask(const std::string& title, const std::string& text)
+{
+    if (!displayAvailable())
+        return false;
+    enum { NO = 0, YES = 1 };
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, NO, "No"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, YES, "Yes"},
+    };
+    const SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, nullptr, title.c_str(), text.c_str(),
+                                 SDL_arraysize(buttons), buttons, nullptr};
+    int chosen = NO;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0)
+        return false;
+    return chosen == YES;
+}

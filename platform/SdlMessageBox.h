@@ -7,6 +7,8 @@
 class SdlMessageBox : public NativeMessageBox {
 public:
     void show(const std::string& title, const std::string& text) override;
+    // Without a display nobody can answer: No, silently (the error that follows says it all).
+    bool ask(const std::string& title, const std::string& text) override;
 
     // True when a desktop display is reachable (not a headless SDL video driver).
     static bool displayAvailable();

@@ -35,9 +35,27 @@ int SdlScaling::prescale(int width, int height, const SDL_Rect& target)
     return std::max({1, (target.w + width - 1) / width, (target.h + height - 1) / height});
 }
 
-bool SdlScaling::draw(SDL_Renderer* renderer, SDL_Texture* picture, int width, int height, bool integerOnly,
+SDL_Rect SdlScaling::shownRows(int width, int height, int frameTop, int frameHeight, int outputWidth, int outputHeight,
+                               bool integerOnly)
+{
+    SDL_Rect whole{0, 0, width, height};
+    if (frameHeight <= 0 || frameTop < 0 || frameTop + frameHeight > height)
+        return whole;
+    const SDL_Rect frame = fit(width, frameHeight, outputWidth, outputHeight, integerOnly);
+    if (frame.h <= 0)
+        return whole;
+    // Whole rows of the picture the output's height holds at the frame's scale.
+    const int64_t rows = int64_t{outputHeight} * frameHeight / frame.h;
+    const int64_t band =
+        std::clamp<int64_t>((rows - frameHeight) / 2, 0, std::min(frameTop, height - frameTop - frameHeight));
+    return SDL_Rect{0, frameTop - static_cast<int>(band), width, frameHeight + 2 * static_cast<int>(band)};
+}
+
+bool SdlScaling::draw(SDL_Renderer* renderer, SDL_Texture* picture, const SDL_Rect& shown, bool integerOnly,
                       SDL_Texture*& stage)
 {
+    const int width = shown.w;
+    const int height = shown.h;
     int outputWidth = 0;
     int outputHeight = 0;
     if (SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0)
@@ -63,7 +81,7 @@ bool SdlScaling::draw(SDL_Renderer* renderer, SDL_Texture* picture, int width, i
         }
         // Without render targets the smooth step works from the picture itself.
         if (stage && SDL_SetRenderTarget(renderer, stage) == 0) {
-            SDL_RenderCopy(renderer, picture, nullptr, nullptr);
+            SDL_RenderCopy(renderer, picture, &shown, nullptr);
             SDL_SetRenderTarget(renderer, nullptr);
             source = stage;
         }
@@ -75,5 +93,5 @@ bool SdlScaling::draw(SDL_Renderer* renderer, SDL_Texture* picture, int width, i
     }
     if (multiple != 0)
         SDL_SetTextureScaleMode(source, SDL_ScaleModeLinear);
-    return SDL_RenderCopy(renderer, source, nullptr, &target) == 0;
+    return SDL_RenderCopy(renderer, source, source == picture ? &shown : nullptr, &target) == 0;
 }

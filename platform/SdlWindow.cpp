@@ -103,6 +103,12 @@ bool SdlWindow::peekMessage(NativeMessage& out)
 
 void SdlWindow::getCursorPosition(int& x, int& y)
 {
+    // Over the window, the position its own motion events left: under X11 SDL caches the global
+    // position and refreshes it only on raw input events, which a moved pointer need not send.
+    if (window && SDL_GetMouseFocus() == window) {
+        SDL_GetMouseState(&x, &y);
+        return;
+    }
     int globalX = 0;
     int globalY = 0;
     int windowX = 0;
@@ -218,7 +224,10 @@ void SdlWindow::translate(const SDL_Event& event)
         }
         case SDL_WINDOWEVENT_FOCUS_LOST: push(WM_ACTIVATE, WA_INACTIVE, 0); break;
         case SDL_WINDOWEVENT_CLOSE: push(WM_CLOSE, 0, 0); break;
-        case SDL_WINDOWEVENT_EXPOSED: push(WM_PAINT, 0, 0); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            ++exposures;
+            push(WM_PAINT, 0, 0);
+            break;
         default: break;
         }
         break;

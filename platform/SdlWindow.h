@@ -35,6 +35,8 @@ public:
     // The X11 window id, 0 under other video drivers.
     unsigned long getX11Window() const;
     uint32_t getId() const { return id; }
+    // How many times the window was uncovered and has to be drawn again.
+    unsigned getExposures() const { return exposures; }
     // Turns one SDL event addressed to this window into native messages.
     void translate(const SDL_Event& event);
 
@@ -47,5 +49,6 @@ private:
     int placedX = 0;
     int placedY = 0;
     int32_t lastKeyData = 1;
+    unsigned exposures = 0;
     std::deque<NativeMessage> pending;
 };

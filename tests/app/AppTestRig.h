@@ -90,7 +90,15 @@ public:
         events.push_back("box " + title + ": " + text);
         shown.push_back({title, text});
     }
+    bool ask(const std::string& title, const std::string& text) override
+    {
+        events.push_back("question " + title + ": " + text);
+        asked.push_back({title, text});
+        return answer;
+    }
     std::vector<std::pair<std::string, std::string>> shown;
+    std::vector<std::pair<std::string, std::string>> asked;
+    bool answer = false;
 
 private:
     Events& events;

@@ -162,7 +162,8 @@ TEST_F(DemoTest, ArrowKeysSeekOneSecondWithinTheScript)
 
 TEST_F(DemoTest, FramesPerSecondBoxShowsMeasuresAndReadsNotAvailableWhilePaused)
 {
-    startDemo();
+    // The whole picture: the overlays stand in the frame.
+    startDemo("/skipconfig /border");
     step(1000);
     press('f');
     step(); // shown at 1.000: fps 0 until the first measurement, five frames later
@@ -196,7 +197,8 @@ TEST_F(DemoTest, FramesPerSecondBoxShowsMeasuresAndReadsNotAvailableWhilePaused)
 
 TEST_F(DemoTest, FramesPerSecondKeepTheLastFigureWhileTheClockStandsStill)
 {
-    startDemo();
+    // The whole picture: the overlays stand in the frame.
+    startDemo("/skipconfig /border");
     step(1000);
     press('f');
     step();
@@ -225,7 +227,8 @@ TEST_F(DemoTest, FramesPerSecondKeepTheLastFigureWhileTheClockStandsStill)
 
 TEST_F(DemoTest, ProgressBarMarksThePausedTime)
 {
-    startDemo();
+    // The whole picture: the overlays stand in the frame.
+    startDemo("/skipconfig /border");
     step(5000);
     press('p');
     step();
@@ -239,6 +242,59 @@ TEST_F(DemoTest, ProgressBarMarksThePausedTime)
         }
     }
     EXPECT_EQ(framePixel(100, 247), PAINT);
+}
+
+TEST_F(DemoTest, FillingTheScreenPutsTheOverlaysInTheRowsAroundTheFrameWhereTheyFit)
+{
+    // The display shows `band` rows of the screen above and below the frame (64..319).
+    struct Case {
+        const char* commandLine;
+        int band;
+        bool boxInBand;
+        bool barInBand;
+    } cases[] = {
+        {"/skipconfig", 16, true, true}, // 1920 x 1080: a line of text each side
+        {"/skipconfig", 64, true, true}, // the whole picture shows
+        {"/skipconfig", 8, false, true}, // room for the bar only
+        {"/skipconfig", 7, false, false},
+        {"/skipconfig", 0, false, false}, // wider than 2:1
+        {"/skipconfig /zoom=2", 16, true, true},
+        {"/skipconfig /border", 64, false, false},
+        {"/skipconfig /windowed", 64, false, false},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.commandLine) + " band " + std::to_string(c.band);
+        rig.platform.display.bandRows = c.band;
+        startDemo(c.commandLine);
+        step(5000);
+        press('f');
+        step();
+        press('p');
+        step();
+        const Helper::Image& screen = *demo->getContext().screen;
+        // The box's background (between the letters) at the right end of the line above the
+        // frame, or at its usual place in the frame; the bar's in the last rows shown, or in
+        // the frame's.
+        auto boxAt = [](const Helper::Image& image, int left, int top) {
+            int count = 0;
+            for (int y = top + 2; y <= top + 10; ++y)
+                count +=
+                    static_cast<int>(std::count(image.getRow(y) + left + 2, image.getRow(y) + left + 55, 0x550000u));
+            return count > 0;
+        };
+        EXPECT_EQ(boxAt(screen, 456, 48), c.boxInBand) << name;
+        EXPECT_EQ(boxAt(*demo->getContext().frame, 0, 0), !c.boxInBand) << name;
+        EXPECT_EQ(screen.getRow(64 + 5)[470], PAINT) << name;
+        if (c.band >= 5) {
+            EXPECT_EQ(screen.getRow(320 + c.band - 5)[100] == 0x550000u, c.barInBand) << name;
+        }
+        EXPECT_EQ(framePixel(100, 250) == 0x550000u, !c.barInBand) << name;
+        // Rows that do not show get nothing.
+        if (c.band < 64 && c.band >= 16) {
+            EXPECT_EQ(screen.getRow(64 - c.band - 1)[470], 0u) << name;
+        }
+        demo.reset();
+    }
 }
 
 TEST_F(DemoTest, OneMessageIsHandledPerFrame)
@@ -407,7 +463,8 @@ TEST_F(DemoTest, MissingFilesEndTheRunWithTheirMessage)
     } cases[] = {
         {"song", [&] { rig.sound.missingFiles.push_back("quillmarsh.mp3"); }, "Could not load the song quillmarsh.mp3"},
         {"script root", [&] { data.writeText("script.kzml", "<notscript></notscript>"); }, "Root-tag must be <script>"},
-        {"sound output", [&] { rig.sound.initResult = false; }, "Music::Music; Could not intialize fmod"},
+        {"sound output", [&] { rig.sound.initResult = false; },
+         "Music::Music; Could not intialize fmod\nWithout a sound device, /nosound plays the show silently."},
     };
     for (const Case& c : cases) {
         rig.messageBox.shown.clear();
@@ -421,6 +478,37 @@ TEST_F(DemoTest, MissingFilesEndTheRunWithTheirMessage)
         EXPECT_EQ(rig.messageBox.shown[0].first, "Helper::Exception");
         EXPECT_EQ(rig.messageBox.shown[0].second, c.message);
     }
+}
+
+TEST_F(DemoTest, WithoutASoundDeviceTheViewerIsAskedToPlaySilently)
+{
+    rig.sound.initResult = false;
+    // No (or Escape): the error, with the switch that helps as its second line.
+    services = rig.services("/skipconfig");
+    EXPECT_EQ(Demo(services, roster()).run(), Demo::EXIT_EXCEPTION);
+    ASSERT_EQ(rig.messageBox.asked.size(), 1u);
+    EXPECT_EQ(rig.messageBox.asked[0].second, "Music::Music; Could not intialize fmod\nPlay without sound?");
+    ASSERT_EQ(rig.messageBox.shown.size(), 1u);
+    EXPECT_EQ(rig.messageBox.shown[0].second,
+              "Music::Music; Could not intialize fmod\nWithout a sound device, /nosound plays the show silently.");
+
+    // Yes: the show plays to its end on the silent clock (the last second of it), which only
+    // needs the song to be there.
+    data.writeText("quillmarsh.mp3", "never decoded");
+    rig.messageBox.asked.clear();
+    rig.messageBox.shown.clear();
+    rig.messageBox.answer = true;
+    services = rig.services("/skipconfig /time=9");
+    EXPECT_EQ(Demo(services, roster()).run(), Demo::EXIT_END);
+    EXPECT_EQ(rig.messageBox.asked.size(), 1u);
+    EXPECT_TRUE(rig.messageBox.shown.empty());
+
+    // Other errors of the music player are not questions.
+    rig.sound.initResult = true;
+    rig.sound.missingFiles.push_back("quillmarsh.mp3");
+    rig.messageBox.asked.clear();
+    EXPECT_EQ(Demo(services, roster()).run(), Demo::EXIT_EXCEPTION);
+    EXPECT_TRUE(rig.messageBox.asked.empty());
 }
 
 TEST_F(DemoTest, CorruptArchiveIsReadInsteadOfTheFolder)

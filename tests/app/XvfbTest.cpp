@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "tests/app/Process.h"
 #include "tests/app/XServer.h"
@@ -131,6 +134,82 @@ TEST_F(OnXServer, FullScreenCoversTheScreenWithThePictureScaledAndCentred)
     EXPECT_EQ(program->wait(30), 3) << Process::readFile(errorFile);
 }
 
+// The smallest box holding every pixel of `shot` that `lit` picks in rows [top, bottom):
+// {left, top, right + 1, bottom + 1}, or all -1 when none.
+std::array<int, 4> litBox(const std::vector<uint32_t>& shot, int width, int top, int bottom,
+                          const std::function<bool(uint32_t)>& lit)
+{
+    std::array<int, 4> box{-1, -1, -1, -1};
+    for (int py = top; py < bottom; ++py)
+        for (int px = 0; px < width; ++px)
+            if (lit(shot[static_cast<size_t>(py) * width + px])) {
+                box[0] = box[0] < 0 ? px : std::min(box[0], px);
+                box[1] = box[1] < 0 ? py : box[1];
+                box[2] = std::max(box[2], px + 1);
+                box[3] = py + 1;
+            }
+    return box;
+}
+
+bool near(const std::array<int, 4>& got, const std::array<int, 4>& expected)
+{
+    for (size_t i = 0; i < 4; ++i)
+        if (std::abs(got[i] - expected[i]) > 1)
+            return false;
+    return true;
+}
+
+TEST_F(OnXServer, FullScreenFillsWithTheFrameAndTheOverlaysGoInTheBands)
+{
+    x = std::make_unique<XServer>(1920, 1080);
+    auto program = start({"/skipconfig", "/time=20"});
+    auto demo = x->waitForWindow(TITLE, 1920, 1080, 30);
+    ASSERT_TRUE(demo) << Process::readFile(errorFile);
+    pointAt(*demo, 960, 540);
+    pause(1000);
+    auto isLit = [](uint32_t p) { return p != 0; };
+    // The frame, 1920 x 960 from row 60; nothing in the bands yet.
+    const auto plain = x->screenshot(*demo);
+    EXPECT_TRUE(near(litBox(plain, 1920, 0, 1080, isLit), {0, 60, 1920, 1020}));
+
+    xdotool({"key", "f"});
+    pause(300);
+    xdotool({"key", "t"});
+    pause(300);
+    xdotool({"key", "p"});
+    pause(1000);
+    const auto shot = x->screenshot(*demo);
+    auto isBox = [](uint32_t p) { return p == 0x550000u; };
+    // The counter's box at the right end of the band above (columns 458..510 of 512, rows
+    // 50..58 of the picture's 48..63 on show), the time line's text at its left end.
+    const auto box = litBox(shot, 1920, 0, 60, isBox);
+    EXPECT_TRUE(near(box, {1718, 8, 1916, 41})) << box[0] << "," << box[1] << " " << box[2] << "," << box[3];
+    const auto line = litBox(shot, 1920, 0, 60, [](uint32_t p) { return p != 0 && p != 0x550000u; });
+    EXPECT_GE(line[0], 0) << "no time line above the frame";
+    EXPECT_LT(line[0], 100);
+    // The pause bar in the band below: rows 328..333 of the picture, 1050..1072 on the screen.
+    const auto bar = litBox(shot, 1920, 1020, 1080, isBox);
+    EXPECT_TRUE(near(bar, {15, 1050, 1905, 1073})) << bar[0] << "," << bar[1] << " " << bar[2] << "," << bar[3];
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(program->wait(30), 3) << Process::readFile(errorFile);
+}
+
+TEST_F(OnXServer, BorderKeepsTheWholePictureOnTheScreen)
+{
+    x = std::make_unique<XServer>(1920, 1080);
+    auto program = start({"/skipconfig", "/border", "/time=20"});
+    auto demo = x->waitForWindow(TITLE, 1920, 1080, 30);
+    ASSERT_TRUE(demo) << Process::readFile(errorFile);
+    pause(1000);
+    // 1440 x 1080 from column 240, the frame 1440 x 720 in it from row 180.
+    const auto shot = x->screenshot(*demo);
+    const auto frame = litBox(shot, 1920, 0, 1080, [](uint32_t p) { return p != 0; });
+    EXPECT_TRUE(near(frame, {240, 180, 1680, 900}))
+        << frame[0] << "," << frame[1] << " " << frame[2] << "," << frame[3];
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(program->wait(30), 3) << Process::readFile(errorFile);
+}
+
 TEST_F(OnXServer, ZoomedWindowIsResizedAndThePictureKeepsItsAspect)
 {
     x = std::make_unique<XServer>(1600, 1200);
@@ -139,7 +218,7 @@ TEST_F(OnXServer, ZoomedWindowIsResizedAndThePictureKeepsItsAspect)
     ASSERT_TRUE(demo) << Process::readFile(errorFile);
     EXPECT_EQ(demo->x, 288);
     EXPECT_EQ(demo->y, 216);
-    // The viewer drags the window wide and low: the picture is 400 x 300 in its middle.
+    // The viewer drags the window wide and low: the frame fills its height, 600 x 300 in its middle.
     XResizeWindow(x->display, demo->id, 800, 300);
     XFlush(x->display);
     auto resized = x->waitForWindow(TITLE, 800, 300, 10);
@@ -147,14 +226,11 @@ TEST_F(OnXServer, ZoomedWindowIsResizedAndThePictureKeepsItsAspect)
     pause(1000);
     const auto shot = x->screenshot(*resized);
     for (int y : {10, 150, 290}) {
-        EXPECT_EQ(at(shot, 800, 100, y), 0u) << y;
-        EXPECT_EQ(at(shot, 800, 700, y), 0u) << y;
+        EXPECT_EQ(at(shot, 800, 98, y), 0u) << y;
+        EXPECT_EQ(at(shot, 800, 701, y), 0u) << y;
     }
-    int lit = 0;
-    for (int y = 0; y < 300; ++y)
-        for (int px = 200; px < 600; ++px)
-            lit += at(shot, 800, px, y) != 0;
-    EXPECT_GT(lit, 400 * 150 / 2);
+    const auto frame = litBox(shot, 800, 0, 300, [](uint32_t p) { return p != 0; });
+    EXPECT_TRUE(near(frame, {100, 0, 700, 300})) << frame[0] << "," << frame[1] << " " << frame[2] << "," << frame[3];
     xdotool({"key", "Escape"});
     EXPECT_EQ(program->wait(30), 3) << Process::readFile(errorFile);
 }

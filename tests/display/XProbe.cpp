@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -99,4 +100,27 @@ bool XProbe::iconSize(unsigned long window, int& width, int& height)
     }
     XFree(data);
     return width > 0;
+}
+
+bool XProbe::pixels(unsigned long window, std::vector<uint32_t>& out, int& width, int& height)
+{
+    if (!connection)
+        return false;
+    XSync(as(connection), False);
+    const ::Window drawable = window ? window : DefaultRootWindow(as(connection));
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(as(connection), drawable, &attributes))
+        return false;
+    XImage* image = XGetImage(as(connection), drawable, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    width = attributes.width;
+    height = attributes.height;
+    out.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            out[static_cast<size_t>(y) * width + x] = static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
+    XDestroyImage(image);
+    return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // A small X client of the test's own, apart from the code under test: Xlib's names (Window,
 // Display) collide with the display classes, so only plain types cross this header.
@@ -21,6 +23,8 @@ public:
     // Puts the pointer at a root position (of the given X screen).
     void movePointer(int x, int y);
     void movePointer(int screen, int x, int y);
+    // A window's pixels (0 for the root of the default screen) as 0xRRGGBB, row by row.
+    bool pixels(unsigned long window, std::vector<uint32_t>& out, int& width, int& height);
     // Whether a window carries an icon (_NET_WM_ICON), and the size of its largest picture.
     bool iconSize(unsigned long window, int& width, int& height);
 

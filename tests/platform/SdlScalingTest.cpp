@@ -37,8 +37,8 @@ std::vector<uint32_t> drawStripes(int outputWidth, int outputHeight, bool intege
     SDL_UnlockTexture(picture);
     SDL_Texture* stage = nullptr;
     // Twice: the second frame reuses the stage.
-    EXPECT_TRUE(SdlScaling::draw(renderer, picture, 512, 384, integerOnly, stage));
-    EXPECT_TRUE(SdlScaling::draw(renderer, picture, 512, 384, integerOnly, stage));
+    EXPECT_TRUE(SdlScaling::draw(renderer, picture, SDL_Rect{0, 0, 512, 384}, integerOnly, stage));
+    EXPECT_TRUE(SdlScaling::draw(renderer, picture, SDL_Rect{0, 0, 512, 384}, integerOnly, stage));
     SDL_RenderPresent(renderer);
     std::vector<uint32_t> result(static_cast<size_t>(outputWidth) * outputHeight);
     for (int y = 0; y < outputHeight; ++y)
@@ -108,6 +108,48 @@ TEST(SdlScaling, PictureFillsWhatFitsWithItsAspectCentred)
         EXPECT_TRUE(got == c.expected) << c.outputWidth << "x" << c.outputHeight << ": " << text(got);
         EXPECT_EQ(SdlScaling::prescale(512, 384, got), c.prescale) << c.outputWidth << "x" << c.outputHeight;
     }
+}
+
+TEST(SdlScaling, TheFrameFillsTheOutputAndTheRowsAroundItShowAsFarAsTheyFit)
+{
+    // The 512 x 256 frame in rows 64..319 of the 512 x 384 picture.
+    struct Case {
+        int outputWidth, outputHeight;
+        bool integerOnly;
+        int top, rows;  // the rows shown
+        SDL_Rect frame; // where the frame lands
+    } cases[] = {
+        // 1920 x 960 frame, 60 output rows (16 picture rows at 3.75x) above and below.
+        {1920, 1080, false, 48, 288, {0, 60, 1920, 960}},
+        // Room for the whole picture: today's picture at twice its size.
+        {1024, 768, false, 0, 384, {0, 128, 1024, 512}},
+        {1280, 1024, false, 0, 384, {0, 192, 1280, 640}},
+        // Wider than 2:1: no band, the frame fills the height.
+        {2560, 1080, false, 64, 256, {200, 0, 2160, 1080}},
+        {800, 300, false, 64, 256, {100, 0, 600, 300}},
+        // A window resized taller: the frame fills its width.
+        {800, 1000, false, 0, 384, {0, 300, 800, 400}},
+        // Whole multiples: 3 x at 1920 x 1080, 1536 x 768 and 52 picture rows each side.
+        {1920, 1080, true, 12, 360, {192, 156, 1536, 768}},
+    };
+    for (const Case& c : cases) {
+        const std::string name =
+            std::to_string(c.outputWidth) + "x" + std::to_string(c.outputHeight) + (c.integerOnly ? " integer" : "");
+        const SDL_Rect shown = SdlScaling::shownRows(512, 384, 64, 256, c.outputWidth, c.outputHeight, c.integerOnly);
+        EXPECT_EQ(shown.x, 0) << name;
+        EXPECT_EQ(shown.w, 512) << name;
+        EXPECT_EQ(shown.y, c.top) << name;
+        EXPECT_EQ(shown.h, c.rows) << name;
+        // The shown part fitted to the output puts the frame where it fits alone.
+        const SDL_Rect fitted = SdlScaling::fit(shown.w, shown.h, c.outputWidth, c.outputHeight, c.integerOnly);
+        const SDL_Rect frame{fitted.x, fitted.y + (64 - shown.y) * fitted.h / shown.h, fitted.w,
+                             256 * fitted.h / shown.h};
+        EXPECT_TRUE(frame == c.frame) << name << ": " << text(frame);
+        EXPECT_TRUE(SdlScaling::fit(512, 256, c.outputWidth, c.outputHeight, c.integerOnly) == c.frame) << name;
+    }
+    // No frame, or one outside the picture: the whole picture.
+    EXPECT_TRUE(SdlScaling::shownRows(512, 384, 0, 0, 1920, 1080, false) == (SDL_Rect{0, 0, 512, 384}));
+    EXPECT_TRUE(SdlScaling::shownRows(512, 384, 200, 256, 1920, 1080, false) == (SDL_Rect{0, 0, 512, 384}));
 }
 
 TEST(SdlScaling, BetweenTwoSourcePixelsAtMostOneOutputPixelIsBlended)

@@ -1,4 +1,4 @@
-#include "tools/export/CrispScaler.h"
+#include "support/CrispScaler.h"
 
 #include <algorithm>
 #include <cstring>
@@ -91,22 +91,66 @@ void CrispScaler::scale(const Helper::Image& source, Helper::Image& target)
     if (source.getWidth() != sourceWidth || source.getHeight() != sourceHeight || target.getWidth() != targetWidth ||
         target.getHeight() != targetHeight)
         throw std::invalid_argument("CrispScaler::scale: image sizes differ from the scaler's");
+    scaleRows(source.getRow(0), source.getPitch(), target.getRow(0), target.getPitch(), 0, targetHeight);
+}
 
-    // Across first: every source row once, so the rows below are copies or blends of these.
+void CrispScaler::rowsReading(int first, int last, int& top, int& bottom) const
+{
+    top = 0;
+    bottom = 0;
+    bool found = false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Tap& tap = rows[i];
+        const bool reads =
+            (tap.first >= first && tap.first < last) || (tap.weight != 0 && tap.second >= first && tap.second < last);
+        if (!reads)
+            continue;
+        const int y = picture.y + static_cast<int>(i);
+        if (!found)
+            top = y;
+        bottom = y + 1;
+        found = true;
+    }
+}
+
+void CrispScaler::scaleRows(const uint32_t* source, ptrdiff_t sourcePitch, uint32_t* target, ptrdiff_t targetPitch,
+                            int top, int bottom)
+{
+    top = std::max(top, 0);
+    bottom = std::min(bottom, targetHeight);
+    if (top >= bottom)
+        return;
+    auto sourceRow = [&](int y) {
+        return reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(source) + y * sourcePitch);
+    };
+    auto targetRow = [&](int y) {
+        return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(target) + y * targetPitch);
+    };
+
+    // Across first: each source row these target rows read, once, so the rows below are
+    // copies or blends of these.
+    const int pictureTop = std::max(top, picture.y);
+    const int pictureBottom = std::min(bottom, picture.y + picture.height);
     const size_t width = static_cast<size_t>(picture.width);
-    for (int y = 0; y < sourceHeight; ++y) {
-        const uint32_t* in = source.getRow(y);
-        uint32_t* out = across.data() + static_cast<size_t>(y) * width;
-        for (size_t x = 0; x < width; ++x) {
-            const Tap& tap = columns[x];
-            out[x] = tap.weight == 0 ? (in[tap.first] | OPAQUE) : blend(in[tap.first], in[tap.second], tap.weight);
+    if (pictureTop < pictureBottom) {
+        const int firstRead = rows[static_cast<size_t>(pictureTop - picture.y)].first;
+        int lastRead = firstRead;
+        for (int y = pictureTop; y < pictureBottom; ++y)
+            lastRead = std::max({lastRead, rows[static_cast<size_t>(y - picture.y)].first,
+                                 rows[static_cast<size_t>(y - picture.y)].second});
+        for (int y = firstRead; y <= lastRead; ++y) {
+            const uint32_t* in = sourceRow(y);
+            uint32_t* out = across.data() + static_cast<size_t>(y) * width;
+            for (size_t x = 0; x < width; ++x) {
+                const Tap& tap = columns[x];
+                out[x] = tap.weight == 0 ? (in[tap.first] | OPAQUE) : blend(in[tap.first], in[tap.second], tap.weight);
+            }
         }
     }
 
-    const int bottom = picture.y + picture.height;
-    for (int y = 0; y < targetHeight; ++y) {
-        uint32_t* out = target.getRow(y);
-        if (y < picture.y || y >= bottom) {
+    for (int y = top; y < bottom; ++y) {
+        uint32_t* out = targetRow(y);
+        if (y < picture.y || y >= picture.y + picture.height) {
             std::fill(out, out + targetWidth, OPAQUE);
             continue;
         }

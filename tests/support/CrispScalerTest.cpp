@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
+#include "support/CrispScaler.h"
 #include "support/Image32.h"
-#include "tools/export/CrispScaler.h"
 
 namespace {
 
@@ -182,3 +182,73 @@ TEST(CrispScaler, RefusesImagesOfAnotherSize)
 }
 
 } // namespace
+
+namespace {
+
+// Target rows whose pixels differ between two images.
+std::pair<int, int> differingRows(const Helper::Image32& a, const Helper::Image32& b)
+{
+    int first = a.getHeight();
+    int last = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (at(a, x, y) != at(b, x, y)) {
+                first = std::min(first, y);
+                last = y + 1;
+                break;
+            }
+    return {first, last};
+}
+
+} // namespace
+
+TEST(CrispScaler, RowRangesScaleAsTheWholeAndNameEveryRowAChangeReaches)
+{
+    // The screen's picture around the frame (512 x 288 at 1920 x 1080), a window's whole
+    // picture, a frame alone, and a picture brought down.
+    struct Case {
+        int sourceWidth, sourceHeight, targetWidth, targetHeight;
+        int changedFirst, changedLast; // source rows changed between two frames
+    } cases[] = {
+        {512, 288, 1920, 1080, 16, 272}, {512, 384, 1024, 768, 64, 320}, {512, 384, 1280, 1024, 0, 1},
+        {512, 256, 800, 300, 255, 256},  {500, 200, 333, 133, 100, 101},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.sourceWidth) + "x" + std::to_string(c.sourceHeight) + " to " +
+                                 std::to_string(c.targetWidth) + "x" + std::to_string(c.targetHeight);
+        Helper::Image32 source(c.sourceWidth, c.sourceHeight);
+        fillRandom(source, 7);
+        CrispScaler scaler(c.sourceWidth, c.sourceHeight, c.targetWidth, c.targetHeight);
+        Helper::Image32 whole(c.targetWidth, c.targetHeight);
+        scaler.scale(source, whole);
+
+        // In three pieces, over a target that held something else: the same pixels.
+        Helper::Image32 pieces(c.targetWidth, c.targetHeight);
+        fillRandom(pieces, 8);
+        const int third = c.targetHeight / 3;
+        for (const auto& [top, bottom] :
+             {std::pair{third, 2 * third}, std::pair{0, third}, std::pair{2 * third, c.targetHeight + 5}})
+            scaler.scaleRows(source.getRow(0), source.getPitch(), pieces.getRow(0), pieces.getPitch(), top, bottom);
+        EXPECT_EQ(differingRows(whole, pieces).second, 0) << name;
+
+        // A change to some source rows reaches exactly the rows rowsReading names.
+        for (int y = c.changedFirst; y < c.changedLast; ++y)
+            for (int x = 0; x < c.sourceWidth; ++x)
+                source.getRow(y)[x] ^= 0x00FFFFFFu;
+        Helper::Image32 changed(c.targetWidth, c.targetHeight);
+        scaler.scale(source, changed);
+        int top = -1;
+        int bottom = -1;
+        scaler.rowsReading(c.changedFirst, c.changedLast, top, bottom);
+        EXPECT_EQ(differingRows(whole, changed), std::make_pair(top, bottom)) << name;
+        // Scaling only those rows over the old picture gives the new one.
+        scaler.scaleRows(source.getRow(0), source.getPitch(), whole.getRow(0), whole.getPitch(), top, bottom);
+        EXPECT_EQ(differingRows(whole, changed).second, 0) << name;
+    }
+    // Rows nobody reads: nothing.
+    CrispScaler scaler(512, 256, 1920, 1080);
+    int top = -1;
+    int bottom = -1;
+    scaler.rowsReading(300, 400, top, bottom);
+    EXPECT_EQ(top, bottom);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +24,15 @@ public:
 
     // source must be sourceWidth x sourceHeight, target targetWidth x targetHeight.
     void scale(const Helper::Image& source, Helper::Image& target);
+
+    // Target rows [top, bottom) alone (clipped to the target), the black around the picture
+    // included; the other rows are left as they are. Rows are pitch bytes apart: source has
+    // sourceHeight rows of sourceWidth pixels, target targetHeight rows of targetWidth.
+    void scaleRows(const uint32_t* source, ptrdiff_t sourcePitch, uint32_t* target, ptrdiff_t targetPitch, int top,
+                   int bottom);
+    // The target rows [top, bottom) that read any of the source rows [first, last): what
+    // changes when only those source rows did. Empty (top == bottom) when none.
+    void rowsReading(int first, int last, int& top, int& bottom) const;
 
 private:
     // One output column (or row): the two source pixels it lies between and the weight of the
