@@ -1,0 +1,72 @@
+#include "flash/FlashCounter.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Frame times are sums of 1/fps: a window that ends exactly on a frame leaves that frame out
+// despite rounding.
+constexpr double TIME_SLACK = 1e-6;
+
+} // namespace
+
+const FlashCounter::Rule FlashCounter::LUMINANCE{0.1, 0.8, 0.25};
+const FlashCounter::Rule FlashCounter::RED{20.0, std::numeric_limits<double>::infinity(), 0.25};
+
+FlashCounter::FlashCounter(const Rule& counterRule) : rule(counterRule) {}
+
+FlashCounter::Verdict FlashCounter::peek(const Change& change, double time) const
+{
+    FlashCounter trial = *this;
+    return trial.add(change, time);
+}
+
+FlashCounter::Verdict FlashCounter::add(const Change& change, double time)
+{
+    Verdict verdict;
+    // A change over too small a part of the picture neither adds to the run nor ends it.
+    if (change.area >= rule.minimumArea && change.change != 0.0) {
+        const int sign = change.change > 0.0 ? 1 : -1;
+        if (sign != runSign) {
+            runSign = sign;
+            accumulated = 0.0;
+            runStart = change.levelBefore;
+            counted = false;
+        }
+        accumulated += change.change;
+        // Brightening starts from the darker state, darkening ends in it.
+        const double darker = sign > 0 ? runStart : change.levelAfter;
+        if (!counted && std::fabs(accumulated) >= rule.threshold && darker < rule.darkerBelow) {
+            counted = true;
+            verdict.transition = true;
+            transitionTimes.push_back(time);
+        }
+    }
+    verdict.accumulated = accumulated;
+
+    while (!transitionTimes.empty() && transitionTimes.front() <= time - COUNT_WINDOW + TIME_SLACK)
+        transitionTimes.pop_front();
+    verdict.transitions = static_cast<int>(transitionTimes.size());
+
+    // The frame lasts as long as the step from the one before.
+    const double duration = started ? time - previousTime : 0.0;
+    started = true;
+    previousTime = time;
+    if (verdict.transitions >= WARNING_TRANSITIONS) {
+        warningFrames.push_back({time, duration});
+        warningSeconds += duration;
+    }
+    while (!warningFrames.empty() && warningFrames.front().time <= time - EXTENDED_WINDOW + TIME_SLACK) {
+        warningSeconds -= warningFrames.front().duration;
+        warningFrames.pop_front();
+    }
+    if (warningFrames.empty())
+        warningSeconds = 0.0;
+
+    if (verdict.transitions > FAILURE_ABOVE)
+        verdict.result = FLASH_FAILURE;
+    else if (verdict.transitions >= WARNING_TRANSITIONS)
+        verdict.result = warningSeconds > EXTENDED_LIMIT + TIME_SLACK ? FLASH_EXTENDED_FAILURE : FLASH_WARNING;
+    return verdict;
+}
