@@ -1,7 +1,6 @@
 #include "flash/FlashCounter.h"
 
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -10,9 +9,6 @@ namespace {
 constexpr double TIME_SLACK = 1e-6;
 
 } // namespace
-
-const FlashCounter::Rule FlashCounter::LUMINANCE{0.1, 0.8, 0.25};
-const FlashCounter::Rule FlashCounter::RED{20.0, std::numeric_limits<double>::infinity(), 0.25};
 
 FlashCounter::FlashCounter(const Rule& counterRule) : rule(counterRule) {}
 

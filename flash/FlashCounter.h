@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <limits>
 
 // The verdict for one kind of flash at one frame.
 enum FlashResult {
@@ -25,8 +26,8 @@ public:
         // Part of the picture (0..1) that must move with a frame's change for it to count.
         double minimumArea;
     };
-    static const Rule LUMINANCE;
-    static const Rule RED;
+    static constexpr Rule LUMINANCE{0.1, 0.8, 0.25};
+    static constexpr Rule RED{20.0, std::numeric_limits<double>::infinity(), 0.25};
 
     // Transitions in a second above which a frame fails; from WARNING_TRANSITIONS on it warns.
     static constexpr int FAILURE_ABOVE = 6;

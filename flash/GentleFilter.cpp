@@ -18,9 +18,6 @@ void copyPixels(const Helper::Image& from, Helper::Image& to)
 
 } // namespace
 
-const FlashCounter::Rule GentleFilter::LUMINANCE_MARGIN{0.07, 0.8, 0.2};
-const FlashCounter::Rule GentleFilter::RED_MARGIN{14.0, FlashCounter::RED.darkerBelow, 0.2};
-
 GentleFilter::GentleFilter() : analyser(LUMINANCE_MARGIN, RED_MARGIN) {}
 
 bool GentleFilter::warns(const FlashAnalyser::Frame& result) { return result.worst() != FLASH_PASS; }

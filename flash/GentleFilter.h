@@ -16,8 +16,9 @@ class GentleFilter {
 public:
     // Softer than the rules the analyser judges by, so that scaling and a video codec's
     // rounding do not carry a softened frame over the line.
-    static const FlashCounter::Rule LUMINANCE_MARGIN;
-    static const FlashCounter::Rule RED_MARGIN;
+    static constexpr FlashCounter::Rule LUMINANCE_MARGIN{0.07, FlashCounter::LUMINANCE.darkerBelow,
+                                                         FlashCounter::LUMINANCE.minimumArea};
+    static constexpr FlashCounter::Rule RED_MARGIN{14.0, FlashCounter::RED.darkerBelow, FlashCounter::RED.minimumArea};
 
     GentleFilter();
 
