@@ -50,8 +50,7 @@ inline float red(const std::array<float, 256>& linear, uint32_t pixel)
 
 // Sums of the pixels that moved up and of those that moved down.
 struct Movement {
-    double upSum = 0.0, upBefore = 0.0, upAfter = 0.0;
-    double downSum = 0.0, downBefore = 0.0, downAfter = 0.0;
+    double upSum = 0.0, downSum = 0.0;
     long up = 0, down = 0;
 
     void add(float before, float after, float noise)
@@ -59,34 +58,22 @@ struct Movement {
         const float difference = after - before;
         if (difference > noise) {
             upSum += difference;
-            upBefore += before;
-            upAfter += after;
             ++up;
         } else if (difference < -noise) {
             downSum -= difference;
-            downBefore += before;
-            downAfter += after;
             ++down;
         }
     }
 
-    // The part that moved with the net change, and its mean change and levels.
-    FlashCounter::Change change(long pixels) const
+    // The mean change of the pixels that moved with the net change.
+    double change() const
     {
-        FlashCounter::Change result;
         const double net = upSum - downSum;
-        if (net > 0.0 && up > 0) {
-            result.area = static_cast<double>(up) / static_cast<double>(pixels);
-            result.change = net / static_cast<double>(up);
-            result.levelBefore = upBefore / static_cast<double>(up);
-            result.levelAfter = upAfter / static_cast<double>(up);
-        } else if (net < 0.0 && down > 0) {
-            result.area = static_cast<double>(down) / static_cast<double>(pixels);
-            result.change = net / static_cast<double>(down);
-            result.levelBefore = downBefore / static_cast<double>(down);
-            result.levelAfter = downAfter / static_cast<double>(down);
-        }
-        return result;
+        if (net > 0.0 && up > 0)
+            return net / static_cast<double>(up);
+        if (net < 0.0 && down > 0)
+            return net / static_cast<double>(down);
+        return 0.0;
     }
 };
 
@@ -95,12 +82,15 @@ struct Movement {
 FlashAnalyser::FlashAnalyser() : FlashAnalyser(FlashCounter::LUMINANCE, FlashCounter::RED) {}
 
 FlashAnalyser::FlashAnalyser(const FlashCounter::Rule& luminanceRule, const FlashCounter::Rule& redRule)
-    : luminanceCounter(luminanceRule), redCounter(redRule)
-{}
+    : luminance(luminanceRule), red(redRule)
+{
+    luminance.noise = LUMINANCE_NOISE;
+    red.noise = RED_NOISE;
+}
 
-float FlashAnalyser::luminanceOf(uint32_t pixel) { return luminance(linearTable(), pixel); }
+float FlashAnalyser::luminanceOf(uint32_t pixel) { return ::luminance(linearTable(), pixel); }
 
-float FlashAnalyser::redOf(uint32_t pixel) { return red(linearTable(), pixel); }
+float FlashAnalyser::redOf(uint32_t pixel) { return ::red(linearTable(), pixel); }
 
 FlashAnalyser::Frame FlashAnalyser::add(const Helper::Image& frame, double time)
 {
@@ -117,8 +107,11 @@ FlashAnalyser::Measurement FlashAnalyser::measure(const Helper::Image& frame)
         width = frameWidth;
         height = frameHeight;
         const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-        measuredLuminance.resize(pixels);
-        measuredRed.resize(pixels);
+        for (Kind* kind : {&luminance, &red}) {
+            kind->previous.resize(pixels);
+            kind->measured.resize(pixels);
+            kind->runStart.resize(pixels);
+        }
     } else if (frameWidth != width || frameHeight != height) {
         throw Helper::Exception("FlashAnalyser::measure; The frame is %d x %d, the sequence %d x %d", frameWidth,
                                 frameHeight, width, height);
@@ -129,23 +122,51 @@ FlashAnalyser::Measurement FlashAnalyser::measure(const Helper::Image& frame)
     for (int y = 0; y < height; ++y) {
         const uint32_t* row = frame.getRow(y);
         const size_t first = static_cast<size_t>(y) * static_cast<size_t>(width);
-        float* lumaOut = measuredLuminance.data() + first;
-        float* redOut = measuredRed.data() + first;
+        float* lumaOut = luminance.measured.data() + first;
+        float* redOut = red.measured.data() + first;
         for (int x = 0; x < width; ++x) {
-            lumaOut[x] = luminance(linear, row[x]);
-            redOut[x] = red(linear, row[x]);
+            lumaOut[x] = ::luminance(linear, row[x]);
+            redOut[x] = ::red(linear, row[x]);
         }
         if (!hasPrevious)
             continue;
-        const float* lumaBefore = previousLuminance.data() + first;
-        const float* redBefore = previousRed.data() + first;
+        const float* lumaBefore = luminance.previous.data() + first;
+        const float* redBefore = red.previous.data() + first;
         for (int x = 0; x < width; ++x) {
             luminanceMoves.add(lumaBefore[x], lumaOut[x], LUMINANCE_NOISE);
             redMoves.add(redBefore[x], redOut[x], RED_NOISE);
         }
     }
-    const long pixels = static_cast<long>(width) * height;
-    return {luminanceMoves.change(pixels), redMoves.change(pixels)};
+    Measurement measurement;
+    measurement.luminance.change = luminanceMoves.change();
+    measurement.luminance.area = changedArea(luminance, measurement.luminance.change);
+    measurement.red.change = redMoves.change();
+    measurement.red.area = changedArea(red, measurement.red.change);
+    return measurement;
+}
+
+double FlashAnalyser::changedArea(const Kind& kind, double change) const
+{
+    const int sign = kind.counter.direction(change);
+    if (!hasPrevious || sign == 0)
+        return 0.0;
+    // A frame that begins a run measures from the frame before it.
+    const std::vector<float>& start = kind.counter.beginsRun(change) ? kind.previous : kind.runStart;
+    const FlashCounter::Rule& rule = kind.counter.getRule();
+    const float threshold = static_cast<float>(rule.threshold);
+    const float darkerBelow = static_cast<float>(rule.darkerBelow);
+    const size_t pixels = kind.measured.size();
+    const float* before = start.data();
+    const float* after = kind.measured.data();
+    size_t changed = 0;
+    if (sign > 0) {
+        for (size_t i = 0; i < pixels; ++i)
+            changed += after[i] - before[i] >= threshold && before[i] < darkerBelow;
+    } else {
+        for (size_t i = 0; i < pixels; ++i)
+            changed += before[i] - after[i] >= threshold && after[i] < darkerBelow;
+    }
+    return static_cast<double>(changed) / static_cast<double>(pixels);
 }
 
 FlashAnalyser::Frame FlashAnalyser::peek(const Measurement& measurement, double time) const
@@ -153,24 +174,27 @@ FlashAnalyser::Frame FlashAnalyser::peek(const Measurement& measurement, double 
     Frame result;
     result.time = time;
     result.change = measurement;
-    result.luminance = luminanceCounter.peek(measurement.luminance, time);
-    result.red = redCounter.peek(measurement.red, time);
+    result.luminance = luminance.counter.peek(measurement.luminance, time);
+    result.red = red.counter.peek(measurement.red, time);
     return result;
+}
+
+void FlashAnalyser::take(Kind& kind, const FlashCounter::Change& change)
+{
+    if (hasPrevious && kind.counter.beginsRun(change.change))
+        kind.runStart = kind.previous;
+    kind.previous.swap(kind.measured);
 }
 
 FlashAnalyser::Frame FlashAnalyser::take(const Measurement& measurement, double time)
 {
+    take(luminance, measurement.luminance);
+    take(red, measurement.red);
     Frame result;
     result.time = time;
     result.change = measurement;
-    result.luminance = luminanceCounter.add(measurement.luminance, time);
-    result.red = redCounter.add(measurement.red, time);
-    previousLuminance.swap(measuredLuminance);
-    previousRed.swap(measuredRed);
-    if (measuredLuminance.size() != previousLuminance.size()) {
-        measuredLuminance.resize(previousLuminance.size());
-        measuredRed.resize(previousRed.size());
-    }
+    result.luminance = luminance.counter.add(measurement.luminance, time);
+    result.red = red.counter.add(measurement.red, time);
     hasPrevious = true;
     return result;
 }

@@ -10,8 +10,10 @@ class Image;
 } // namespace Helper
 
 // Measures how a sequence of frames flashes, frame by frame: relative luminance (sRGB decoded
-// to linear light) and saturated red, each as the part of the picture that moves with the
-// frame's net change, accumulated into transitions and counted over the last second.
+// to linear light) and saturated red. A frame's change is the mean change of the pixels that
+// moved with its net change; changes of one sign make a run, and the run makes a transition once
+// its accumulated change reaches the threshold while a large enough part of the picture has
+// changed by the threshold since the run began. Transitions are counted over the last second.
 //
 //     FlashAnalyser analyser;
 //     for (each frame at time t) report(analyser.add(frame, t));
@@ -60,12 +62,22 @@ public:
     static float redOf(uint32_t pixel);
 
 private:
-    FlashCounter luminanceCounter;
-    FlashCounter redCounter;
+    // One kind's counter and values per pixel, row after row: of the last taken frame, of the
+    // last measured one, and of the frame before the current run began.
+    struct Kind {
+        explicit Kind(const FlashCounter::Rule& rule) : counter(rule) {}
+        FlashCounter counter;
+        std::vector<float> previous, measured, runStart;
+        float noise;
+    };
+    // The part of the picture that has changed by the threshold since the run began, once a
+    // frame with this change is taken.
+    double changedArea(const Kind& kind, double change) const;
+    void take(Kind& kind, const FlashCounter::Change& change);
+
+    Kind luminance;
+    Kind red;
     int width = 0;
     int height = 0;
     bool hasPrevious = false;
-    // Per pixel, row after row: the last taken frame's values and the last measured frame's.
-    std::vector<float> previousLuminance, previousRed;
-    std::vector<float> measuredLuminance, measuredRed;
 };

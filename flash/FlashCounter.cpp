@@ -12,6 +12,13 @@ constexpr double TIME_SLACK = 1e-6;
 
 FlashCounter::FlashCounter(const Rule& counterRule) : rule(counterRule) {}
 
+int FlashCounter::direction(double change) const
+{
+    if (std::fabs(change) < rule.steady)
+        return runSign;
+    return change > 0.0 ? 1 : -1;
+}
+
 FlashCounter::Verdict FlashCounter::peek(const Change& change, double time) const
 {
     FlashCounter trial = *this;
@@ -21,27 +28,22 @@ FlashCounter::Verdict FlashCounter::peek(const Change& change, double time) cons
 FlashCounter::Verdict FlashCounter::add(const Change& change, double time)
 {
     Verdict verdict;
-    // A change over too small a part of the picture neither adds to the run nor ends it.
-    if (change.area >= rule.minimumArea && change.change != 0.0) {
-        const int sign = change.change > 0.0 ? 1 : -1;
-        if (sign != runSign) {
-            runSign = sign;
-            accumulated = 0.0;
-            runStart = change.levelBefore;
-            counted = false;
-        }
+    if (beginsRun(change.change)) {
+        runSign = direction(change.change);
+        accumulated = 0.0;
+        counted = false;
+    }
+    if (std::fabs(change.change) >= rule.steady)
         accumulated += change.change;
-        // Brightening starts from the darker state, darkening ends in it.
-        const double darker = sign > 0 ? runStart : change.levelAfter;
-        if (!counted && std::fabs(accumulated) >= rule.threshold && darker < rule.darkerBelow) {
-            counted = true;
-            verdict.transition = true;
-            transitionTimes.push_back(time);
-        }
+    // A run whose changed part is still too small may make its transition on a later frame.
+    if (runSign != 0 && !counted && std::fabs(accumulated) >= rule.threshold && change.area >= rule.minimumArea) {
+        counted = true;
+        verdict.transition = true;
+        transitionTimes.push_back(time);
     }
     verdict.accumulated = accumulated;
 
-    while (!transitionTimes.empty() && transitionTimes.front() <= time - COUNT_WINDOW + TIME_SLACK)
+    while (!transitionTimes.empty() && transitionTimes.front() <= time - rule.window + TIME_SLACK)
         transitionTimes.pop_front();
     verdict.transitions = static_cast<int>(transitionTimes.size());
 

@@ -19,15 +19,22 @@ enum FlashResult {
 class FlashCounter {
 public:
     struct Rule {
-        // Accumulated change that makes a transition.
+        // Change that makes a transition: of the frame's accumulated net change, and of every
+        // pixel of the part that must change.
         double threshold;
-        // The darker state of a transition must lie below this; infinity: no condition.
+        // A pixel's darker state must lie below this; infinity: no condition.
         double darkerBelow;
-        // Part of the picture (0..1) that must move with a frame's change for it to count.
+        // Part of the picture (0..1) whose pixels must each have changed by the threshold since
+        // the run began.
         double minimumArea;
+        // Frame changes smaller than this neither add to a run nor end it, so a codec's rounding
+        // does not break a ramp.
+        double steady;
+        // Seconds over which transitions are counted.
+        double window;
     };
-    static constexpr Rule LUMINANCE{0.1, 0.8, 0.25};
-    static constexpr Rule RED{20.0, std::numeric_limits<double>::infinity(), 0.25};
+    static constexpr Rule LUMINANCE{0.1, 0.8, 0.25, 0.01, 1.0};
+    static constexpr Rule RED{20.0, std::numeric_limits<double>::infinity(), 0.25, 2.0, 1.0};
 
     // Transitions in a second above which a frame fails; from WARNING_TRANSITIONS on it warns.
     static constexpr int FAILURE_ABOVE = 6;
@@ -35,23 +42,21 @@ public:
     // More than this long at the warning level within EXTENDED_WINDOW seconds is an extended failure.
     static constexpr double EXTENDED_LIMIT = 4.0;
     static constexpr double EXTENDED_WINDOW = 5.0;
-    static constexpr double COUNT_WINDOW = 1.0;
 
-    // What one frame did against the one before, as the analyser measured it.
+    // What one frame did, as the analyser measured it.
     struct Change {
-        // Part of the picture (0..1) that moved in the direction of the net change.
-        double area = 0.0;
-        // Mean change of that part, signed; 0 when nothing moved.
+        // Mean change of the pixels that moved in the direction of the net change, signed; 0
+        // when nothing moved.
         double change = 0.0;
-        // Mean level of that part before and after the frame.
-        double levelBefore = 0.0;
-        double levelAfter = 0.0;
+        // Part of the picture (0..1) whose pixels have changed by the threshold in the run's
+        // direction since the run began (this frame's own run, see direction()).
+        double area = 0.0;
     };
 
     struct Verdict {
         // The change accumulated in the current run of same-sign changes, signed.
         double accumulated = 0.0;
-        // Transitions in the second that ends with this frame, this frame's included.
+        // Transitions in the window (a second) that ends with this frame, this frame's included.
         int transitions = 0;
         // Whether this frame completed a transition.
         bool transition = false;
@@ -60,6 +65,12 @@ public:
 
     explicit FlashCounter(const Rule& rule);
 
+    const Rule& getRule() const { return rule; }
+    // The direction of the run once a frame with this change is taken: 1 brighter or redder,
+    // -1 the other way, 0 none yet; and whether that frame begins a new run.
+    int direction(double change) const;
+    bool beginsRun(double change) const { return direction(change) != runSign; }
+
     // Takes the frame shown at time (seconds, later than the previous frame's).
     Verdict add(const Change& change, double time);
     // What add would answer, leaving the counter as it is.
@@ -67,11 +78,10 @@ public:
 
 private:
     Rule rule;
-    // The current run: its sign (0 before the first change), accumulated change, the level it
-    // started from and whether it has already made its transition.
+    // The current run: its sign (0 before the first change), accumulated change and whether it
+    // has already made its transition.
     int runSign = 0;
     double accumulated = 0.0;
-    double runStart = 0.0;
     bool counted = false;
 
     bool started = false;

@@ -6,8 +6,10 @@
 
 namespace {
 
-// Blend weights run over 0..FULL, FULL being the new frame.
+// Blend weights run over 0..FULL, FULL being the new frame, searched in steps of STEP (six
+// trials a softened frame).
 constexpr int FULL = 256;
+constexpr int STEP = 4;
 
 void copyPixels(const Helper::Image& from, Helper::Image& to)
 {
@@ -18,9 +20,21 @@ void copyPixels(const Helper::Image& from, Helper::Image& to)
 
 } // namespace
 
-GentleFilter::GentleFilter() : analyser(LUMINANCE_MARGIN, RED_MARGIN) {}
+GentleFilter::GentleFilter() : strict(LUMINANCE_MARGIN, RED_MARGIN) {}
 
-bool GentleFilter::warns(const FlashAnalyser::Frame& result) { return result.worst() != FLASH_PASS; }
+bool GentleFilter::warns(const Helper::Image& candidate, double time)
+{
+    strictMeasured = strict.measure(candidate);
+    exactMeasured = exact.measure(candidate);
+    return strict.peek(strictMeasured, time).worst() != FLASH_PASS ||
+           exact.peek(exactMeasured, time).worst() != FLASH_PASS;
+}
+
+void GentleFilter::take(double time)
+{
+    strict.take(strictMeasured, time);
+    exact.take(exactMeasured, time);
+}
 
 void GentleFilter::blend(const Helper::Image& frame, int weight)
 {
@@ -49,9 +63,8 @@ bool GentleFilter::apply(Helper::Image& frame, double time)
         shown.resize(frame.getWidth(), frame.getHeight());
         target.resize(frame.getWidth(), frame.getHeight());
     }
-    FlashAnalyser::Measurement measured = analyser.measure(frame);
-    if (!warns(analyser.peek(measured, time))) {
-        analyser.take(measured, time);
+    if (!warns(frame, time)) {
+        take(time);
         copyPixels(frame, shown);
         hasShown = true;
         return false;
@@ -59,16 +72,17 @@ bool GentleFilter::apply(Helper::Image& frame, double time)
     // The largest step towards the new frame that keeps the last second below the warning
     // level; standing still (weight 0) always does.
     int good = 0, bad = FULL;
-    while (bad - good > 1) {
+    while (bad - good > STEP) {
         const int middle = (good + bad) / 2;
         blend(frame, middle);
-        if (warns(analyser.peek(analyser.measure(target), time)))
+        if (warns(target, time))
             bad = middle;
         else
             good = middle;
     }
     blend(frame, good);
-    analyser.take(analyser.measure(target), time);
+    warns(target, time);
+    take(time);
     copyPixels(target, shown);
     copyPixels(target, frame);
     return true;

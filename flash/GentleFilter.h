@@ -14,11 +14,14 @@
 //     gentle.apply(stage.getFrame(), t);
 class GentleFilter {
 public:
-    // Softer than the rules the analyser judges by, so that scaling and a video codec's
-    // rounding do not carry a softened frame over the line.
-    static constexpr FlashCounter::Rule LUMINANCE_MARGIN{0.07, FlashCounter::LUMINANCE.darkerBelow,
-                                                         FlashCounter::LUMINANCE.minimumArea};
-    static constexpr FlashCounter::Rule RED_MARGIN{14.0, FlashCounter::RED.darkerBelow, FlashCounter::RED.minimumArea};
+    // Stricter than the rules the analyser judges by, so that scaling and a video codec's
+    // rounding do not carry a softened frame over the line: smaller changes over a smaller part,
+    // counted over a longer window (a transition found earlier under the smaller threshold stays
+    // counted while the same transition under the real one would still be). A frame passes when
+    // it passes both these and the rules themselves.
+    static constexpr FlashCounter::Rule LUMINANCE_MARGIN{0.07, 0.85, 0.2, FlashCounter::LUMINANCE.steady, 1.25};
+    static constexpr FlashCounter::Rule RED_MARGIN{14.0, FlashCounter::RED.darkerBelow, 0.2, FlashCounter::RED.steady,
+                                                   1.25};
 
     GentleFilter();
 
@@ -29,9 +32,13 @@ public:
 private:
     // target = shown + (frame - shown) * weight / 256, every channel.
     void blend(const Helper::Image& frame, int weight);
-    static bool warns(const FlashAnalyser::Frame& result);
+    // Whether showing candidate now would reach the warning level under either rule.
+    bool warns(const Helper::Image& candidate, double time);
+    void take(double time);
 
-    FlashAnalyser analyser;
+    FlashAnalyser strict;
+    FlashAnalyser exact;
+    FlashAnalyser::Measurement strictMeasured, exactMeasured;
     // The frame last shown, and the blend being tried.
     Helper::Image32 shown;
     Helper::Image32 target;

@@ -183,14 +183,15 @@ TEST(FlashAnalyserTest, SyntheticSequencesGiveTheExpectedResultFrameByFrame)
 
 TEST(FlashAnalyserTest, ASlowRampCountsOnceEachWay)
 {
-    // Black to white in a second makes one transition once the accumulated rise reaches 0.1; the
-    // way down one once the level falls under 0.8 with 0.1 accumulated.
+    // Black to white in a second makes one transition once the accumulated rise reaches 0.1 (the
+    // first frames, each under 0.01, do not count); the way down one once the level falls under
+    // 0.8 with 0.1 accumulated.
     const std::vector<FlashAnalyser::Frame> results = analyse(ramp());
     std::vector<int> transitions;
     for (int k = 0; k < FRAMES; ++k)
         if (results[k].luminance.transition)
             transitions.push_back(k);
-    EXPECT_EQ(transitions, (std::vector<int>{23, 66, 143, 186, 263, 306}));
+    EXPECT_EQ(transitions, (std::vector<int>{30, 66, 150, 186, 270, 306}));
     // The accumulated change of the last rising frame is nearly the whole way up.
     EXPECT_GT(results[60].luminance.accumulated, 0.9);
     EXPECT_LT(results[120].luminance.accumulated, -0.9);

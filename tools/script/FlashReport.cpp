@@ -173,7 +173,7 @@ std::vector<FlashReport::Stretch> FlashReport::stretches(const std::vector<Flash
             } else if (open) {
                 // A pause of less than a second is still the same stretch to the author.
                 Stretch* last = found.empty() || found.back().red != red ? nullptr : &found.back();
-                if (last && open->from - last->to < FlashCounter::COUNT_WINDOW) {
+                if (last && open->from - last->to < FlashCounter::LUMINANCE.window) {
                     last->worst = std::max(last->worst, open->worst);
                     last->mostTransitions = std::max(last->mostTransitions, open->mostTransitions);
                     last->lastFrame = open->lastFrame;
