@@ -10,6 +10,7 @@
 
 class CommandLineParser;
 class DemoSetup;
+class GentleFilter;
 class OffscreenStage;
 class Script;
 struct Message;
@@ -63,6 +64,8 @@ public:
     bool isFpsShown() const { return showFps; }
     double getFps() const { return fps; }
     AuthoringTools& getAuthoring() { return authoring; }
+    // Whether flashes are softened this run (/gentle or the launcher's choice).
+    bool isGentle() const { return gentle != nullptr; }
 
 private:
     std::optional<int> handle(const Message& message);
@@ -97,4 +100,6 @@ private:
     int frameCounter = 0;
 
     AuthoringTools authoring;
+    // Softens flashes between the timeline and the overlays; absent unless asked for.
+    std::unique_ptr<GentleFilter> gentle;
 };

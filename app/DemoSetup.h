@@ -28,6 +28,8 @@ public:
     bool run();
     // Shows the launcher on a device of its own; true when the viewer chose to play.
     bool runLauncher();
+    // Whether the flashes are to be softened: /gentle, or the launcher's Gentle choice.
+    bool isGentle() const { return gentle; }
 
 private:
     // The windows' icon, from the archive when it has one.
@@ -35,4 +37,5 @@ private:
 
     DemoContext* context;
     const DemoServices& services;
+    bool gentle = false;
 };

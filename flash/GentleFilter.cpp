@@ -54,8 +54,11 @@ void GentleFilter::blend(const Helper::Image& frame, int weight)
     }
 }
 
-bool GentleFilter::apply(Helper::Image& frame, double time)
+bool GentleFilter::apply(Helper::Image& frame, double showTime)
 {
+    clock = hasShown ? clock + std::max(0.0, showTime - lastTime) : showTime;
+    lastTime = showTime;
+    const double time = clock;
     if (!hasShown || frame.getWidth() != shown.getWidth() || frame.getHeight() != shown.getHeight()) {
         if (hasShown)
             throw Helper::Exception("GentleFilter::apply; The frame is %d x %d, the sequence %d x %d",

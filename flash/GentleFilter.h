@@ -25,8 +25,9 @@ public:
 
     GentleFilter();
 
-    // Takes the frame shown at time (after the previous one's); changes it in place only when
-    // it has to be softened, and says whether it was.
+    // Takes the frame shown at time; changes it in place only when it has to be softened, and
+    // says whether it was. A time before the last one (a seek back, a loop) counts as no time
+    // passing: the viewer's own clock runs on.
     bool apply(Helper::Image& frame, double time);
 
 private:
@@ -43,4 +44,6 @@ private:
     Helper::Image32 shown;
     Helper::Image32 target;
     bool hasShown = false;
+    double lastTime = 0.0;
+    double clock = 0.0;
 };
