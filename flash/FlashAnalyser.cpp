@@ -92,10 +92,7 @@ float FlashAnalyser::luminanceOf(uint32_t pixel) { return ::luminance(linearTabl
 
 float FlashAnalyser::redOf(uint32_t pixel) { return ::red(linearTable(), pixel); }
 
-FlashAnalyser::Frame FlashAnalyser::add(const Helper::Image& frame, double time)
-{
-    return take(measure(frame), time);
-}
+FlashAnalyser::Frame FlashAnalyser::add(const Helper::Image& frame, double time) { return take(measure(frame), time); }
 
 FlashAnalyser::Measurement FlashAnalyser::measure(const Helper::Image& frame)
 {

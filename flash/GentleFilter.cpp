@@ -61,8 +61,8 @@ bool GentleFilter::apply(Helper::Image& frame, double showTime)
     const double time = clock;
     if (!hasShown || frame.getWidth() != shown.getWidth() || frame.getHeight() != shown.getHeight()) {
         if (hasShown)
-            throw Helper::Exception("GentleFilter::apply; The frame is %d x %d, the sequence %d x %d",
-                                    frame.getWidth(), frame.getHeight(), shown.getWidth(), shown.getHeight());
+            throw Helper::Exception("GentleFilter::apply; The frame is %d x %d, the sequence %d x %d", frame.getWidth(),
+                                    frame.getHeight(), shown.getWidth(), shown.getHeight());
         shown.resize(frame.getWidth(), frame.getHeight());
         target.resize(frame.getWidth(), frame.getHeight());
     }

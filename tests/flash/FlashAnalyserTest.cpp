@@ -82,15 +82,18 @@ struct FlashCase {
 // seconds is an extended failure; so is the warning that follows a long failure.
 const std::vector<FlashCase> CASES = {
     // Toggles at 15, 30, 45, ...: the fourth lands on frame 60.
-    {"white/black 2 Hz", flash(4, BLACK, WHITE),
+    {"white/black 2 Hz",
+     flash(4, BLACK, WHITE),
      {{0, 59, FLASH_PASS}, {60, 299, FLASH_WARNING}, {300, 359, FLASH_EXTENDED_FAILURE}, {360, 419, FLASH_PASS}},
      ALL_PASS},
     // Toggles every 10 frames: the fourth on frame 40; after the last (350) the counts fall under four at 380.
-    {"white/black 3 Hz", flash(6, BLACK, WHITE),
+    {"white/black 3 Hz",
+     flash(6, BLACK, WHITE),
      {{0, 39, FLASH_PASS}, {40, 279, FLASH_WARNING}, {280, 379, FLASH_EXTENDED_FAILURE}, {380, 419, FLASH_PASS}},
      ALL_PASS},
     // Toggles at 8, 15, 23, 30, ...: four by frame 30, seven by 53.
-    {"white/black 4 Hz", flash(8, BLACK, WHITE),
+    {"white/black 4 Hz",
+     flash(8, BLACK, WHITE),
      {{0, 29, FLASH_PASS},
       {30, 52, FLASH_WARNING},
       {53, 367, FLASH_FAILURE},
@@ -98,7 +101,8 @@ const std::vector<FlashCase> CASES = {
       {390, 419, FLASH_PASS}},
      ALL_PASS},
     // Toggles at 4, 8, 12, 15, ...: four by frame 15, seven by 27.
-    {"white/black 8 Hz", flash(16, BLACK, WHITE),
+    {"white/black 8 Hz",
+     flash(16, BLACK, WHITE),
      {{0, 14, FLASH_PASS},
       {15, 26, FLASH_WARNING},
       {27, 393, FLASH_FAILURE},
@@ -106,11 +110,13 @@ const std::vector<FlashCase> CASES = {
       {405, 419, FLASH_PASS}},
      ALL_PASS},
     // Five toggles a second: a warning for ever, extended from its 241st frame.
-    {"white/black 2.5 Hz", flash(5, BLACK, WHITE),
+    {"white/black 2.5 Hz",
+     flash(5, BLACK, WHITE),
      {{0, 47, FLASH_PASS}, {48, 287, FLASH_WARNING}, {288, 371, FLASH_EXTENDED_FAILURE}, {372, 419, FLASH_PASS}},
      ALL_PASS},
     // Pure red on black changes the luminance by 0.21 too.
-    {"red/black 4 Hz", flash(8, BLACK, RED),
+    {"red/black 4 Hz",
+     flash(8, BLACK, RED),
      {{0, 29, FLASH_PASS},
       {30, 52, FLASH_WARNING},
       {53, 367, FLASH_FAILURE},
@@ -122,7 +128,9 @@ const std::vector<FlashCase> CASES = {
       {368, 389, FLASH_EXTENDED_FAILURE},
       {390, 419, FLASH_PASS}}},
     // Red against a grey as bright: only the red counts.
-    {"red/grey 4 Hz", flash(8, RED_GREY, RED), ALL_PASS,
+    {"red/grey 4 Hz",
+     flash(8, RED_GREY, RED),
+     ALL_PASS,
      {{0, 29, FLASH_PASS},
       {30, 52, FLASH_WARNING},
       {53, 367, FLASH_FAILURE},
@@ -131,7 +139,8 @@ const std::vector<FlashCase> CASES = {
     // 10 of 50 columns: under a quarter of the picture.
     {"20 % of the frame at 8 Hz", flash(16, BLACK, WHITE, 10), ALL_PASS, ALL_PASS},
     // 15 of 50 columns: more than a quarter.
-    {"30 % of the frame at 8 Hz", flash(16, BLACK, WHITE, 15),
+    {"30 % of the frame at 8 Hz",
+     flash(16, BLACK, WHITE, 15),
      {{0, 14, FLASH_PASS},
       {15, 26, FLASH_WARNING},
       {27, 393, FLASH_FAILURE},
@@ -230,7 +239,7 @@ TEST(FlashAnalyserTest, PixelMeasures)
     const Pixel pixels[] = {
         {0xFF000000, 0.0f, 0.0f},
         {0xFFFFFFFF, 1.0f, 0.0f},
-        {0x00FFFFFF, 1.0f, 0.0f},     // alpha does not count
+        {0x00FFFFFF, 1.0f, 0.0f}, // alpha does not count
         {0xFF808080, 0.2158605f, 0.0f},
         {0xFFFF0000, 0.2126f, 320.0f},
         {0xFF00FF00, 0.7152f, 0.0f},

@@ -92,8 +92,8 @@ TEST_F(GentleExportTest, AGentleVideoNeitherFailsNorWarns)
 {
     exportShow({"--gentle", (folder.path / "gentle.mp4").string()});
     const std::filesystem::path csv = folder.path / "gentle.csv";
-    const ToolRun run =
-        runScriptTool({"flashes", "--csv", csv.string(), "--video", (folder.path / "gentle.mp4").string()}, folder.path);
+    const ToolRun run = runScriptTool(
+        {"flashes", "--csv", csv.string(), "--video", (folder.path / "gentle.mp4").string()}, folder.path);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("no flashing that fails or warns"), std::string::npos) << run.output;
 
@@ -126,8 +126,8 @@ TEST_F(GentleExportTest, FramesAwayFromTheFlashingAreTheNormalExportsBytes)
     int softened = 0;
     for (long n = 0; n < FRAMES; ++n) {
         const std::string name = Exporter::frameName(n);
-        const bool same = ExportTest::readText(folder.path / "plain" / name) ==
-                          ExportTest::readText(folder.path / "gentle" / name);
+        const bool same =
+            ExportTest::readText(folder.path / "plain" / name) == ExportTest::readText(folder.path / "gentle" / name);
         softened += !same;
         // Before the flashing, and once the last second holds none of it.
         if (n < FLASH_FROM || n >= FLASH_TO + FPS) {

@@ -25,12 +25,18 @@ enum OptionId {
 };
 
 const option LONG_OPTIONS[] = {
-    {"data", required_argument, nullptr, OPT_DATA},     {"fps", required_argument, nullptr, OPT_FPS},
-    {"size", required_argument, nullptr, OPT_SIZE},     {"from", required_argument, nullptr, OPT_FROM},
-    {"to", required_argument, nullptr, OPT_TO},         {"crf", required_argument, nullptr, OPT_CRF},
-    {"preset", required_argument, nullptr, OPT_PRESET}, {"frames", required_argument, nullptr, OPT_FRAMES},
-    {"force", no_argument, nullptr, OPT_FORCE},         {"help", no_argument, nullptr, OPT_HELP},
-    {"version", no_argument, nullptr, OPT_VERSION},     {"gentle", no_argument, nullptr, OPT_GENTLE},
+    {"data", required_argument, nullptr, OPT_DATA},
+    {"fps", required_argument, nullptr, OPT_FPS},
+    {"size", required_argument, nullptr, OPT_SIZE},
+    {"from", required_argument, nullptr, OPT_FROM},
+    {"to", required_argument, nullptr, OPT_TO},
+    {"crf", required_argument, nullptr, OPT_CRF},
+    {"preset", required_argument, nullptr, OPT_PRESET},
+    {"frames", required_argument, nullptr, OPT_FRAMES},
+    {"force", no_argument, nullptr, OPT_FORCE},
+    {"help", no_argument, nullptr, OPT_HELP},
+    {"version", no_argument, nullptr, OPT_VERSION},
+    {"gentle", no_argument, nullptr, OPT_GENTLE},
     {nullptr, 0, nullptr, 0},
 };
 

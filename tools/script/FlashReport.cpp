@@ -53,8 +53,8 @@ Analysis renderShow(const std::optional<std::string>& file)
     Analysis analysis;
     std::unique_ptr<Helper::Archive> archive;
     Helper::Blob text;
-    const bool packed = !file && !std::filesystem::exists(Script::FILE_NAME) &&
-                        std::filesystem::is_regular_file(RAR_ARCHIVE);
+    const bool packed =
+        !file && !std::filesystem::exists(Script::FILE_NAME) && std::filesystem::is_regular_file(RAR_ARCHIVE);
     if (packed) {
         archive = OffscreenStage::openData(RAR_ARCHIVE);
         text = archive->getFile(Script::FILE_NAME).get();
@@ -103,9 +103,8 @@ Analysis readVideo(const std::string& path)
     Analysis analysis;
     analysis.name = path;
     FlashAnalyser analyser;
-    VideoFrameReader::read(path, [&](const Helper::Image& frame, double time) {
-        analysis.frames.push_back(analyser.add(frame, time));
-    });
+    VideoFrameReader::read(
+        path, [&](const Helper::Image& frame, double time) { analysis.frames.push_back(analyser.add(frame, time)); });
     return analysis;
 }
 
@@ -163,8 +162,13 @@ std::vector<FlashReport::Stretch> FlashReport::stretches(const std::vector<Flash
                 n < frames.size() ? (red ? &frames[n].red : &frames[n].luminance) : nullptr;
             if (verdict && verdict->result != FLASH_PASS) {
                 if (!open) {
-                    open = Stretch{red, verdict->result, verdict->transitions, static_cast<long>(n),
-                                   static_cast<long>(n), frames[n].time, frames[n].time};
+                    open = Stretch{red,
+                                   verdict->result,
+                                   verdict->transitions,
+                                   static_cast<long>(n),
+                                   static_cast<long>(n),
+                                   frames[n].time,
+                                   frames[n].time};
                 }
                 open->worst = std::max(open->worst, verdict->result);
                 open->mostTransitions = std::max(open->mostTransitions, verdict->transitions);
@@ -195,10 +199,9 @@ std::string FlashReport::csv(const std::vector<FlashAnalyser::Frame>& frames)
     char line[160];
     for (size_t n = 0; n < frames.size(); ++n) {
         const FlashAnalyser::Frame& frame = frames[n];
-        std::snprintf(line, sizeof line, "%zu,%.4f,%.4f,%d,%.4f,%d,%d,%d\n", n, frame.time,
-                      frame.change.luminance.area, frame.luminance.transitions, frame.change.red.area,
-                      frame.red.transitions, static_cast<int>(frame.luminance.result),
-                      static_cast<int>(frame.red.result));
+        std::snprintf(line, sizeof line, "%zu,%.4f,%.4f,%d,%.4f,%d,%d,%d\n", n, frame.time, frame.change.luminance.area,
+                      frame.luminance.transitions, frame.change.red.area, frame.red.transitions,
+                      static_cast<int>(frame.luminance.result), static_cast<int>(frame.red.result));
         table += line;
     }
     return table;

@@ -19,8 +19,8 @@
 #include "support/PngWriter.h"
 #include "support/XmlParser.h"
 #include "timeline/Script.h"
-#include "tools/script/ScriptChart.h"
 #include "tools/script/FlashReport.h"
+#include "tools/script/ScriptChart.h"
 #include "tools/script/ScriptChecker.h"
 #include "tools/script/Waveform.h"
 
