@@ -24,10 +24,12 @@ GentleFilter::GentleFilter() : strict(LUMINANCE_MARGIN, RED_MARGIN) {}
 
 bool GentleFilter::warns(const Helper::Image& candidate, double time)
 {
+    // A candidate that warns is never taken, so the second measure may be skipped.
     strictMeasured = strict.measure(candidate);
+    if (strict.peek(strictMeasured, time).worst() != FLASH_PASS)
+        return true;
     exactMeasured = exact.measure(candidate);
-    return strict.peek(strictMeasured, time).worst() != FLASH_PASS ||
-           exact.peek(exactMeasured, time).worst() != FLASH_PASS;
+    return exact.peek(exactMeasured, time).worst() != FLASH_PASS;
 }
 
 void GentleFilter::take(double time)
