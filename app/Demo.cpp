@@ -9,6 +9,7 @@
 #include "app/DemoSetup.h"
 #include "display/DirectDrawDevice2D.h"
 #include "effects/OffscreenStage.h"
+#include "flash/GentleFilter.h"
 #include "music/Music.h"
 #include "platform/NativeMessageBox.h"
 #include "platform/VirtualKey.h"
@@ -114,6 +115,9 @@ bool Demo::start()
     context.music->play();
 
     fills = DemoSetup::fillsWithFrame(*commandLine);
+    if (setup->isGentle())
+        gentle = std::make_unique<GentleFilter>();
+
     frameTime = 0.0;
     paused = false;
     pausedTime = 0.0;
@@ -154,6 +158,8 @@ std::optional<int> Demo::frame()
     script = stage->getScript();
     if (!script->update(frameTime))
         return EXIT_END;
+    if (gentle)
+        gentle->apply(*context.frame, frameTime);
 
     Message message;
     if (context.device->getMessage(message, false)) {
@@ -329,6 +335,7 @@ void Demo::teardown()
 {
     // The script first, then the effects, the last built first.
     script = nullptr;
+    gentle.reset();
     stage.reset();
     font.reset();
     DemoSetup* resources = setup;

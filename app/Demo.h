@@ -10,6 +10,7 @@
 
 class CommandLineParser;
 class DemoSetup;
+class GentleFilter;
 class OffscreenStage;
 class Script;
 struct Message;
@@ -67,6 +68,8 @@ public:
     bool isFpsShown() const { return showFps; }
     double getFps() const { return fps; }
     AuthoringTools& getAuthoring() { return authoring; }
+    // Whether flashes are softened this run (/gentle or the launcher's choice).
+    bool isGentle() const { return gentle != nullptr; }
 
 private:
     std::optional<int> handle(const Message& message);
@@ -111,4 +114,6 @@ private:
     int shownHeight = 0;
 
     AuthoringTools authoring;
+    // Softens flashes between the timeline and the overlays; absent unless asked for.
+    std::unique_ptr<GentleFilter> gentle;
 };

@@ -89,6 +89,7 @@ bool DemoSetup::run()
                          number.c_str());
     }
     loadIcon();
+    gentle = commandLine.hasEntity("gentle");
     if (!commandLine.hasEntity("skipconfig") && !runLauncher())
         return false;
 
@@ -210,5 +211,8 @@ bool DemoSetup::runLauncher()
     CommandLineParser commandLine(services.commandLine);
     Launcher launcher(*services.platform, *services.opener, *context->archive, *context->blitter,
                       WebAddress::choose(commandLine));
-    return launcher.run();
+    launcher.setGentle(gentle);
+    const bool play = launcher.run();
+    gentle = launcher.isGentle();
+    return play;
 }

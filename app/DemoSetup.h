@@ -35,6 +35,8 @@ public:
     bool run();
     // Shows the launcher on a device of its own; true when the viewer chose to play.
     bool runLauncher();
+    // Whether the flashes are to be softened: /gentle, or the launcher's Gentle choice.
+    bool isGentle() const { return gentle; }
 
 private:
     // The windows' icon, from the archive when it has one.
@@ -44,4 +46,5 @@ private:
 
     DemoContext* context;
     const DemoServices& services;
+    bool gentle = false;
 };

@@ -11,7 +11,7 @@ namespace {
 
 const char* const USAGE =
     "Usage: quillmarsh [/skipconfig] [/windowed] [/zoom=N] [/border] [/scale=integer] [/modeswitch]\n"
-    "                  [/display=N] [/nosound] [/time=N] [/loop=A,B] [/web=HOST]\n"
+    "                  [/display=N] [/nosound] [/time=N] [/loop=A,B] [/web=HOST] [/gentle]\n"
     "Quillmarsh, a real-time demo by Tessavine.\n"
     "\n"
     "  /skipconfig     no launcher\n"
@@ -27,6 +27,7 @@ const char* const USAGE =
     "  /time=N         start N whole seconds in\n"
     "  /loop=A,B       play A..B seconds over and over\n"
     "  /web=HOST       the launcher's Web button opens https://HOST/\n"
+    "  /gentle         soften flashes (four or more changes of brightness in a second)\n"
     "  /help, /?       print this and exit\n"
     "  /version        print the version and exit\n"
     "\n"

@@ -14,11 +14,13 @@ class DesktopOpener;
 class NativePlatform;
 namespace Helper {
 class Archive;
+class BitmapFont;
 class Blitter;
 } // namespace Helper
 
 // The small window shown before the presentation: a picture with the buttons Play, Info, Web
-// and Exit, on a display device of its own that is closed again when the launcher ends.
+// and Exit, and a Gentle check box (click it or press G) under them, on a display device of
+// its own that is closed again when the launcher ends.
 //
 //     Launcher launcher(platform, opener, archive, blitter, "https://tessavine.example.org/");
 //     bool play = launcher.run();
@@ -38,6 +40,12 @@ public:
         const char* highlight;
     };
     static const std::array<ButtonLayout, 4> BUTTONS;
+    // The Gentle check box: its square, and the label beside it (when the archive has the font).
+    static constexpr int GENTLE_X = 50;
+    static constexpr int GENTLE_Y = 172;
+    static constexpr int GENTLE_BOX = 11;
+    static constexpr int GENTLE_WIDTH = 200;
+    static constexpr const char* GENTLE_LABEL = "Gentle: soften flashes (G)";
 
     // Nothing is shown until open() or run(). The collaborators are not owned.
     Launcher(NativePlatform& platform, DesktopOpener& opener, const Helper::Archive& archive, Helper::Blitter& blitter,
@@ -57,6 +65,10 @@ public:
     std::optional<bool> pass();
     void close();
 
+    // The Gentle choice: flashes softened for viewers sensitive to them.
+    void setGentle(bool on) { gentle = on; }
+    bool isGentle() const { return gentle; }
+
     DirectDrawDevice2D* getDevice() { return device.get(); }
     const Helper::Image32& getCanvas() const { return canvas; }
     FramePanel& getPanel() { return panel; }
@@ -64,6 +76,8 @@ public:
 
 private:
     std::optional<bool> handle(const Message& message);
+    // The box, and the label too when the panel has just drawn the background under it.
+    void drawGentle(bool label);
 
     NativePlatform& platform;
     DesktopOpener& opener;
@@ -78,4 +92,8 @@ private:
     Helper::Image32 background;
     FramePanel panel;
     std::array<Button, 4> buttons;
+    std::unique_ptr<Helper::BitmapFont> font;
+    bool gentle = false;
+    // The state the box shows; unknown before the first pass.
+    std::optional<bool> gentleShown;
 };

@@ -49,6 +49,8 @@ TEST(ExportOptions, DefaultsAndEveryOption)
     EXPECT_EQ(frames.framesDir, "shots");
     EXPECT_TRUE(frames.output.empty());
     EXPECT_EQ(frames.width, 513);
+    EXPECT_FALSE(frames.gentle);
+    EXPECT_TRUE(ExportOptions::parse({"--gentle", "out.mp4"}).gentle);
 }
 
 TEST(ExportOptions, HelpNamesEveryOption)
@@ -59,6 +61,7 @@ TEST(ExportOptions, HelpNamesEveryOption)
         EXPECT_NE(help.find(option), std::string::npos) << option;
     for (const std::string& preset : ExportOptions::presets())
         EXPECT_NE(help.find(preset), std::string::npos) << preset;
+    EXPECT_NE(help.find("--gentle"), std::string::npos);
 
     // The program prints that text, and its version, on standard output.
     const ProgramRun helpRun = runExport({"--help"});

@@ -19,17 +19,25 @@ enum OptionId {
     OPT_PRESET,
     OPT_FRAMES,
     OPT_FORCE,
+    OPT_GENTLE,
     OPT_HELP,
     OPT_VERSION
 };
 
 const option LONG_OPTIONS[] = {
-    {"data", required_argument, nullptr, OPT_DATA},     {"fps", required_argument, nullptr, OPT_FPS},
-    {"size", required_argument, nullptr, OPT_SIZE},     {"from", required_argument, nullptr, OPT_FROM},
-    {"to", required_argument, nullptr, OPT_TO},         {"crf", required_argument, nullptr, OPT_CRF},
-    {"preset", required_argument, nullptr, OPT_PRESET}, {"frames", required_argument, nullptr, OPT_FRAMES},
-    {"force", no_argument, nullptr, OPT_FORCE},         {"help", no_argument, nullptr, OPT_HELP},
-    {"version", no_argument, nullptr, OPT_VERSION},     {nullptr, 0, nullptr, 0},
+    {"data", required_argument, nullptr, OPT_DATA},
+    {"fps", required_argument, nullptr, OPT_FPS},
+    {"size", required_argument, nullptr, OPT_SIZE},
+    {"from", required_argument, nullptr, OPT_FROM},
+    {"to", required_argument, nullptr, OPT_TO},
+    {"crf", required_argument, nullptr, OPT_CRF},
+    {"preset", required_argument, nullptr, OPT_PRESET},
+    {"frames", required_argument, nullptr, OPT_FRAMES},
+    {"force", no_argument, nullptr, OPT_FORCE},
+    {"help", no_argument, nullptr, OPT_HELP},
+    {"version", no_argument, nullptr, OPT_VERSION},
+    {"gentle", no_argument, nullptr, OPT_GENTLE},
+    {nullptr, 0, nullptr, 0},
 };
 
 using UsageError = ExportOptions::UsageError;
@@ -116,6 +124,8 @@ std::string ExportOptions::usage()
            "  --frames DIR   write DIR/frame_000000.png, frame_000001.png, ... instead of a video\n"
            "                 (no OUTPUT then; DIR is created when missing)\n"
            "  --force        replace an existing OUTPUT (or existing frames in DIR)\n"
+           "  --gentle       soften flashes that would reach four changes of brightness in a second\n"
+           "                 (for viewers with photosensitive epilepsy); other frames stay as they are\n"
            "  --help         show this help and exit\n"
            "  --version      show the version and exit\n"
            "\n"
@@ -184,6 +194,7 @@ ExportOptions ExportOptions::parse(const std::vector<std::string>& args)
             options.framesDir = value;
             break;
         case OPT_FORCE: options.force = true; break;
+        case OPT_GENTLE: options.gentle = true; break;
         case OPT_HELP: options.help = true; break;
         case OPT_VERSION: options.version = true; break;
         default: throw UsageError("unknown option (see --help)");

@@ -48,4 +48,6 @@ public:
     int crf = DEFAULT_CRF;
     std::string preset = DEFAULT_PRESET;
     bool force = false;
+    // Flashes softened as the player's /gentle does.
+    bool gentle = false;
 };

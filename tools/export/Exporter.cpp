@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "effects/OffscreenStage.h"
+#include "flash/GentleFilter.h"
 #include "support/Archive.h"
 #include "support/CrispScaler.h"
 #include "support/Exception.h"
@@ -143,11 +144,16 @@ void Exporter::run(std::FILE* progressStream, bool terminal)
                                             (framesFolder / frameName(n)).c_str());
     }
 
+    std::unique_ptr<GentleFilter> gentle;
+    if (options.gentle)
+        gentle = std::make_unique<GentleFilter>();
     ProgressLine progress(progressStream, terminal, frames);
     for (long n = 0; n < frames; ++n) {
         if (stop.load())
             throw Interrupted();
         script.update(frameTime(options.from, n, options.fps));
+        if (gentle)
+            gentle->apply(stage->getFrame(), frameTime(options.from, n, options.fps));
         scaler.scale(stage->getFrame(), canvas);
         if (encoder) {
             encoder->addVideo(canvas);

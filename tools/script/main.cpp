@@ -19,6 +19,7 @@
 #include "support/PngWriter.h"
 #include "support/XmlParser.h"
 #include "timeline/Script.h"
+#include "tools/script/FlashReport.h"
 #include "tools/script/ScriptChart.h"
 #include "tools/script/ScriptChecker.h"
 #include "tools/script/Waveform.h"
@@ -33,10 +34,13 @@ constexpr const char* FONT = "system/font.tga";
 
 const char* const USAGE = "Usage: quillmarsh-script check [FILE]\n"
                           "       quillmarsh-script chart [FILE] OUT.png|OUT.svg\n"
+                          "       quillmarsh-script flashes [--csv OUT] [FILE | --video VIDEO]\n"
                           "\n"
                           "check  reports problems of a timeline script as FILE:LINE:COLUMN: error|warning: text\n"
                           "       (exit 0 without errors, 1 with errors, 2 when it can not run)\n"
                           "chart  draws the timeline over the music's waveform into a PNG or SVG picture\n"
+                          "flashes  renders the show and reports where it flashes too much (not part of\n"
+                          "       check, which does not render; see flashes --help)\n"
                           "FILE   the script, script.kzml in the current folder by default; pictures and\n"
                           "       quillmarsh.mp3 are looked for beside it\n"
                           "\n"
@@ -137,6 +141,9 @@ int chart(const std::filesystem::path& path, const std::string& text, const std:
 
 int main(int argc, char** argv)
 {
+    // flashes reads its own options.
+    if (argc > 1 && std::string(argv[1]) == "flashes")
+        return FlashReport::run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
     static const option options[] = {
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "launcher/Launcher.h"
+#include "platform/FakeDesktopOpener.h"
+#include "platform/FakePlatform.h"
+#include "platform/VirtualKey.h"
+#include "support/ArchiveDirectory.h"
+#include "support/BlitterMMX.h"
+#include "tests/launcher/DataFolder.h"
+
+namespace {
+
+// The Gentle check box: a click on it or the G key switches it, the box shows it, and the
+// launcher answers it when it ends; nothing else about the launcher changes.
+class LauncherGentleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        data.writeLauncherPictures();
+        archive = std::make_unique<Helper::ArchiveDirectory>(data.root, true);
+        launcher = std::make_unique<Launcher>(platform, opener, *archive, blitter, "https://tessavine.example.org/");
+        launcher->open();
+    }
+    void post(int32_t type, int32_t param, int x = 0, int y = 0)
+    {
+        launcher->getDevice()->postMessage(type, param, 0, x, y);
+    }
+    // The middle of the box: the tick when on, the dark inside when off.
+    uint32_t boxMiddle()
+    {
+        const int middle = Launcher::GENTLE_BOX / 2;
+        return launcher->getCanvas().getRow(Launcher::GENTLE_Y + middle)[Launcher::GENTLE_X + middle];
+    }
+
+    DataFolder data;
+    FakePlatform platform;
+    FakeDesktopOpener opener;
+    Helper::BlitterMMX blitter;
+    std::unique_ptr<Helper::ArchiveDirectory> archive;
+    std::unique_ptr<Launcher> launcher;
+};
+
+TEST_F(LauncherGentleTest, ClickAndKeySwitchTheChoiceAndTheBoxShowsIt)
+{
+    EXPECT_EQ(launcher->pass(), std::nullopt);
+    EXPECT_FALSE(launcher->isGentle());
+    const uint32_t off = boxMiddle();
+
+    struct Step {
+        int32_t type;
+        int32_t param;
+        int x;
+        int y;
+        bool gentle;
+    } steps[] = {
+        {MSG_BUTTON_DOWN, 0, Launcher::GENTLE_X + 3, Launcher::GENTLE_Y + 3, true},
+        {MSG_BUTTON_UP, 0, Launcher::GENTLE_X + 3, Launcher::GENTLE_Y + 3, true},
+        // The label is part of the choice.
+        {MSG_BUTTON_DOWN, 0, Launcher::GENTLE_X + 100, Launcher::GENTLE_Y + 5, false},
+        {MSG_KEY_DOWN, 'G', 0, 0, true},
+        // Beside the box and the label: the panel's own press, nothing changes.
+        {MSG_BUTTON_DOWN, 0, Launcher::GENTLE_X + Launcher::GENTLE_WIDTH + 5, Launcher::GENTLE_Y + 3, true},
+        {MSG_BUTTON_DOWN, 0, Launcher::GENTLE_X + 3, Launcher::GENTLE_Y - 3, true},
+        {MSG_KEY_DOWN, 'G', 0, 0, false},
+    };
+    for (const Step& step : steps) {
+        post(step.type, step.param, step.x, step.y);
+        EXPECT_EQ(launcher->pass(), std::nullopt);
+        EXPECT_EQ(launcher->isGentle(), step.gentle) << step.type << " at " << step.x << "," << step.y;
+        if (step.gentle)
+            EXPECT_NE(boxMiddle(), off);
+        else
+            EXPECT_EQ(boxMiddle(), off);
+    }
+}
+
+TEST_F(LauncherGentleTest, APresetChoiceIsShownAndKeptThroughPlay)
+{
+    launcher->setGentle(true);
+    launcher->pass();
+    const uint32_t on = boxMiddle();
+    post(MSG_KEY_DOWN, 'G');
+    launcher->pass();
+    EXPECT_NE(boxMiddle(), on);
+    post(MSG_KEY_DOWN, 'G');
+    launcher->pass();
+    EXPECT_EQ(boxMiddle(), on);
+    post(MSG_KEY_DOWN, VK_SPACE);
+    EXPECT_EQ(launcher->pass(), std::optional<bool>(true));
+    EXPECT_TRUE(launcher->isGentle());
+}
+
+} // namespace
