@@ -173,6 +173,8 @@ std::optional<int> Demo::frame()
     if (paused && !progressBarInBand())
         drawProgressBar(*context.frame, 0, 0);
     present();
+    if (gentle)
+        gentle->restore(*context.frame);
     return std::nullopt;
 }
 

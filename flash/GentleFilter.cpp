@@ -67,7 +67,9 @@ bool GentleFilter::apply(Helper::Image& frame, double showTime)
                                     frame.getHeight(), shown.getWidth(), shown.getHeight());
         shown.resize(frame.getWidth(), frame.getHeight());
         target.resize(frame.getWidth(), frame.getHeight());
+        rendered.resize(frame.getWidth(), frame.getHeight());
     }
+    softened = false;
     if (!warns(frame, time)) {
         take(time);
         copyPixels(frame, shown);
@@ -89,6 +91,15 @@ bool GentleFilter::apply(Helper::Image& frame, double showTime)
     warns(target, time);
     take(time);
     copyPixels(target, shown);
+    copyPixels(frame, rendered);
     copyPixels(target, frame);
+    softened = true;
     return true;
+}
+
+void GentleFilter::restore(Helper::Image& frame)
+{
+    if (softened)
+        copyPixels(rendered, frame);
+    softened = false;
 }

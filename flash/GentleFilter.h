@@ -12,6 +12,8 @@
 //     GentleFilter gentle;
 //     script.update(t);
 //     gentle.apply(stage.getFrame(), t);
+//     show(stage.getFrame());
+//     gentle.restore(stage.getFrame());
 class GentleFilter {
 public:
     // Stricter than the rules the analyser judges by, so that scaling and a video codec's
@@ -29,6 +31,10 @@ public:
     // says whether it was. A time before the last one (a seek back, a loop) counts as no time
     // passing: the viewer's own clock runs on.
     bool apply(Helper::Image& frame, double time);
+    // Puts the frame as rendered back once the softened one has been shown: effects that draw
+    // over the last frame must go on from what they drew, or frames after a softened stretch
+    // would differ from the normal render.
+    void restore(Helper::Image& frame);
 
 private:
     // target = shown + (frame - shown) * weight / 256, every channel.
@@ -43,6 +49,9 @@ private:
     // The frame last shown, and the blend being tried.
     Helper::Image32 shown;
     Helper::Image32 target;
+    // The frame as rendered, while the frame holds its softened form.
+    Helper::Image32 rendered;
+    bool softened = false;
     bool hasShown = false;
     double lastTime = 0.0;
     double clock = 0.0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "app/Demo.h"
 #include "flash/FlashAnalyser.h"
@@ -25,6 +26,19 @@ private:
     DemoContext* context;
 };
 
+// The frame as it reached the screen: the player puts the rendered frame back after showing a
+// softened one, so the frame image itself is not what the viewer saw.
+const Helper::Image32& shownFrame(const FakeDisplay& display, const DemoContext& context, Helper::Image32& frame)
+{
+    frame.resize(context.frame->getWidth(), context.frame->getHeight());
+    for (int y = 0; y < frame.getHeight(); ++y)
+        std::memcpy(frame.getRow(y),
+                    display.shown.data() + static_cast<size_t>(y + context.offsetY) * display.shownPitch +
+                        static_cast<size_t>(context.offsetX) * 4,
+                    static_cast<size_t>(frame.getWidth()) * 4);
+    return frame;
+}
+
 // /gentle softens the frames the loop shows; without it the same flash fails.
 TEST(GentleDemoTest, GentleSwitchSoftensTheFlashesTheLoopShows)
 {
@@ -39,8 +53,8 @@ TEST(GentleDemoTest, GentleSwitchSoftensTheFlashesTheLoopShows)
         bool gentle;
         FlashResult worst;
     } cases[] = {
-        {"/skipconfig /gentle", true, FLASH_PASS},
-        {"/skipconfig", false, FLASH_FAILURE},
+        {"/skipconfig /windowed /gentle", true, FLASH_PASS},
+        {"/skipconfig /windowed", false, FLASH_FAILURE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.commandLine);
@@ -54,12 +68,14 @@ TEST(GentleDemoTest, GentleSwitchSoftensTheFlashesTheLoopShows)
         ASSERT_TRUE(demo.start());
         EXPECT_EQ(demo.isGentle(), c.gentle);
         FlashAnalyser analyser;
+        Helper::Image32 shown;
         FlashResult worst = FLASH_PASS;
         // Three seconds at about 60 frames a second of the music's clock.
         for (int n = 0; n < 180; ++n) {
             rig.sound.advance(n % 3 == 0 ? 16 : 17);
             ASSERT_FALSE(demo.frame());
-            const FlashResult result = analyser.add(*demo.getContext().frame, demo.getFrameTime()).worst();
+            const FlashResult result =
+                analyser.add(shownFrame(rig.platform.display, demo.getContext(), shown), demo.getFrameTime()).worst();
             worst = std::max(worst, result);
         }
         EXPECT_EQ(worst, c.worst);

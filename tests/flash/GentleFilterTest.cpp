@@ -64,6 +64,10 @@ FilteredRun filter(const Painter& paint)
         EXPECT_EQ(softened, !same) << "frame " << k;
         run.untouched.push_back(same);
         run.results.push_back(analyser.add(frame, time));
+        gentle.restore(frame);
+        for (int y = 0; y < HEIGHT; ++y)
+            EXPECT_EQ(std::memcmp(rendered.getRow(y), frame.getRow(y), WIDTH * sizeof(uint32_t)), 0)
+                << "frame " << k << " row " << y << " not restored";
     }
     return run;
 }

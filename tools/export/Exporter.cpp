@@ -155,6 +155,8 @@ void Exporter::run(std::FILE* progressStream, bool terminal)
         if (gentle)
             gentle->apply(stage->getFrame(), frameTime(options.from, n, options.fps));
         scaler.scale(stage->getFrame(), canvas);
+        if (gentle)
+            gentle->restore(stage->getFrame());
         if (encoder) {
             encoder->addVideo(canvas);
             music->feed(*encoder, samplesBefore(n + 1, options.fps, VideoEncoder::SAMPLE_RATE));

@@ -13,10 +13,10 @@
 #include "support/Blob.h"
 #include "support/Exception.h"
 #include "support/FileException.h"
+#include "support/OutputFile.h"
 #include "support/XmlParser.h"
 #include "timeline/EffectEntry.h"
 #include "timeline/Script.h"
-#include "tools/export/OutputFile.h"
 #include "tools/script/VideoFrameReader.h"
 
 namespace {
@@ -110,7 +110,7 @@ Analysis readVideo(const std::string& path)
 
 void writeCsv(const std::filesystem::path& target, const std::string& table)
 {
-    OutputFile file(target, true);
+    Helper::OutputFile file(target, true);
     std::ofstream out(file.getTemporaryPath(), std::ios::binary | std::ios::trunc);
     out << table;
     out.close();
