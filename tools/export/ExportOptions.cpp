@@ -17,6 +17,7 @@ enum OptionId {
     OPT_TO,
     OPT_CRF,
     OPT_PRESET,
+    OPT_TUNE,
     OPT_FRAMES,
     OPT_FORCE,
     OPT_HELP,
@@ -27,7 +28,8 @@ const option LONG_OPTIONS[] = {
     {"data", required_argument, nullptr, OPT_DATA},     {"fps", required_argument, nullptr, OPT_FPS},
     {"size", required_argument, nullptr, OPT_SIZE},     {"from", required_argument, nullptr, OPT_FROM},
     {"to", required_argument, nullptr, OPT_TO},         {"crf", required_argument, nullptr, OPT_CRF},
-    {"preset", required_argument, nullptr, OPT_PRESET}, {"frames", required_argument, nullptr, OPT_FRAMES},
+    {"preset", required_argument, nullptr, OPT_PRESET}, {"tune", required_argument, nullptr, OPT_TUNE},
+    {"frames", required_argument, nullptr, OPT_FRAMES},
     {"force", no_argument, nullptr, OPT_FORCE},         {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},     {nullptr, 0, nullptr, 0},
 };
@@ -63,15 +65,21 @@ std::string lower(std::string text)
     return text;
 }
 
-std::string presetList()
+std::string nameList(const std::vector<std::string>& names)
 {
     std::string list;
-    for (const std::string& name : ExportOptions::presets())
+    for (const std::string& name : names)
         list += (list.empty() ? "" : ", ") + name;
     return list;
 }
 
 } // namespace
+
+const std::vector<std::string>& ExportOptions::tunes()
+{
+    static const std::vector<std::string> names = {"none", "film", "animation", "grain", "stillimage", "psnr", "ssim"};
+    return names;
+}
 
 const std::vector<std::string>& ExportOptions::presets()
 {
@@ -108,10 +116,13 @@ std::string ExportOptions::usage()
            std::to_string(DEFAULT_CRF) +
            ")\n"
            "  --preset NAME  H.264 speed against size: " +
-           presetList() +
+           nameList(presets()) +
            "\n"
            "                 (default " +
            DEFAULT_PRESET +
+           ")\n"
+           "  --tune NAME    H.264 tuning: " +
+           nameList(tunes()) + " (default " + DEFAULT_TUNE +
            ")\n"
            "  --frames DIR   write DIR/frame_000000.png, frame_000001.png, ... instead of a video\n"
            "                 (no OUTPUT then; DIR is created when missing)\n"
@@ -175,8 +186,13 @@ ExportOptions ExportOptions::parse(const std::vector<std::string>& args)
         case OPT_CRF: options.crf = parseInt("crf", value, 0, 51); break;
         case OPT_PRESET:
             if (std::find(presets().begin(), presets().end(), value) == presets().end())
-                throw UsageError("--preset '" + value + "' is not one of " + presetList());
+                throw UsageError("--preset '" + value + "' is not one of " + nameList(presets()));
             options.preset = value;
+            break;
+        case OPT_TUNE:
+            if (std::find(tunes().begin(), tunes().end(), value) == tunes().end())
+                throw UsageError("--tune '" + value + "' is not one of " + nameList(tunes()));
+            options.tune = value;
             break;
         case OPT_FRAMES:
             if (value.empty())

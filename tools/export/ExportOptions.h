@@ -21,10 +21,13 @@ public:
     static constexpr int DEFAULT_CRF = 18;
     // The slowest preset that exports the show at 1080p60 within twice its length on two cores.
     static constexpr const char* DEFAULT_PRESET = "superfast";
+    static constexpr const char* DEFAULT_TUNE = "none";
     static constexpr int MAX_FPS = 240;
     static constexpr int MAX_SIDE = 8192;
     // x264's presets, fastest first.
     static const std::vector<std::string>& presets();
+    // x264's tunings for this kind of picture, "none" for none.
+    static const std::vector<std::string>& tunes();
 
     // Parses args (without the program name); throws UsageError.
     static ExportOptions parse(const std::vector<std::string>& args);
@@ -47,5 +50,6 @@ public:
     std::optional<double> to;
     int crf = DEFAULT_CRF;
     std::string preset = DEFAULT_PRESET;
+    std::string tune = DEFAULT_TUNE;
     bool force = false;
 };

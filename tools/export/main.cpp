@@ -31,15 +31,20 @@ void requestStop(int signal)
     stopRequested.store(true);
 }
 
-// The first Ctrl-C stops between two frames and removes the temporary file; a second one
-// ends the program at once (SA_RESETHAND), leaving at most the hidden temporary file.
+// A stop request (Ctrl-C, kill, a closed terminal, an alarm...) stops between two frames and
+// removes the temporary file; a second one of the same signal ends the program at once
+// (SA_RESETHAND), and the next run into the folder removes the hidden temporary file it leaves.
+// A full pipe or a file size limit repeats its signal on every write, so those two stay caught:
+// the write then fails (EPIPE, EFBIG) and the export ends with that error, its file removed.
 void catchStopSignals()
 {
     struct sigaction action = {};
     action.sa_handler = requestStop;
-    action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+    for (int signal : {SIGPIPE, SIGXFSZ})
+        sigaction(signal, &action, nullptr);
+    action.sa_flags = SA_RESETHAND;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF})
         sigaction(signal, &action, nullptr);
 }
 
