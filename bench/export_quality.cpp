@@ -7,7 +7,8 @@
 // speed cost is the ratio of cpu_s between the two settings at the same size. Needs
 // build/dist (target demo_data).
 //
-// The environment narrows a run: QUILL_QUALITY_FPS (default 30), QUILL_QUALITY_FROM and
+// The environment narrows a run: QUILL_QUALITY_DATA (a data folder instead of the shipped
+// show), QUILL_QUALITY_FPS (default 30), QUILL_QUALITY_FROM and
 // QUILL_QUALITY_TO (seconds, default the whole show), and QUILL_QUALITY_TRY="CRF,PRESET,TUNE"
 // adds those settings as a third candidate.
 #include <benchmark/benchmark.h>
@@ -46,6 +47,12 @@ extern "C" {
 namespace {
 
 const std::string DIST = std::string(QUILL_BINARY_DIR) + "/dist";
+
+std::string dataFolder()
+{
+    const char* chosen = std::getenv("QUILL_QUALITY_DATA");
+    return chosen ? chosen : DIST;
+}
 constexpr int SMALL_WIDTH = OffscreenStage::FRAME_WIDTH;
 constexpr int SMALL_HEIGHT = OffscreenStage::FRAME_HEIGHT;
 
@@ -216,7 +223,7 @@ void BM_ExportQuality(benchmark::State& state)
         throw std::runtime_error("mkdtemp failed");
     const std::filesystem::path folder = pattern;
     ExportOptions options;
-    options.dataDir = DIST;
+    options.dataDir = dataFolder();
     options.output = (folder / "quality.mp4").string();
     options.container = "mp4";
     options.fps = static_cast<int>(environmentNumber("QUILL_QUALITY_FPS", 30));
@@ -244,7 +251,9 @@ void BM_ExportQuality(benchmark::State& state)
 
     // The exporter's own frames again, in the same order from the same start.
     resetRandom();
-    auto archive = OffscreenStage::openData(DIST + "/quillmarsh.rar");
+    const std::filesystem::path data = Exporter::dataFolder(options.dataDir, {});
+    const bool packed = std::filesystem::exists(data / Exporter::RAR_ARCHIVE);
+    auto archive = OffscreenStage::openData(packed ? (data / Exporter::RAR_ARCHIVE).string() : data.string());
     OffscreenStage stage(*archive);
     Script& script = stage.loadScript();
     CrispScaler scaler(SMALL_WIDTH, SMALL_HEIGHT, width, height);

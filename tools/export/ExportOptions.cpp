@@ -100,9 +100,10 @@ std::string ExportOptions::usage()
            "options write the same bytes.\n"
            "\n"
            "Options:\n"
-           "  --data DIR     read the demo's data from DIR instead of the working directory:\n"
-           "                 quillmarsh.rar when it lies there, else the folder's own files; the\n"
-           "                 music is DIR/quillmarsh.mp3\n"
+           "  --data DIR     read the demo's data from DIR: quillmarsh.rar when it lies there,\n"
+           "                 else the folder's own files; the music is DIR/quillmarsh.mp3.\n"
+           "                 Default: as the player, the working directory when it holds\n"
+           "                 quillmarsh.rar or script.kzml, else the installed data\n"
            "  --fps N        frames per second, 1 to " +
            std::to_string(MAX_FPS) + " (default " + std::to_string(DEFAULT_FPS) +
            ")\n"
@@ -130,9 +131,11 @@ std::string ExportOptions::usage()
            "  --help         show this help and exit\n"
            "  --version      show the version and exit\n"
            "\n"
-           "The output is written to a hidden temporary file next to it and renamed when complete:\n"
-           "an interrupted (Ctrl-C) or failed export leaves no partial file and never harms an\n"
-           "existing one. Progress (percent, frames per second, time left) goes to standard error.\n"
+           "The output is written to a hidden temporary file next to it (frames to a hidden folder)\n"
+           "and moved into place when complete: an interrupted (Ctrl-C, any signal but KILL) or\n"
+           "failed export leaves no partial file and never harms an existing one; what a killed\n"
+           "export left is removed by the next one into the same folder. Progress (percent,\n"
+           "frames per second, time left) goes to standard error.\n"
            "\n"
            "Exit status: 0 done, 1 the export failed (missing data, unwritable output),\n"
            "2 bad command line, 128 + the signal when interrupted (130 for Ctrl-C).\n";
