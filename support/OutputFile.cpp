@@ -98,7 +98,8 @@ void OutputFile::create()
         int descriptor = -1;
         if (kind == OUTPUT_FILE)
             descriptor = mkstemp(pattern.data());
-        else if (mkdtemp(pattern.data()) && (descriptor = open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0)
+        else if (mkdtemp(pattern.data()) &&
+                 (descriptor = open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0)
             rmdirKeepingErrno(pattern);
         if (descriptor >= 0) {
             // Made private; the finished file or folder gets the usual permissions.
@@ -202,8 +203,8 @@ void OutputFile::commitFolder()
         if (moveOnto(temporary, target, false, true) == 0)
             return;
         if (errno != EEXIST && errno != ENOTEMPTY)
-            throw FileException("OutputFile::commit; Could not move the finished folder to '%s': %s",
-                                target.c_str(), std::strerror(errno));
+            throw FileException("OutputFile::commit; Could not move the finished folder to '%s': %s", target.c_str(),
+                                std::strerror(errno));
     }
     if (!std::filesystem::is_directory(target, error))
         throw FileException("OutputFile::commit; '%s' is not a folder", target.c_str());

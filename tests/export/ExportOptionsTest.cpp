@@ -55,8 +55,8 @@ TEST(ExportOptions, DefaultsAndEveryOption)
 TEST(ExportOptions, HelpNamesEveryOption)
 {
     const std::string help = ExportOptions::usage();
-    for (const char* option : {"--data", "--fps", "--size", "--from", "--to", "--crf", "--preset", "--tune",
-                               "--frames", "--force", "--help", "--version", "OUTPUT"})
+    for (const char* option : {"--data", "--fps", "--size", "--from", "--to", "--crf", "--preset", "--tune", "--frames",
+                               "--force", "--help", "--version", "OUTPUT"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     for (const std::string& preset : ExportOptions::presets())
         EXPECT_NE(help.find(preset), std::string::npos) << preset;
@@ -176,8 +176,8 @@ TEST(ExportOptions, WithoutDataTheInstalledShowIsFoundAsThePlayerFindsIt)
     for (const char* name : {"quillmarsh.rar", "quillmarsh.mp3"})
         std::filesystem::copy_file(ExportTest::DIST + "/" + name, tree.path / "share" / "quillmarsh" / name);
 
-    const std::vector<std::string> args = {program.string(), "--to", "0.5", "--fps", "10", "--size", "64x32",
-                                           "out.mkv"};
+    const std::vector<std::string> args = {program.string(), "--to",  "0.5",    "--fps", "10",
+                                           "--size",         "64x32", "out.mkv"};
     const ProgramRun played = ExportTest::runCommand(args, working.path);
     EXPECT_EQ(played.status, 0) << played.errors;
     EXPECT_EQ(working.names(), std::vector<std::string>{"out.mkv"});

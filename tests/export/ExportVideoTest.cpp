@@ -394,8 +394,8 @@ TEST_F(ExportFiles, EveryCatchableSignalLeavesNoPartFile)
     for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ, SIGALRM, SIGUSR1, SIGUSR2}) {
         SCOPED_TRACE(strsignal(signal));
         const std::filesystem::path errors = folder.path.parent_path() / (folder.path.filename().string() + ".err");
-        const pid_t pid = startExport({"--data", DIST, "--from", "16", "--size", "256x128", "out.mp4"}, errors,
-                                      folder.path);
+        const pid_t pid =
+            startExport({"--data", DIST, "--from", "16", "--size", "256x128", "out.mp4"}, errors, folder.path);
         ASSERT_GT(pid, 0);
         const bool writing = waitFor([&] {
             std::error_code error;

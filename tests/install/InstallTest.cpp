@@ -289,9 +289,9 @@ TEST_F(Installed, ExporterStartedElsewhereExportsTheInstalledData)
         GTEST_SKIP() << "the exporter is not part of this tree";
     const double length = installedScriptLength(at(DATADIR + "/quillmarsh/quillmarsh.rar"));
     DataFolder empty;
-    const Outcome exported = run(at(BINDIR + "/quillmarsh-export").string(),
-                                 {"--from", std::to_string(length - 1.0), "--fps", "5", "--size", "64x32", "end.mkv"},
-                                 empty.root, {});
+    const Outcome exported =
+        run(at(BINDIR + "/quillmarsh-export").string(),
+            {"--from", std::to_string(length - 1.0), "--fps", "5", "--size", "64x32", "end.mkv"}, empty.root, {});
     EXPECT_EQ(exported.code, 0) << exported.err;
     EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(empty.root), fs::directory_iterator()),
               std::vector<fs::path>{fs::path(empty.root) / "end.mkv"});

@@ -25,13 +25,19 @@ enum OptionId {
 };
 
 const option LONG_OPTIONS[] = {
-    {"data", required_argument, nullptr, OPT_DATA},     {"fps", required_argument, nullptr, OPT_FPS},
-    {"size", required_argument, nullptr, OPT_SIZE},     {"from", required_argument, nullptr, OPT_FROM},
-    {"to", required_argument, nullptr, OPT_TO},         {"crf", required_argument, nullptr, OPT_CRF},
-    {"preset", required_argument, nullptr, OPT_PRESET}, {"tune", required_argument, nullptr, OPT_TUNE},
+    {"data", required_argument, nullptr, OPT_DATA},
+    {"fps", required_argument, nullptr, OPT_FPS},
+    {"size", required_argument, nullptr, OPT_SIZE},
+    {"from", required_argument, nullptr, OPT_FROM},
+    {"to", required_argument, nullptr, OPT_TO},
+    {"crf", required_argument, nullptr, OPT_CRF},
+    {"preset", required_argument, nullptr, OPT_PRESET},
+    {"tune", required_argument, nullptr, OPT_TUNE},
     {"frames", required_argument, nullptr, OPT_FRAMES},
-    {"force", no_argument, nullptr, OPT_FORCE},         {"help", no_argument, nullptr, OPT_HELP},
-    {"version", no_argument, nullptr, OPT_VERSION},     {nullptr, 0, nullptr, 0},
+    {"force", no_argument, nullptr, OPT_FORCE},
+    {"help", no_argument, nullptr, OPT_HELP},
+    {"version", no_argument, nullptr, OPT_VERSION},
+    {nullptr, 0, nullptr, 0},
 };
 
 using UsageError = ExportOptions::UsageError;

@@ -54,12 +54,11 @@ std::filesystem::path Exporter::dataFolder(const std::string& dataDir, const std
         const DataLocator locator(executable);
         folder = locator.choose(current);
         if (!DataLocator::holdsData(folder)) {
-            const std::string installed = locator.installedFolder().empty() ? std::string("(unknown)")
-                                                                            : locator.installedFolder().string();
+            const std::string installed =
+                locator.installedFolder().empty() ? std::string("(unknown)") : locator.installedFolder().string();
             throw Helper::FileException("Exporter::dataFolder; No show to export: neither the working directory '%s' "
                                         "nor the installed data folder '%s' holds %s or %s (--data names one)",
-                                        current.c_str(), installed.c_str(), DataLocator::ARCHIVE,
-                                        DataLocator::SCRIPT);
+                                        current.c_str(), installed.c_str(), DataLocator::ARCHIVE, DataLocator::SCRIPT);
         }
     }
     // Checked here because the directory archive would create a missing folder.
