@@ -407,8 +407,9 @@ TEST_F(ExportFiles, EveryCatchableSignalLeavesNoPartFile)
         const std::string said = readText(errors);
         std::filesystem::remove(errors);
         EXPECT_TRUE(writing) << said;
-        // Stopped between two frames, or by the write that failed after the signal.
-        EXPECT_TRUE(status == 128 + signal || status == 1) << status << ": " << said;
+        // Stopped between two frames, or by the write that failed after the signal: the same.
+        EXPECT_EQ(status, 128 + signal) << said;
+        EXPECT_NE(said.find(strsignal(signal)), std::string::npos) << said;
         EXPECT_TRUE(folder.names().empty()) << said;
     }
 }
@@ -431,7 +432,7 @@ TEST_F(ExportFiles, AFileSizeLimitLeavesNoPartFile)
     const int status = waitExport(pid);
     const std::string said = readText(errors);
     std::filesystem::remove(errors);
-    EXPECT_TRUE(status == 1 || status == 128 + SIGXFSZ) << status << ": " << said;
+    EXPECT_EQ(status, 128 + SIGXFSZ) << said;
     EXPECT_TRUE(folder.names().empty()) << said;
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -48,6 +49,14 @@ void catchStopSignals()
         sigaction(signal, &action, nullptr);
 }
 
+// A write that failed because of the signal (EFBIG past a file size limit, EPIPE) ends the
+// run as the signal would have, so the exit status does not depend on which came first.
+int failed()
+{
+    const int signal = stopSignal.load();
+    return signal != 0 ? 128 + signal : EXIT_FAILED;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -75,17 +84,17 @@ int main(int argc, char** argv)
         Exporter exporter(options, stopRequested);
         exporter.run(stderr, isatty(STDERR_FILENO) == 1);
     } catch (const Exporter::Interrupted& error) {
-        std::fprintf(stderr, "\nquillmarsh-export: %s\n", error.what());
+        std::fprintf(stderr, "\nquillmarsh-export: %s (%s)\n", error.what(), strsignal(stopSignal.load()));
         return 128 + stopSignal.load();
     } catch (const ExportOptions::UsageError& error) {
         std::fprintf(stderr, "quillmarsh-export: %s\n", error.what());
         return EXIT_USAGE;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "quillmarsh-export: %s\n", error.what());
-        return EXIT_FAILED;
+        return failed();
     } catch (const char* message) {
         std::fprintf(stderr, "quillmarsh-export: %s\n", message);
-        return EXIT_FAILED;
+        return failed();
     }
     return 0;
 }
