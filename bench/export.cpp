@@ -125,7 +125,7 @@ void BM_CrispScale1080p(benchmark::State& state)
 }
 BENCHMARK(BM_CrispScale1080p)->Unit(benchmark::kMillisecond);
 
-// Colour conversion and H.264 (default preset) of rendered frames, without the music.
+// Colour conversion and H.264 (default settings) of rendered frames, without the music.
 void BM_Encode1080p(benchmark::State& state)
 {
     const std::filesystem::path folder = scratchFolder();
@@ -147,6 +147,7 @@ void BM_Encode1080p(benchmark::State& state)
     settings.fps = 60;
     settings.crf = ExportOptions::DEFAULT_CRF;
     settings.preset = ExportOptions::DEFAULT_PRESET;
+    settings.tune = ExportOptions::DEFAULT_TUNE;
     settings.audio = false;
     {
         VideoEncoder encoder(settings);

@@ -1,11 +1,13 @@
 #include "support/OutputFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -13,67 +15,213 @@
 
 namespace Helper {
 
-OutputFile::OutputFile(const std::filesystem::path& path, bool replaceTarget) : replace(replaceTarget)
+namespace {
+
+// mkstemp's and mkdtemp's six random characters.
+constexpr size_t RANDOM_PART = 6;
+// A name taken by a sweep between creating and locking is made afresh; this many times at most.
+constexpr int CREATE_ATTEMPTS = 8;
+
+// Moves `from` onto `to`; without replace, an existing `to` is kept and errno is EEXIST.
+int moveOnto(const std::filesystem::path& from, const std::filesystem::path& to, bool replace, bool folder)
 {
-    target = std::filesystem::absolute(path);
+    if (replace)
+        return std::rename(from.c_str(), to.c_str());
+    // A target that appeared while the file was written is still not replaced.
+    int result = renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    if (result == 0 || errno != EINVAL)
+        return result;
+    // File systems without that flag: a hard link fails on an existing name too.
+    if (!folder) {
+        result = link(from.c_str(), to.c_str());
+        if (result == 0) {
+            unlink(from.c_str());
+            return 0;
+        }
+        if (errno == EEXIST)
+            return result;
+    }
+    // Nor hard links (FAT), or a folder: look, then rename; a file appearing in between is lost.
+    struct stat existing;
+    if (lstat(to.c_str(), &existing) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return std::rename(from.c_str(), to.c_str());
+}
+
+// Whether the open descriptor is still what `path` names.
+bool namesDescriptor(const std::filesystem::path& path, int descriptor)
+{
+    struct stat byName, byDescriptor;
+    return lstat(path.c_str(), &byName) == 0 && fstat(descriptor, &byDescriptor) == 0 &&
+           byName.st_dev == byDescriptor.st_dev && byName.st_ino == byDescriptor.st_ino;
+}
+
+void rmdirKeepingErrno(const std::string& path)
+{
+    const int saved = errno;
+    rmdir(path.c_str());
+    errno = saved;
+}
+
+} // namespace
+
+OutputFile::OutputFile(const std::filesystem::path& path, bool replaceTarget, Kind outputKind)
+    : replace(replaceTarget), kind(outputKind)
+{
+    target = targetPath(path);
     std::error_code error;
     const std::filesystem::path folder = target.parent_path();
     if (!std::filesystem::is_directory(folder, error))
         throw FileException("OutputFile::OutputFile; The folder '%s' does not exist", folder.c_str());
-    if (std::filesystem::is_directory(target, error))
-        throw FileException("OutputFile::OutputFile; '%s' is a folder", target.c_str());
-    if (!replace && std::filesystem::exists(std::filesystem::symlink_status(target, error)))
-        throw FileException("OutputFile::OutputFile; '%s' exists (--force replaces it)", target.c_str());
+    const std::filesystem::file_status status = std::filesystem::status(target, error);
+    if (kind == OUTPUT_FILE) {
+        if (std::filesystem::is_directory(status))
+            throw FileException("OutputFile::OutputFile; '%s' is a folder", target.c_str());
+        if (!replace && std::filesystem::exists(std::filesystem::symlink_status(target, error)))
+            throw FileException("OutputFile::OutputFile; '%s' exists (--force replaces it)", target.c_str());
+    } else if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+        throw FileException("OutputFile::OutputFile; '%s' exists and is not a folder", target.c_str());
+    }
+    leftovers = removeLeftovers(target);
+    create();
+}
 
-    // mkstemp opens a name nobody else holds, so nothing already there is followed or reused.
-    std::string pattern = (folder / ("." + target.filename().string() + ".part-XXXXXX")).string();
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0)
-        throw FileException("OutputFile::OutputFile; Could not create a file in '%s': %s", folder.c_str(),
-                            std::strerror(errno));
-    // mkstemp makes it private; the finished file gets the usual permissions.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    close(fd);
-    temporary = pattern;
+void OutputFile::create()
+{
+    const std::filesystem::path folder = target.parent_path();
+    for (int attempt = 0; attempt < CREATE_ATTEMPTS; ++attempt) {
+        // mkstemp and mkdtemp make a name nobody else holds, so nothing already there is
+        // followed or reused.
+        std::string pattern = (folder / (temporaryPrefix(target) + std::string(RANDOM_PART, 'X'))).string();
+        int descriptor = -1;
+        if (kind == OUTPUT_FILE)
+            descriptor = mkstemp(pattern.data());
+        else if (mkdtemp(pattern.data()) &&
+                 (descriptor = open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0)
+            rmdirKeepingErrno(pattern);
+        if (descriptor >= 0) {
+            // Made private; the finished file or folder gets the usual permissions.
+            const mode_t mask = umask(0);
+            umask(mask);
+            fchmod(descriptor, (kind == OUTPUT_FILE ? 0666 : 0777) & ~mask);
+        }
+        if (descriptor < 0)
+            throw FileException("OutputFile::OutputFile; Could not create a file in '%s': %s", folder.c_str(),
+                                std::strerror(errno));
+        // Another run's sweep may have taken the name before the lock was on it.
+        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && namesDescriptor(pattern, descriptor)) {
+            temporary = pattern;
+            lockDescriptor = descriptor;
+            return;
+        }
+        close(descriptor);
+    }
+    throw FileException("OutputFile::OutputFile; Could not hold a temporary file in '%s'", folder.c_str());
 }
 
 OutputFile::~OutputFile()
 {
     if (!committed)
+        removeTemporary();
+    if (lockDescriptor >= 0)
+        close(lockDescriptor);
+}
+
+void OutputFile::removeTemporary() noexcept
+{
+    std::error_code error;
+    if (kind == OUTPUT_FILE)
         unlink(temporary.c_str());
+    else
+        std::filesystem::remove_all(temporary, error);
+}
+
+std::filesystem::path OutputFile::targetPath(const std::filesystem::path& path)
+{
+    // "shots/", "shots/." and "." name the folder itself.
+    std::filesystem::path result = std::filesystem::absolute(path).lexically_normal();
+    return result.has_filename() ? result : result.parent_path();
+}
+
+std::string OutputFile::temporaryPrefix(const std::filesystem::path& path)
+{
+    return "." + path.filename().string() + ".part-";
+}
+
+std::vector<std::filesystem::path> OutputFile::removeLeftovers(const std::filesystem::path& path)
+{
+    std::vector<std::filesystem::path> removed;
+    const std::string prefix = temporaryPrefix(targetPath(path));
+    std::error_code error;
+    std::filesystem::directory_iterator entries(targetPath(path).parent_path(), error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::filesystem::path found = entries->path();
+        const std::string name = found.filename().string();
+        if (name.size() != prefix.size() + RANDOM_PART || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        // Only what this class makes: a plain file or folder, never a link or a device.
+        struct stat status;
+        if (lstat(found.c_str(), &status) != 0 || !(S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)))
+            continue;
+        const bool folder = S_ISDIR(status.st_mode);
+        const int descriptor =
+            open(found.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+        if (descriptor < 0)
+            continue;
+        // A lock held means a run is still writing it.
+        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && namesDescriptor(found, descriptor)) {
+            std::error_code ignored;
+            if (folder ? std::filesystem::remove_all(found, ignored) != static_cast<std::uintmax_t>(-1)
+                       : unlink(found.c_str()) == 0)
+                removed.push_back(found);
+        }
+        close(descriptor);
+    }
+    return removed;
 }
 
 void OutputFile::commit()
 {
     if (committed)
         return;
-    int result = 0;
-    if (replace) {
-        result = std::rename(temporary.c_str(), target.c_str());
-    } else {
-        // A target that appeared while the file was written is still not replaced.
-        result = renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
-        if (result != 0 && errno == EINVAL) {
-            // File systems without that flag: a hard link fails on an existing name too.
-            result = link(temporary.c_str(), target.c_str());
-            if (result == 0) {
-                unlink(temporary.c_str());
-            } else if (errno != EEXIST) {
-                // Nor hard links (FAT): look, then rename; a file appearing in between is lost.
-                struct stat existing;
-                if (lstat(target.c_str(), &existing) == 0)
-                    errno = EEXIST;
-                else
-                    result = std::rename(temporary.c_str(), target.c_str());
-            }
-        }
-    }
-    if (result != 0)
+    if (kind == OUTPUT_FOLDER) {
+        commitFolder();
+    } else if (moveOnto(temporary, target, replace, false) != 0) {
         throw FileException("OutputFile::commit; Could not move the finished file to '%s': %s", target.c_str(),
                             std::strerror(errno));
+    }
     committed = true;
+}
+
+void OutputFile::commitFolder()
+{
+    std::error_code error;
+    // A missing target: the folder itself becomes it, in one step.
+    if (!std::filesystem::exists(std::filesystem::symlink_status(target, error))) {
+        if (moveOnto(temporary, target, false, true) == 0)
+            return;
+        if (errno != EEXIST && errno != ENOTEMPTY)
+            throw FileException("OutputFile::commit; Could not move the finished folder to '%s': %s", target.c_str(),
+                                std::strerror(errno));
+    }
+    if (!std::filesystem::is_directory(target, error))
+        throw FileException("OutputFile::commit; '%s' is not a folder", target.c_str());
+    // Into an existing folder: file by file, each replacing only when asked to. The names are
+    // read first, as a folder read while it changes may skip names.
+    std::vector<std::filesystem::path> names;
+    std::filesystem::directory_iterator entries(temporary, error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error))
+        names.push_back(entries->path().filename());
+    if (error)
+        throw FileException("OutputFile::commit; Could not read the folder '%s': %s", temporary.c_str(),
+                            error.message().c_str());
+    for (const std::filesystem::path& name : names)
+        if (moveOnto(temporary / name, target / name, replace, false) != 0)
+            throw FileException("OutputFile::commit; Could not move the finished file to '%s': %s",
+                                (target / name).c_str(), std::strerror(errno));
+    std::filesystem::remove_all(temporary, error);
 }
 
 } // namespace Helper

@@ -2,33 +2,68 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace Helper {
 
-// A file that appears complete or not at all: written under a hidden temporary name in the
-// target's own folder (so the final rename stays on one file system) and renamed over the
-// target by commit(). Destroyed without commit, the temporary file is removed; an existing
-// target is never touched before commit, and commit replaces it only when asked to.
+// A file (or a folder of files) that appears complete or not at all: written under a hidden
+// temporary name in the target's own folder, ".NAME.part-XXXXXX" (so the final rename stays on
+// one file system), and moved onto the target by commit(). Destroyed without commit, the
+// temporary is removed; an existing target is never touched before commit, and commit replaces
+// it only when asked to. Every tool that writes a file writes it through this class.
+//
+// While it lives, the temporary is held under an exclusive flock(). A temporary left by a run
+// that was killed holds no lock any more: the next OutputFile for the same target removes it,
+// and leaves alone the one of a run still writing.
 class OutputFile {
 public:
-    // Throws Helper::FileException when the folder is missing, the target is a folder, the
-    // target exists and replace is false, or the temporary file can not be made.
-    OutputFile(const std::filesystem::path& target, bool replace);
+    enum Kind {
+        // One file.
+        OUTPUT_FILE,
+        // A folder of files: commit renames it onto a missing target, or moves its files into
+        // an existing target folder.
+        OUTPUT_FOLDER
+    };
+
+    // Throws Helper::FileException when the folder is missing, the target is a folder (or, for
+    // OUTPUT_FOLDER, something other than a folder), the target exists and replace is false
+    // (for OUTPUT_FOLDER: never; the files in it are what may be replaced), or the temporary
+    // can not be made.
+    OutputFile(const std::filesystem::path& target, bool replace, Kind kind = OUTPUT_FILE);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Absolute path of the temporary file to write.
+    // Absolute path of the temporary file (or folder) to write.
     const std::filesystem::path& getTemporaryPath() const { return temporary; }
     const std::filesystem::path& getTarget() const { return target; }
+    // The temporaries of earlier runs for the same target that the constructor removed.
+    const std::vector<std::filesystem::path>& getRemovedLeftovers() const { return leftovers; }
 
-    // Moves the temporary file onto the target; once.
+    // Moves the temporary onto the target; once. Throws Helper::FileException when the target
+    // (or, for a folder, a file in it) appeared meanwhile and replace is false, or on an error.
     void commit();
 
+    // The absolute, lexically normal path the target is known by: "shots/" and "shots/." name
+    // "shots".
+    static std::filesystem::path targetPath(const std::filesystem::path& path);
+    // The hidden temporary names of `target` look like this, followed by six characters.
+    static std::string temporaryPrefix(const std::filesystem::path& target);
+    // Removes the temporaries of `target` that no live OutputFile holds; returns their paths.
+    static std::vector<std::filesystem::path> removeLeftovers(const std::filesystem::path& target);
+
 private:
+    void create();
+    void commitFolder();
+    void removeTemporary() noexcept;
+
     std::filesystem::path target;
     std::filesystem::path temporary;
+    std::vector<std::filesystem::path> leftovers;
     bool replace;
+    Kind kind;
+    // The open temporary, locked; -1 when none.
+    int lockDescriptor = -1;
     bool committed = false;
 };
 

@@ -31,7 +31,7 @@ TEST(ExportOptions, DefaultsAndEveryOption)
     // Both "--name value" and "--name=value"; OUTPUT may stand anywhere.
     const ExportOptions all =
         ExportOptions::parse({"--data", "/some/where", "--fps=30", "--size", "1280x720", "out/Show.MKV", "--from",
-                              "12.5", "--to=20", "--crf", "23", "--preset", "slow", "--force"});
+                              "12.5", "--to=20", "--crf", "23", "--preset", "slow", "--tune", "stillimage", "--force"});
     EXPECT_EQ(all.dataDir, "/some/where");
     EXPECT_EQ(all.output, "out/Show.MKV");
     EXPECT_EQ(all.container, "matroska");
@@ -42,6 +42,7 @@ TEST(ExportOptions, DefaultsAndEveryOption)
     EXPECT_EQ(all.to, 20.0);
     EXPECT_EQ(all.crf, 23);
     EXPECT_EQ(all.preset, "slow");
+    EXPECT_EQ(all.tune, "stillimage");
     EXPECT_TRUE(all.force);
 
     // Frames take no OUTPUT, and any size.
@@ -56,12 +57,14 @@ TEST(ExportOptions, DefaultsAndEveryOption)
 TEST(ExportOptions, HelpNamesEveryOption)
 {
     const std::string help = ExportOptions::usage();
-    for (const char* option : {"--data", "--fps", "--size", "--from", "--to", "--crf", "--preset", "--frames",
+    for (const char* option : {"--data", "--fps", "--size", "--from", "--to", "--crf", "--preset", "--tune", "--frames",
                                "--force", "--help", "--version", "OUTPUT"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     for (const std::string& preset : ExportOptions::presets())
         EXPECT_NE(help.find(preset), std::string::npos) << preset;
     EXPECT_NE(help.find("--gentle"), std::string::npos);
+    for (const std::string& tune : ExportOptions::tunes())
+        EXPECT_NE(help.find(tune), std::string::npos) << tune;
 
     // The program prints that text, and its version, on standard output.
     const ProgramRun helpRun = runExport({"--help"});
@@ -151,8 +154,8 @@ TEST(ExportOptions, TimesOutsideTheScriptAndMissingDataAreRefused)
         {{"--data", ExportTest::DIST, "--to", "100000", "out.mp4"}, 2, "past the end of the script"},
         {{"--data", ExportTest::DIST, "--from", "100000", "out.mp4"}, 2, "not before the end of the script"},
         {{"--data", (folder.path / "missing").string(), "out.mp4"}, 1, "does not exist"},
-        // The working directory holds no data at all.
-        {{"out.mp4"}, 1, "The demo's data is missing"},
+        // The working directory holds no data, and the build tree none beside the program.
+        {{"out.mp4"}, 1, "No show to export"},
     };
     for (const Case& c : cases) {
         const ProgramRun run = runExport(c.args, folder.path);
@@ -161,6 +164,41 @@ TEST(ExportOptions, TimesOutsideTheScriptAndMissingDataAreRefused)
     }
     // Neither a missing --data folder nor an output was created.
     EXPECT_TRUE(folder.names().empty());
+}
+
+// Without --data the exporter reads what the player would: the working directory when it
+// holds a show, else the data installed beside the program (here a copy of it in a tree of the
+// test's own); with neither, it names both places.
+TEST(ExportOptions, WithoutDataTheInstalledShowIsFoundAsThePlayerFindsIt)
+{
+    TempDir tree, working;
+    std::filesystem::create_directories(tree.path / "bin");
+    std::filesystem::create_directories(tree.path / "share" / "quillmarsh");
+    const std::filesystem::path program = tree.path / "bin" / "quillmarsh-export";
+    std::filesystem::copy_file(ExportTest::PROGRAM, program);
+    for (const char* name : {"quillmarsh.rar", "quillmarsh.mp3"})
+        std::filesystem::copy_file(ExportTest::DIST + "/" + name, tree.path / "share" / "quillmarsh" / name);
+
+    const std::vector<std::string> args = {program.string(), "--to",  "0.5",    "--fps", "10",
+                                           "--size",         "64x32", "out.mkv"};
+    const ProgramRun played = ExportTest::runCommand(args, working.path);
+    EXPECT_EQ(played.status, 0) << played.errors;
+    EXPECT_EQ(working.names(), std::vector<std::string>{"out.mkv"});
+
+    // A show in the working directory wins: this one has a script but no pictures.
+    TempDir own;
+    ExportTest::writeText(own.path / "script.kzml", "<script><effect name=\"xor\" start=\"0\" end=\"1\"/></script>");
+    const ProgramRun local = ExportTest::runCommand(args, own.path);
+    EXPECT_EQ(local.status, 1);
+    EXPECT_NE(local.errors.find(own.path.string()), std::string::npos) << local.errors;
+
+    std::filesystem::remove_all(tree.path / "share" / "quillmarsh");
+    TempDir empty;
+    const ProgramRun nowhere = ExportTest::runCommand(args, empty.path);
+    EXPECT_EQ(nowhere.status, 1);
+    for (const std::string& place : {empty.path.string(), (tree.path / "share" / "quillmarsh").string()})
+        EXPECT_NE(nowhere.errors.find("'" + place + "'"), std::string::npos) << place << " in " << nowhere.errors;
+    EXPECT_TRUE(empty.names().empty());
 }
 
 TEST(ExportFrames, CountAndTimesAreExact)

@@ -87,14 +87,12 @@ struct ProgramRun {
     std::string errors;
 };
 
-// Starts the exporter directly (no shell) in `cwd`, standard error into errorsFile, standard
-// output into outputFile.
-inline pid_t startExport(const std::vector<std::string>& args, const std::filesystem::path& errorsFile,
-                         const std::filesystem::path& cwd = std::filesystem::current_path(),
-                         const std::filesystem::path& outputFile = "/dev/null")
+// Starts a program (the exporter unless given) directly, no shell, in `cwd`, standard error
+// into errorsFile, standard output into outputFile.
+inline pid_t startCommand(std::vector<std::string> all, const std::filesystem::path& errorsFile,
+                          const std::filesystem::path& cwd = std::filesystem::current_path(),
+                          const std::filesystem::path& outputFile = "/dev/null")
 {
-    std::vector<std::string> all = {PROGRAM};
-    all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& arg : all)
         argv.push_back(arg.data());
@@ -110,6 +108,15 @@ inline pid_t startExport(const std::vector<std::string>& args, const std::filesy
     return spawned == 0 ? pid : -1;
 }
 
+inline pid_t startExport(const std::vector<std::string>& args, const std::filesystem::path& errorsFile,
+                         const std::filesystem::path& cwd = std::filesystem::current_path(),
+                         const std::filesystem::path& outputFile = "/dev/null")
+{
+    std::vector<std::string> all = {PROGRAM};
+    all.insert(all.end(), args.begin(), args.end());
+    return startCommand(all, errorsFile, cwd, outputFile);
+}
+
 inline int waitExport(pid_t pid)
 {
     int status = 0;
@@ -120,16 +127,25 @@ inline int waitExport(pid_t pid)
     return WEXITSTATUS(status);
 }
 
-inline ProgramRun runExport(const std::vector<std::string>& args,
-                            const std::filesystem::path& cwd = std::filesystem::current_path())
+// Runs a whole command line (program first) to its end.
+inline ProgramRun runCommand(const std::vector<std::string>& command,
+                             const std::filesystem::path& cwd = std::filesystem::current_path())
 {
     TempDir scratch;
     const std::filesystem::path errorsFile = scratch.path / "stderr.txt", outputFile = scratch.path / "stdout.txt";
     ProgramRun run;
-    run.status = waitExport(startExport(args, errorsFile, cwd, outputFile));
+    run.status = waitExport(startCommand(command, errorsFile, cwd, outputFile));
     run.output = readText(outputFile);
     run.errors = readText(errorsFile);
     return run;
+}
+
+inline ProgramRun runExport(const std::vector<std::string>& args,
+                            const std::filesystem::path& cwd = std::filesystem::current_path())
+{
+    std::vector<std::string> all = {PROGRAM};
+    all.insert(all.end(), args.begin(), args.end());
+    return runCommand(all, cwd);
 }
 
 // A data folder of the test's own: the generated pictures and font (build/data) with the

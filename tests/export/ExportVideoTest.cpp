@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -360,6 +364,146 @@ TEST_F(ExportFiles, CtrlCLeavesNoHalfFile)
             EXPECT_TRUE(folder.names().empty());
         }
     }
+}
+
+// Polls until the condition holds, for at most a generous minute (a loaded machine is slow to
+// start the exporter); false when it never did.
+bool waitFor(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 1200; ++i) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return condition();
+}
+
+// The hidden temporaries of `name` in the folder.
+std::vector<std::filesystem::path> temporaries(const TempDir& folder, const std::string& name)
+{
+    std::vector<std::filesystem::path> found;
+    for (const std::string& entry : folder.names())
+        if (entry.rfind("." + name + ".part-", 0) == 0)
+            found.push_back(folder.path / entry);
+    return found;
+}
+
+// Whatever signal ends the export, short of SIGKILL, its temporary file goes with it.
+TEST_F(ExportFiles, EveryCatchableSignalLeavesNoPartFile)
+{
+    for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ, SIGALRM, SIGUSR1, SIGUSR2}) {
+        SCOPED_TRACE(strsignal(signal));
+        const std::filesystem::path errors = folder.path.parent_path() / (folder.path.filename().string() + ".err");
+        const pid_t pid =
+            startExport({"--data", DIST, "--from", "16", "--size", "256x128", "out.mp4"}, errors, folder.path);
+        ASSERT_GT(pid, 0);
+        const bool writing = waitFor([&] {
+            std::error_code error;
+            const auto found = temporaries(folder, "out.mp4");
+            return !found.empty() && std::filesystem::file_size(found[0], error) > 0 && !error;
+        });
+        kill(pid, signal);
+        const int status = waitExport(pid);
+        const std::string said = readText(errors);
+        std::filesystem::remove(errors);
+        EXPECT_TRUE(writing) << said;
+        // Stopped between two frames, or by the write that failed after the signal: the same.
+        EXPECT_EQ(status, 128 + signal) << said;
+        EXPECT_NE(said.find(strsignal(signal)), std::string::npos) << said;
+        EXPECT_TRUE(folder.names().empty()) << said;
+    }
+}
+
+// Under a file size limit (ulimit -f) the write past it raises SIGXFSZ: the export fails and
+// removes what it wrote.
+TEST_F(ExportFiles, AFileSizeLimitLeavesNoPartFile)
+{
+    const std::filesystem::path errors = folder.path.parent_path() / (folder.path.filename().string() + ".err");
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit limited = before;
+    limited.rlim_cur = 256 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    // The child takes the limit with it; this process has it back at once.
+    const pid_t pid =
+        startExport({"--data", DIST, "--from", "16", "--size", "640x320", "out.mkv"}, errors, folder.path);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+    ASSERT_GT(pid, 0);
+    const int status = waitExport(pid);
+    const std::string said = readText(errors);
+    std::filesystem::remove(errors);
+    EXPECT_EQ(status, 128 + SIGXFSZ) << said;
+    EXPECT_TRUE(folder.names().empty()) << said;
+}
+
+// A run killed outright (SIGKILL) can not clean up; the next run into the folder removes what
+// it left, and says so.
+TEST_F(ExportFiles, TheNextRunRemovesWhatAKilledRunLeft)
+{
+    const std::filesystem::path errors = folder.path.parent_path() / (folder.path.filename().string() + ".err");
+    const pid_t pid =
+        startExport({"--data", DIST, "--from", "16", "--size", "256x128", "out.mp4"}, errors, folder.path);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitFor([&] { return !temporaries(folder, "out.mp4").empty(); }));
+    kill(pid, SIGKILL);
+    EXPECT_EQ(waitExport(pid), 128 + SIGKILL);
+    std::filesystem::remove(errors);
+    const std::vector<std::filesystem::path> left = temporaries(folder, "out.mp4");
+    ASSERT_EQ(left.size(), 1u);
+    // And a folder of frames left the same way.
+    std::filesystem::create_directory(folder.path / ".shots.part-Zq9x1A");
+    writeText(folder.path / ".shots.part-Zq9x1A" / "frame_000000.png", "half");
+
+    const ProgramRun video = exportShow({"--to", "0.5", "--fps", "10", "--size", "64x32", "out.mp4"});
+    EXPECT_NE(video.errors.find("removed '" + left[0].string() + "'"), std::string::npos) << video.errors;
+    const ProgramRun frames = exportShow({"--to", "0.2", "--fps", "10", "--size", "64x32", "--frames", "shots"});
+    EXPECT_NE(frames.errors.find(".shots.part-Zq9x1A"), std::string::npos) << frames.errors;
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"out.mp4", "shots"}));
+}
+
+// Ctrl-C while frames are written: no frame stays, and frames that were there are untouched.
+TEST_F(ExportFiles, AnInterruptedFramesExportLeavesNothing)
+{
+    for (bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "into a folder with frames" : "into a new folder");
+        if (existing) {
+            std::filesystem::create_directory(folder.path / "shots");
+            writeText(folder.path / "shots" / "frame_000000.png", "old");
+        }
+        const std::filesystem::path errors = folder.path.parent_path() / (folder.path.filename().string() + ".err");
+        const pid_t pid = startExport(
+            {"--data", DIST, "--from", "16", "--size", "256x128", "--force", "--frames", "shots"}, errors, folder.path);
+        ASSERT_GT(pid, 0);
+        const bool writing = waitFor([&] {
+            const auto found = temporaries(folder, "shots");
+            std::error_code error;
+            return !found.empty() && std::distance(std::filesystem::directory_iterator(found[0], error),
+                                                   std::filesystem::directory_iterator()) >= 3;
+        });
+        kill(pid, SIGINT);
+        EXPECT_EQ(waitExport(pid), 128 + SIGINT);
+        const std::string said = readText(errors);
+        std::filesystem::remove(errors);
+        EXPECT_TRUE(writing) << said;
+        EXPECT_NE(said.find("interrupted"), std::string::npos) << said;
+        if (existing) {
+            EXPECT_EQ(folder.names(), std::vector<std::string>{"shots"});
+            EXPECT_EQ(readText(folder.path / "shots" / "frame_000000.png"), "old");
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path / "shots"),
+                                    std::filesystem::directory_iterator()),
+                      1);
+        } else {
+            EXPECT_TRUE(folder.names().empty()) << said;
+        }
+    }
+}
+
+// An export shorter than the progress period still reports its percentage into a log.
+TEST_F(ExportFiles, AShortExportStillReportsItsProgress)
+{
+    const ProgramRun run = exportShow({"--to", "0.5", "--fps", "10", "--size", "64x32", "out.mkv"});
+    EXPECT_NE(run.errors.find("100%  frame 5/5"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("5 frames in "), std::string::npos) << run.errors;
 }
 
 } // namespace

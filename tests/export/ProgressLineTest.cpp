@@ -76,4 +76,34 @@ TEST(ProgressLine, OneLineRewrittenOnATerminal)
     std::fclose(sink);
 }
 
+// Into a log, an export shorter than the reporting period still leaves its percentage, once;
+// a long one whose last line already said 100% does not say it twice.
+TEST(ProgressLine, APlainLogAlwaysEndsWithTheLastFigures)
+{
+    struct Case {
+        const char* name;
+        long frames;
+        milliseconds step;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"1.2 s", 12, milliseconds(100), "100%  frame 12/12  10.0 fps  0:00 left\n12 frames in 0:01 (10.0 fps)\n"},
+        {"one frame", 1, milliseconds(40), "100%  frame 1/1  25.0 fps  0:00 left\n1 frames in 0:00 (25.0 fps)\n"},
+        {"exactly one period", 10, milliseconds(500),
+         "100%  frame 10/10  2.0 fps  0:00 left\n10 frames in 0:05 (2.0 fps)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::FILE* sink = std::tmpfile();
+        ASSERT_NE(sink, nullptr);
+        const Clock::time_point start = Clock::now() - std::chrono::hours(1);
+        ProgressLine line(sink, false, c.frames, start);
+        for (long i = 1; i <= c.frames; ++i)
+            line.update(i, start + c.step * i);
+        line.finish(start + c.step * c.frames);
+        EXPECT_EQ(contents(sink), c.expected);
+        std::fclose(sink);
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -121,6 +122,11 @@ TEST_F(Installed, TheTreeHoldsTheProgramsDataDesktopEntryAndPagesAndNothingElse)
     for (const std::string& program : PROGRAMS) {
         expected.insert(BINDIR + "/" + program);
         expected.insert(MANDIR + "/man1/" + program + ".1.gz");
+        // The tools' package carries the same notices under its own name.
+        if (program != "quillmarsh") {
+            expected.insert(DATADIR + "/doc/quillmarsh-tools/copyright");
+            expected.insert(DATADIR + "/doc/quillmarsh-tools/changelog.gz");
+        }
     }
     for (const std::string& size : ICON_SIZES)
         if (fs::exists(BUILD + "/icons/quillmarsh-" + size + ".png"))
@@ -273,6 +279,22 @@ TEST_F(Installed, PlayerStartedElsewherePlaysTheInstalledDataToTheEnd)
     EXPECT_EQ(played.code, 0) << played.err;
     EXPECT_EQ(played.err, "");
     EXPECT_TRUE(fs::is_empty(empty.root)) << "nothing is written where it runs";
+}
+
+// The exporter, started from a folder without a show, exports the installed one as the player
+// would play it, and writes only its output there.
+TEST_F(Installed, ExporterStartedElsewhereExportsTheInstalledData)
+{
+    if (std::find(PROGRAMS.begin(), PROGRAMS.end(), "quillmarsh-export") == PROGRAMS.end())
+        GTEST_SKIP() << "the exporter is not part of this tree";
+    const double length = installedScriptLength(at(DATADIR + "/quillmarsh/quillmarsh.rar"));
+    DataFolder empty;
+    const Outcome exported =
+        run(at(BINDIR + "/quillmarsh-export").string(),
+            {"--from", std::to_string(length - 1.0), "--fps", "5", "--size", "64x32", "end.mkv"}, empty.root, {});
+    EXPECT_EQ(exported.code, 0) << exported.err;
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(empty.root), fs::directory_iterator()),
+              std::vector<fs::path>{fs::path(empty.root) / "end.mkv"});
 }
 
 TEST_F(Installed, AWorkingDirectoryWithDataWinsOverTheInstalledData)

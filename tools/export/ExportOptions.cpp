@@ -17,6 +17,7 @@ enum OptionId {
     OPT_TO,
     OPT_CRF,
     OPT_PRESET,
+    OPT_TUNE,
     OPT_FRAMES,
     OPT_FORCE,
     OPT_GENTLE,
@@ -25,19 +26,13 @@ enum OptionId {
 };
 
 const option LONG_OPTIONS[] = {
-    {"data", required_argument, nullptr, OPT_DATA},
-    {"fps", required_argument, nullptr, OPT_FPS},
-    {"size", required_argument, nullptr, OPT_SIZE},
-    {"from", required_argument, nullptr, OPT_FROM},
-    {"to", required_argument, nullptr, OPT_TO},
-    {"crf", required_argument, nullptr, OPT_CRF},
-    {"preset", required_argument, nullptr, OPT_PRESET},
-    {"frames", required_argument, nullptr, OPT_FRAMES},
-    {"force", no_argument, nullptr, OPT_FORCE},
-    {"help", no_argument, nullptr, OPT_HELP},
-    {"version", no_argument, nullptr, OPT_VERSION},
-    {"gentle", no_argument, nullptr, OPT_GENTLE},
-    {nullptr, 0, nullptr, 0},
+    {"data", required_argument, nullptr, OPT_DATA},     {"fps", required_argument, nullptr, OPT_FPS},
+    {"size", required_argument, nullptr, OPT_SIZE},     {"from", required_argument, nullptr, OPT_FROM},
+    {"to", required_argument, nullptr, OPT_TO},         {"crf", required_argument, nullptr, OPT_CRF},
+    {"preset", required_argument, nullptr, OPT_PRESET}, {"tune", required_argument, nullptr, OPT_TUNE},
+    {"frames", required_argument, nullptr, OPT_FRAMES}, {"force", no_argument, nullptr, OPT_FORCE},
+    {"help", no_argument, nullptr, OPT_HELP},           {"version", no_argument, nullptr, OPT_VERSION},
+    {"gentle", no_argument, nullptr, OPT_GENTLE},       {nullptr, 0, nullptr, 0},
 };
 
 using UsageError = ExportOptions::UsageError;
@@ -71,15 +66,21 @@ std::string lower(std::string text)
     return text;
 }
 
-std::string presetList()
+std::string nameList(const std::vector<std::string>& names)
 {
     std::string list;
-    for (const std::string& name : ExportOptions::presets())
+    for (const std::string& name : names)
         list += (list.empty() ? "" : ", ") + name;
     return list;
 }
 
 } // namespace
+
+const std::vector<std::string>& ExportOptions::tunes()
+{
+    static const std::vector<std::string> names = {"none", "film", "animation", "grain", "stillimage", "psnr", "ssim"};
+    return names;
+}
 
 const std::vector<std::string>& ExportOptions::presets()
 {
@@ -100,9 +101,10 @@ std::string ExportOptions::usage()
            "options write the same bytes.\n"
            "\n"
            "Options:\n"
-           "  --data DIR     read the demo's data from DIR instead of the working directory:\n"
-           "                 quillmarsh.rar when it lies there, else the folder's own files; the\n"
-           "                 music is DIR/quillmarsh.mp3\n"
+           "  --data DIR     read the demo's data from DIR: quillmarsh.rar when it lies there,\n"
+           "                 else the folder's own files; the music is DIR/quillmarsh.mp3.\n"
+           "                 Default: as the player, the working directory when it holds\n"
+           "                 quillmarsh.rar or script.kzml, else the installed data\n"
            "  --fps N        frames per second, 1 to " +
            std::to_string(MAX_FPS) + " (default " + std::to_string(DEFAULT_FPS) +
            ")\n"
@@ -116,10 +118,13 @@ std::string ExportOptions::usage()
            std::to_string(DEFAULT_CRF) +
            ")\n"
            "  --preset NAME  H.264 speed against size: " +
-           presetList() +
+           nameList(presets()) +
            "\n"
            "                 (default " +
            DEFAULT_PRESET +
+           ")\n"
+           "  --tune NAME    H.264 tuning: " +
+           nameList(tunes()) + " (default " + DEFAULT_TUNE +
            ")\n"
            "  --frames DIR   write DIR/frame_000000.png, frame_000001.png, ... instead of a video\n"
            "                 (no OUTPUT then; DIR is created when missing)\n"
@@ -129,9 +134,11 @@ std::string ExportOptions::usage()
            "  --help         show this help and exit\n"
            "  --version      show the version and exit\n"
            "\n"
-           "The output is written to a hidden temporary file next to it and renamed when complete:\n"
-           "an interrupted (Ctrl-C) or failed export leaves no partial file and never harms an\n"
-           "existing one. Progress (percent, frames per second, time left) goes to standard error.\n"
+           "The output is written to a hidden temporary file next to it (frames to a hidden folder)\n"
+           "and moved into place when complete: an interrupted (Ctrl-C, any signal but KILL) or\n"
+           "failed export leaves no partial file and never harms an existing one; what a killed\n"
+           "export left is removed by the next one into the same folder. Progress (percent,\n"
+           "frames per second, time left) goes to standard error.\n"
            "\n"
            "Exit status: 0 done, 1 the export failed (missing data, unwritable output),\n"
            "2 bad command line, 128 + the signal when interrupted (130 for Ctrl-C).\n";
@@ -185,8 +192,13 @@ ExportOptions ExportOptions::parse(const std::vector<std::string>& args)
         case OPT_CRF: options.crf = parseInt("crf", value, 0, 51); break;
         case OPT_PRESET:
             if (std::find(presets().begin(), presets().end(), value) == presets().end())
-                throw UsageError("--preset '" + value + "' is not one of " + presetList());
+                throw UsageError("--preset '" + value + "' is not one of " + nameList(presets()));
             options.preset = value;
+            break;
+        case OPT_TUNE:
+            if (std::find(tunes().begin(), tunes().end(), value) == tunes().end())
+                throw UsageError("--tune '" + value + "' is not one of " + nameList(tunes()));
+            options.tune = value;
             break;
         case OPT_FRAMES:
             if (value.empty())

@@ -18,13 +18,21 @@ public:
     static constexpr int DEFAULT_FPS = 60;
     static constexpr int DEFAULT_WIDTH = 1920;
     static constexpr int DEFAULT_HEIGHT = 1080;
-    static constexpr int DEFAULT_CRF = 18;
+    // Pixel art scaled up: flat colour and hard edges. x264's animation tuning (stronger
+    // deblocking of flat areas, more reference frames, lighter psychovisual tricks) and a CRF two
+    // steps below its usual 18 keep every frame of the show far above 35 dB luma PSNR at 720p
+    // and 1080p (bench/export_quality.cpp) at a few percent more time; 4:2:0 stays, so every
+    // player plays the file.
+    static constexpr int DEFAULT_CRF = 16;
     // The slowest preset that exports the show at 1080p60 within twice its length on two cores.
     static constexpr const char* DEFAULT_PRESET = "superfast";
+    static constexpr const char* DEFAULT_TUNE = "animation";
     static constexpr int MAX_FPS = 240;
     static constexpr int MAX_SIDE = 8192;
     // x264's presets, fastest first.
     static const std::vector<std::string>& presets();
+    // x264's tunings for this kind of picture, "none" for none.
+    static const std::vector<std::string>& tunes();
 
     // Parses args (without the program name); throws UsageError.
     static ExportOptions parse(const std::vector<std::string>& args);
@@ -47,6 +55,7 @@ public:
     std::optional<double> to;
     int crf = DEFAULT_CRF;
     std::string preset = DEFAULT_PRESET;
+    std::string tune = DEFAULT_TUNE;
     bool force = false;
     // Flashes softened as the player's /gentle does.
     bool gentle = false;

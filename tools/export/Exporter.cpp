@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/DataLocator.h"
 #include "effects/OffscreenStage.h"
 #include "flash/GentleFilter.h"
 #include "support/Archive.h"
@@ -43,11 +44,24 @@ Exporter::Exporter(const ExportOptions& exportOptions, const std::atomic<bool>& 
     : options(exportOptions), stop(stopRequest)
 {}
 
-std::filesystem::path Exporter::dataFolder(const std::string& dataDir)
+std::filesystem::path Exporter::dataFolder(const std::string& dataDir, const std::filesystem::path& executable)
 {
-    const std::filesystem::path folder =
-        dataDir.empty() ? std::filesystem::current_path() : std::filesystem::path(dataDir);
     std::error_code error;
+    std::filesystem::path folder = dataDir;
+    if (dataDir.empty()) {
+        // As the player finds it: the working directory when it holds a show, else the data
+        // installed beside the program.
+        const std::filesystem::path current = std::filesystem::current_path(error);
+        const DataLocator locator(executable);
+        folder = locator.choose(current);
+        if (!DataLocator::holdsData(folder)) {
+            const std::string installed =
+                locator.installedFolder().empty() ? std::string("(unknown)") : locator.installedFolder().string();
+            throw Helper::FileException("Exporter::dataFolder; No show to export: neither the working directory '%s' "
+                                        "nor the installed data folder '%s' holds %s or %s (--data names one)",
+                                        current.c_str(), installed.c_str(), DataLocator::ARCHIVE, DataLocator::SCRIPT);
+        }
+    }
     // Checked here because the directory archive would create a missing folder.
     if (!std::filesystem::is_directory(folder, error))
         throw Helper::FileException("Exporter::dataFolder; The data folder '%s' does not exist or is not a folder",
@@ -84,7 +98,7 @@ std::string Exporter::frameName(long n)
 
 void Exporter::run(std::FILE* progressStream, bool terminal)
 {
-    const std::filesystem::path folder = dataFolder(options.dataDir);
+    const std::filesystem::path folder = dataFolder(options.dataDir, DataLocator::ownExecutable());
     std::error_code error;
     const std::filesystem::path rar = folder / RAR_ARCHIVE;
     // As the player: the archive when it lies there, else the folder's own files.
@@ -119,7 +133,6 @@ void Exporter::run(std::FILE* progressStream, bool terminal)
     std::unique_ptr<MusicFeed> music;
     std::unique_ptr<Helper::OutputFile> output;
     std::unique_ptr<VideoEncoder> encoder;
-    std::filesystem::path framesFolder;
     if (options.framesDir.empty()) {
         music = std::make_unique<MusicFeed>(folder / MUSIC, options.from);
         output = std::make_unique<Helper::OutputFile>(options.output, options.force);
@@ -131,18 +144,21 @@ void Exporter::run(std::FILE* progressStream, bool terminal)
         settings.fps = options.fps;
         settings.crf = options.crf;
         settings.preset = options.preset;
+        settings.tune = options.tune;
         encoder = std::make_unique<VideoEncoder>(settings);
     } else {
-        framesFolder = std::filesystem::absolute(options.framesDir);
-        std::filesystem::create_directories(framesFolder, error);
-        if (!std::filesystem::is_directory(framesFolder, error))
-            throw Helper::FileException("Exporter::run; Could not create the folder '%s'", framesFolder.c_str());
-        // Refused before the first frame rather than halfway through.
+        // The frames go into a hidden folder beside DIR, moved into place once all are written.
+        const std::filesystem::path framesTarget = Helper::OutputFile::targetPath(options.framesDir);
+        std::filesystem::create_directories(framesTarget.parent_path(), error);
+        output = std::make_unique<Helper::OutputFile>(framesTarget, options.force, Helper::OutputFile::OUTPUT_FOLDER);
+        // Refused before the first frame rather than at the end.
         for (long n = 0; n < frames && !options.force; ++n)
-            if (std::filesystem::exists(std::filesystem::symlink_status(framesFolder / frameName(n), error)))
+            if (std::filesystem::exists(std::filesystem::symlink_status(output->getTarget() / frameName(n), error)))
                 throw Helper::FileException("Exporter::run; '%s' exists (--force replaces it)",
-                                            (framesFolder / frameName(n)).c_str());
+                                            (output->getTarget() / frameName(n)).c_str());
     }
+    for (const std::filesystem::path& leftover : output->getRemovedLeftovers())
+        std::fprintf(progressStream, "removed '%s', left by an export that did not finish\n", leftover.c_str());
 
     std::unique_ptr<GentleFilter> gentle;
     if (options.gentle)
@@ -161,9 +177,7 @@ void Exporter::run(std::FILE* progressStream, bool terminal)
             encoder->addVideo(canvas);
             music->feed(*encoder, samplesBefore(n + 1, options.fps, VideoEncoder::SAMPLE_RATE));
         } else {
-            Helper::OutputFile picture(framesFolder / frameName(n), options.force);
-            writeBlob(picture.getTemporaryPath(), Helper::writePng(canvas, false));
-            picture.commit();
+            writeBlob(output->getTemporaryPath() / frameName(n), Helper::writePng(canvas, false));
         }
         progress.update(n + 1);
     }
@@ -171,7 +185,6 @@ void Exporter::run(std::FILE* progressStream, bool terminal)
         encoder->finish();
     if (stop.load())
         throw Interrupted();
-    if (output)
-        output->commit();
+    output->commit();
     progress.finish();
 }

@@ -31,8 +31,10 @@ public:
     // (missing data, unwritable output, encoder failures) otherwise.
     void run(std::FILE* progress, bool terminal);
 
-    // The folder the data is read from: --data, else the working directory; it must exist.
-    static std::filesystem::path dataFolder(const std::string& dataDir);
+    // The folder the data is read from: --data, else where the player started from the
+    // working directory would play (the working directory when it holds a show, else the
+    // data installed beside `executable`); it must exist and, without --data, hold a show.
+    static std::filesystem::path dataFolder(const std::string& dataDir, const std::filesystem::path& executable);
     // Frames n = 0, 1, ... whose time from + n / fps is before to.
     static long frameCount(double from, double to, int fps);
     static double frameTime(double from, long n, int fps) { return from + static_cast<double>(n) / fps; }

@@ -21,8 +21,8 @@ std::string clockText(double seconds)
 
 } // namespace
 
-ProgressLine::ProgressLine(std::FILE* out, bool isTerminal, long totalFrames)
-    : stream(out), terminal(isTerminal), total(std::max(1L, totalFrames)), started(Clock::now()), lastShown(started)
+ProgressLine::ProgressLine(std::FILE* out, bool isTerminal, long totalFrames, Clock::time_point start)
+    : stream(out), terminal(isTerminal), total(std::max(1L, totalFrames)), started(start), lastShown(start)
 {}
 
 std::string ProgressLine::describe(long done, double seconds) const
@@ -37,6 +37,7 @@ std::string ProgressLine::describe(long done, double seconds) const
 
 void ProgressLine::update(long done, Clock::time_point now)
 {
+    latest = done;
     if (now - lastShown < (terminal ? std::chrono::duration_cast<Clock::duration>(TERMINAL_PERIOD)
                                     : std::chrono::duration_cast<Clock::duration>(PLAIN_PERIOD)))
         return;
@@ -49,6 +50,7 @@ void ProgressLine::update(long done, Clock::time_point now)
         lastLength = text.size();
     } else {
         std::fprintf(stream, "%s\n", text.c_str());
+        lastReported = done;
     }
     std::fflush(stream);
 }
@@ -58,6 +60,9 @@ void ProgressLine::finish(Clock::time_point now)
     const double seconds = std::chrono::duration<double>(now - started).count();
     if (terminal && lastLength > 0)
         std::fprintf(stream, "\r%*s\r", static_cast<int>(lastLength), "");
+    // A log of an export shorter than the period would otherwise hold no percentage at all.
+    if (!terminal && lastReported != latest)
+        std::fprintf(stream, "%s\n", describe(latest, seconds).c_str());
     std::fprintf(stream, "%ld frames in %s (%.1f fps)\n", total, clockText(seconds).c_str(),
                  seconds > 0.0 ? total / seconds : 0.0);
     std::fflush(stream);

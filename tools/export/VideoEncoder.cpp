@@ -112,10 +112,15 @@ void VideoEncoder::openVideo()
     if (format->oformat->flags & AVFMT_GLOBALHEADER)
         video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     av_opt_set(video->priv_data, "preset", settings.preset.c_str(), 0);
+    if (!settings.tune.empty() && settings.tune != "none")
+        av_opt_set(video->priv_data, "tune", settings.tune.c_str(), 0);
     av_opt_set_double(video->priv_data, "crf", settings.crf, 0);
     int error = avcodec_open2(video, codec, nullptr);
     if (error < 0)
-        fail("openVideo", ("Could not open the H.264 encoder with preset '" + settings.preset + "'").c_str(), error);
+        fail("openVideo",
+             ("Could not open the H.264 encoder with preset '" + settings.preset + "', tune '" + settings.tune + "'")
+                 .c_str(),
+             error);
     error = avcodec_parameters_from_context(videoStream->codecpar, video);
     if (error < 0)
         fail("openVideo", "Could not describe the video stream", error);

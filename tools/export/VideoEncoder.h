@@ -32,6 +32,8 @@ public:
         int fps = 0;
         int crf = 18;
         std::string preset;
+        // An x264 tuning; empty or "none" for none.
+        std::string tune;
         bool audio = true;
     };
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -31,16 +32,29 @@ void requestStop(int signal)
     stopRequested.store(true);
 }
 
-// The first Ctrl-C stops between two frames and removes the temporary file; a second one
-// ends the program at once (SA_RESETHAND), leaving at most the hidden temporary file.
+// A stop request (Ctrl-C, kill, a closed terminal, an alarm...) stops between two frames and
+// removes the temporary file; a second one of the same signal ends the program at once
+// (SA_RESETHAND), and the next run into the folder removes the hidden temporary file it leaves.
+// A full pipe or a file size limit repeats its signal on every write, so those two stay caught:
+// the write then fails (EPIPE, EFBIG) and the export ends with that error, its file removed.
 void catchStopSignals()
 {
     struct sigaction action = {};
     action.sa_handler = requestStop;
-    action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+    for (int signal : {SIGPIPE, SIGXFSZ})
         sigaction(signal, &action, nullptr);
+    action.sa_flags = SA_RESETHAND;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF})
+        sigaction(signal, &action, nullptr);
+}
+
+// A write that failed because of the signal (EFBIG past a file size limit, EPIPE) ends the
+// run as the signal would have, so the exit status does not depend on which came first.
+int failed()
+{
+    const int signal = stopSignal.load();
+    return signal != 0 ? 128 + signal : EXIT_FAILED;
 }
 
 } // namespace
@@ -70,17 +84,17 @@ int main(int argc, char** argv)
         Exporter exporter(options, stopRequested);
         exporter.run(stderr, isatty(STDERR_FILENO) == 1);
     } catch (const Exporter::Interrupted& error) {
-        std::fprintf(stderr, "\nquillmarsh-export: %s\n", error.what());
+        std::fprintf(stderr, "\nquillmarsh-export: %s (%s)\n", error.what(), strsignal(stopSignal.load()));
         return 128 + stopSignal.load();
     } catch (const ExportOptions::UsageError& error) {
         std::fprintf(stderr, "quillmarsh-export: %s\n", error.what());
         return EXIT_USAGE;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "quillmarsh-export: %s\n", error.what());
-        return EXIT_FAILED;
+        return failed();
     } catch (const char* message) {
         std::fprintf(stderr, "quillmarsh-export: %s\n", message);
-        return EXIT_FAILED;
+        return failed();
     }
     return 0;
 }
