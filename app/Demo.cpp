@@ -27,8 +27,6 @@ namespace {
 constexpr uint32_t OVERLAY_BACKGROUND = 0x550000;
 constexpr uint32_t PROGRESS_MARKER = 0x00FF00;
 constexpr int FONT_SPACING = 2;
-// Largest start position whose milliseconds still fit the sound layer's 32-bit count.
-constexpr double LATEST_START_SECONDS = 2147483.0;
 
 void fillRows(Helper::Image& image, int top, int bottom, int left, int right, uint32_t colour)
 {
@@ -121,7 +119,7 @@ bool Demo::start()
         const double value = TextNumber::toDouble(commandLine->getValue("time"));
         if (value >= 1.0) {
             const int seconds =
-                value < LATEST_START_SECONDS ? static_cast<int>(value) : static_cast<int>(LATEST_START_SECONDS);
+                value < Script::LATEST_SECONDS ? static_cast<int>(value) : static_cast<int>(Script::LATEST_SECONDS);
             context.music->setTimer(static_cast<float>(seconds));
         }
     }
@@ -134,7 +132,10 @@ bool Demo::start()
     std::optional<std::string> loop;
     if (commandLine->hasEntity("loop"))
         loop = commandLine->getValue("loop");
-    authoring.begin(watched, loop, [this](Script& fresh) { stage->registerWith(fresh); });
+    authoring.begin(watched, loop,
+                    [this](const Helper::Blob& text, std::vector<ScriptChecker::Diagnostic>* diagnostics) {
+                        return stage->readScript(text, diagnostics);
+                    });
     return true;
 }
 

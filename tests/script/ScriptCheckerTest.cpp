@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/script/ScriptChecker.h"
+#include "effects/ScriptChecker.h"
 
 namespace {
 
