@@ -129,6 +129,12 @@ bool checkNumber(Report& report, const Helper::XmlParser& element, const std::st
 void checkShape(Report& report, const Helper::XmlParser& element, const Rule& rule)
 {
     const Helper::XmlTag& tag = element.getTag();
+    const Helper::XmlTag& end = element.getEndTag();
+    if (!end.getName().empty() && !end.isEndTag())
+        report.add(end.getStart(), true,
+                   "this <" + end.getName() + "/> ends the <" + element.getName() + "> opened at " + report.at(element) +
+                       " and its own attributes are lost: close that one with '/>' or write </" +
+                       element.getName() + ">");
     for (const std::string& name : tag.getRepeated())
         report.error(element, "attribute \"" + name + "\" stands more than once in <" + element.getName() +
                                   ">; only the last would count");

@@ -16,6 +16,7 @@ XmlParser::~XmlParser() { clear(); }
 void XmlParser::clear()
 {
     tag.clear();
+    endTag.clear();
     for (XmlParser* child : children)
         delete child;
     children.clear();
@@ -126,8 +127,10 @@ int32_t XmlParser::parseContent(const Blob& blob, int32_t offset, int32_t depth)
         } catch (const Exception& e) {
             throw explain(next, e.what());
         }
-        if (next.isClosed() && next.getName() == tag.getName())
+        if (next.isClosed() && next.getName() == tag.getName()) {
+            endTag = std::move(next);
             return offset;
+        }
         XmlParser* child = new XmlParser;
         children.push_back(child);
         child->tag = std::move(next);

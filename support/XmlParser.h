@@ -60,6 +60,10 @@ public:
     // Iterator over the children named name ("" = all), standing before the first.
     IteratorConst begin(const std::string& name = "") const;
 
+    // The tag that ended this element: its end tag, or a self-closing tag of the same name
+    // (which the reader takes as the end too); empty for a self-closed element.
+    const XmlTag& getEndTag() const { return endTag; }
+
     int32_t getChildCount() const { return static_cast<int32_t>(children.size()); }
     const XmlParser& getChild(int32_t index) const { return *children.at(static_cast<size_t>(index)); }
 
@@ -80,6 +84,7 @@ private:
     static Failure explain(const XmlTag& failed, const std::string& message);
 
     XmlTag tag;
+    XmlTag endTag;
     std::vector<XmlParser*> children;
     std::string failure;
     int32_t failureOffset = 0;
