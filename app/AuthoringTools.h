@@ -47,6 +47,11 @@ public:
     void drawBorder(Helper::Image& screen, Helper::BitmapFont& font, int offsetX, int offsetY, double time,
                     const Script& script);
 
+    // Replaces the steady clock (tests); before begin().
+    void setClock(Clock steadyClock) { clock = std::move(steadyClock); }
+    // The watcher of the script file; null when nothing is watched.
+    ScriptWatcher* getWatcher() { return watcher.get(); }
+
     bool isTimeLineShown() const { return showTimeLine; }
     // The reload's error as "script.kzml:LINE:COLUMN: error: text" until a good script is read,
     // else its first warning for MESSAGE_SECONDS, else "".
