@@ -146,8 +146,19 @@ void checkShape(Report& report, const Helper::XmlParser& element, const Rule& ru
                                   (near.empty() ? "it takes " + listOf(rule.attributes, "\"", "\"")
                                                 : "did you mean \"" + near + "\"?"));
     }
+    bool leftOpen = false;
     for (int32_t i = 0; i < element.getChildCount(); ++i) {
         const Helper::XmlParser& child = element.getChild(i);
+        // An element inside one of its own kind: the outer one lacks its end tag, and the
+        // outer one is where the author has to look.
+        if (child.getName() == element.getName() && !child.getTag().isEndTag()) {
+            if (!leftOpen)
+                report.error(element, "<" + element.getName() + "> is left open: the <" + child.getName() + "> at " +
+                                          report.at(child) + " stands inside it; close it with </" +
+                                          element.getName() + "> (or '/>')");
+            leftOpen = true;
+            continue;
+        }
         if (child.getTag().isEndTag()) {
             report.error(child, "</" + child.getName() + "> closes nothing: <" + element.getName() + "> opened at " +
                                     report.at(element) + " is the open element");

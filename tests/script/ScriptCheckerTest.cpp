@@ -79,6 +79,11 @@ TEST(ScriptChecker, BrokenScriptsGetExactDiagnosticsOnTheirLines)
          {"s.kzml:2:39: error: </trigger> closes nothing: <effect> opened at 2:1 is the open element",
           "s.kzml:4:1: error: this <effect/> ends the <effect> opened at 3:1 and its own attributes are lost: close "
           "that one with '/>' or write </effect>"}},
+        {"an entry left open before the next: the open one is named",
+         "<script>\n<effect name=\"grid\" start=\"0\" end=\"5\">\n<effect name=\"grid\" start=\"5\" end=\"6\">"
+         "</effect>\n<effect name=\"grid\" start=\"6\" end=\"7\"></effect>\n</effect></script>",
+         {"s.kzml:2:1: error: <effect> is left open: the <effect> at 3:1 stands inside it; close it with </effect> "
+          "(or '/>')"}},
         {"start not before end",
          "<script>\n<effect name=\"grid\" start=\"10\" end=\"10\"/>\n<effect name=\"grid\" start=\"3\" "
          "end=\"-1\"/></script>",
