@@ -58,7 +58,8 @@ void OffscreenStage::registerWith(Script& target) const
         target.registerEffect(effect.name, effect.effect);
 }
 
-std::unique_ptr<Script> OffscreenStage::readScript(const Helper::Blob& text, std::vector<ScriptChecker::Diagnostic>* out) const
+std::unique_ptr<Script> OffscreenStage::readScript(const Helper::Blob& text,
+                                                   std::vector<ScriptChecker::Diagnostic>* out) const
 {
     // The same judge as the script tool: a script it calls wrong is refused here too.
     ScriptChecker checker(roster);

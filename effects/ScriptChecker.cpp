@@ -132,8 +132,8 @@ void checkShape(Report& report, const Helper::XmlParser& element, const Rule& ru
     const Helper::XmlTag& end = element.getEndTag();
     if (!end.getName().empty() && !end.isEndTag())
         report.add(end.getStart(), true,
-                   "this <" + end.getName() + "/> ends the <" + element.getName() + "> opened at " + report.at(element) +
-                       " and its own attributes are lost: close that one with '/>' or write </" +
+                   "this <" + end.getName() + "/> ends the <" + element.getName() + "> opened at " +
+                       report.at(element) + " and its own attributes are lost: close that one with '/>' or write </" +
                        element.getName() + ">");
     for (const std::string& name : tag.getRepeated())
         report.error(element, "attribute \"" + name + "\" stands more than once in <" + element.getName() +
@@ -154,8 +154,8 @@ void checkShape(Report& report, const Helper::XmlParser& element, const Rule& ru
         if (child.getName() == element.getName() && !child.getTag().isEndTag()) {
             if (!leftOpen)
                 report.error(element, "<" + element.getName() + "> is left open: the <" + child.getName() + "> at " +
-                                          report.at(child) + " stands inside it; close it with </" +
-                                          element.getName() + "> (or '/>')");
+                                          report.at(child) + " stands inside it; close it with </" + element.getName() +
+                                          "> (or '/>')");
             leftOpen = true;
             continue;
         }
@@ -299,7 +299,8 @@ bool ScriptChecker::hasErrors(const std::vector<Diagnostic>& diagnostics)
 
 std::string ScriptChecker::refusal(const std::string& file, const std::vector<Diagnostic>& diagnostics)
 {
-    const auto first = std::find_if(diagnostics.begin(), diagnostics.end(), [](const Diagnostic& d) { return d.error; });
+    const auto first =
+        std::find_if(diagnostics.begin(), diagnostics.end(), [](const Diagnostic& d) { return d.error; });
     if (first == diagnostics.end())
         return {};
     const long more = std::count_if(first + 1, diagnostics.end(), [](const Diagnostic& d) { return d.error; });
@@ -332,8 +333,8 @@ std::vector<ScriptChecker::Diagnostic> ScriptChecker::check(const Helper::Blob& 
     checkShape(report, parser, *ruleOf("script"));
     // The player ignores a tempo it can not use, so this is only a warning.
     const std::string tempo = parser.findAttribute("tempo");
-    if (!tempo.empty() && !(isDecimal(tempo) && TextNumber::toDouble(tempo) > 0.0 &&
-                            std::isfinite(TextNumber::toDouble(tempo))))
+    if (!tempo.empty() &&
+        !(isDecimal(tempo) && TextNumber::toDouble(tempo) > 0.0 && std::isfinite(TextNumber::toDouble(tempo))))
         report.warning(parser, "\"tempo\" of <script> is " + quoted(tempo) + ", not a positive number; ignored");
 
     std::map<std::string, std::vector<Drawn>> byEffect;
@@ -350,16 +351,16 @@ std::vector<ScriptChecker::Diagnostic> ScriptChecker::check(const Helper::Blob& 
             for (const EffectRoster::Slot& known : roster.slots)
                 names.push_back(known.name);
             const std::string near = nearest(name, names);
-            report.error(element, "unknown effect " + quoted(name) + (near.empty() ? "" : "; did you mean " +
-                                                                                           quoted(near) + "?"));
+            report.error(element, "unknown effect " + quoted(name) +
+                                      (near.empty() ? "" : "; did you mean " + quoted(near) + "?"));
         }
         bool present = true;
         for (const char* needed : {"start", "end"}) {
             if (element.findAttribute(needed).empty()) {
                 const bool written = std::any_of(tag.getAttributes().begin(), tag.getAttributes().end(),
                                                  [&](const auto& a) { return a.first == needed; });
-                report.error(element, "<effect> " + std::string(written ? "has an empty" : "has no") + " \"" +
-                                          needed + "\": the seconds of the music it " +
+                report.error(element, "<effect> " + std::string(written ? "has an empty" : "has no") + " \"" + needed +
+                                          "\": the seconds of the music it " +
                                           (std::string(needed) == "start" ? "starts" : "ends") + " at");
                 present = false;
             }
@@ -450,9 +451,10 @@ void ScriptChecker::checkPictures(const Helper::XmlParser& root, const Helper::B
                 }
             }
         }
-        const std::string who = culprit ? "effect " + quoted(culprit->name) + (place == &root ? " (built at start-up "
-                                                                                                  "though unused)"
-                                                                                                : std::string())
+        const std::string who = culprit ? "effect " + quoted(culprit->name) +
+                                              (place == &root ? " (built at start-up "
+                                                                "though unused)"
+                                                              : std::string())
                                         : std::string("an effect");
         report.add(place->getOffset(), true, who + " can not start: " + message);
     }

@@ -119,8 +119,8 @@ int32_t XmlParser::parseContent(const Blob& blob, int32_t offset, int32_t depth)
         offset = skipMarkup(blob, offset);
         // The element left open is the one to point at, not the end of the file.
         if (offset >= blob.getSize())
-            throw Failure{getOffset(), "<" + getName() + "> is never closed: the file ends before its </" +
-                                           getName() + ">"};
+            throw Failure{getOffset(),
+                          "<" + getName() + "> is never closed: the file ends before its </" + getName() + ">"};
         XmlTag next;
         try {
             offset += next.parse(blob, offset);
@@ -136,8 +136,8 @@ int32_t XmlParser::parseContent(const Blob& blob, int32_t offset, int32_t depth)
         child->tag = std::move(next);
         if (!child->tag.isClosed()) {
             if (depth >= MAX_DEPTH)
-                throw Failure{child->getOffset(), "elements are nested deeper than " + std::to_string(MAX_DEPTH) +
-                                                      " levels"};
+                throw Failure{child->getOffset(),
+                              "elements are nested deeper than " + std::to_string(MAX_DEPTH) + " levels"};
             offset = child->parseContent(blob, offset, depth + 1);
         }
     }

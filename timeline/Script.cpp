@@ -29,7 +29,10 @@ Helper::Blob Script::readFile(const Helper::Archive& archive)
     return text;
 }
 
-void Script::parseFile(const Helper::Archive& archive, Helper::XmlParser& parser) { parser.parseXml(readFile(archive)); }
+void Script::parseFile(const Helper::Archive& archive, Helper::XmlParser& parser)
+{
+    parser.parseXml(readFile(archive));
+}
 
 Script::~Script() { Helper::log("Script::~Script()", "Destructor"); }
 

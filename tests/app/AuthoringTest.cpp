@@ -17,11 +17,11 @@
 #include "platform/VirtualKey.h"
 #include "support/Archive.h"
 #include "support/BitmapFont.h"
+#include "support/Exception.h"
 #include "support/XmlParser.h"
 #include "tests/app/AppTestRig.h"
 #include "tests/app/Process.h"
 #include "tests/launcher/DataFolder.h"
-#include "support/Exception.h"
 #include "timeline/Script.h"
 #include "tools/rar/RarWriter.h"
 
@@ -378,8 +378,9 @@ TEST_F(AuthoringDemoTest, AChangedScriptIsReadAgainAtTheSameMusicTime)
          "end=\"12\"/>\n</script>");
     EXPECT_FALSE(step(0));
     EXPECT_DOUBLE_EQ(demo->getScript()->getLength(), 12.0);
-    const std::string warned = "script.kzml:3:1: warning: the 'paint' entry 5-12 s overlaps the one at line 2 (0-10 s): "
-                               "the later paints over the earlier";
+    const std::string warned =
+        "script.kzml:3:1: warning: the 'paint' entry 5-12 s overlaps the one at line 2 (0-10 s): "
+        "the later paints over the earlier";
     EXPECT_EQ(demo->getAuthoring().getMessage(), warned);
     now += AuthoringTools::MESSAGE_SECONDS - 0.1;
     EXPECT_EQ(demo->getAuthoring().getMessage(), warned);

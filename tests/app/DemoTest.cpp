@@ -412,7 +412,8 @@ TEST_F(DemoTest, MissingFilesEndTheRunWithTheirMessage)
         {"script syntax", [&] { data.writeText("script.kzml", "<script>\n  <effect name=\"paint\" start=0 end=9>"); },
          "Helper::XmlParser::parseXml; Error when parsing xml-file! script.kzml:2:3: error: <effect> is never closed: "
          "the file ends before its </effect>"},
-        {"script word", [&] { data.writeText("script.kzml", "<script>\n  <effect name=\"paint\" strat=0 end=9/></script>"); },
+        {"script word",
+         [&] { data.writeText("script.kzml", "<script>\n  <effect name=\"paint\" strat=0 end=9/></script>"); },
          "script.kzml:2:3: error: unknown attribute \"strat\" of <effect>; did you mean \"start\"? (1 more: "
          "quillmarsh-script check)"},
         {"sound output", [&] { rig.sound.initResult = false; }, "Music::Music; Could not intialize fmod"},

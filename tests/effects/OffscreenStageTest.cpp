@@ -48,11 +48,9 @@ EffectRoster recordingRoster(std::vector<std::string>& log)
     EffectRoster roster;
     for (uint32_t mark : {1u, 2u}) {
         const std::string name = mark == 1 ? "first" : "second";
-        roster.slots.push_back({name,
-                                [&log, name, mark](DemoContext& c) {
-                                    return std::make_unique<RecordingEffect>(c, name, mark, log);
-                                },
-                                RECORDED_TRIGGERS});
+        roster.slots.push_back(
+            {name, [&log, name, mark](DemoContext& c) { return std::make_unique<RecordingEffect>(c, name, mark, log); },
+             RECORDED_TRIGGERS});
     }
     roster.registration = {1, 0};
     return roster;

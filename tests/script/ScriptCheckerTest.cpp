@@ -47,7 +47,8 @@ TEST(ScriptChecker, BrokenScriptsGetExactDiagnosticsOnTheirLines)
         {"unknown effect",
          "<script>\n<effect name=\"background\" start=\"0\" end=\"9\"/>\n"
          "<effect name=\"Tunnel\" start=\"0\" end=\"5\"/>\n<effect name=\"wobble\" start=\"0\" end=\"5\"/>\n</script>",
-         {"s.kzml:3:1: error: unknown effect 'Tunnel'; did you mean 'tunnel'?", "s.kzml:4:1: error: unknown effect 'wobble'"}},
+         {"s.kzml:3:1: error: unknown effect 'Tunnel'; did you mean 'tunnel'?",
+          "s.kzml:4:1: error: unknown effect 'wobble'"}},
         {"unknown trigger word, with the words the effect knows",
          "<script><effect name=\"tunnel\" start=\"0\" end=\"5\">\n  <trigger name=\"fade\" value=\"3\"/>\n"
          "  <trigger name=\"fad\" value=\"3\"/></effect></script>",

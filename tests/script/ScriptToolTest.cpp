@@ -56,8 +56,10 @@ TEST(ScriptTool, ExitCodesAndDiagnosticsOnStandardError)
          "quillmarsh-script: reading the script; 'missing.kzml' can not be opened: No such file or directory\n"},
         {{"check", "."}, 2, "quillmarsh-script: reading the script; '.' is not a regular file\n"},
         // Special files are refused at once, never waited on or read without end.
-        {{"check", "fifo/script.kzml"}, 2, "quillmarsh-script: reading the script; 'fifo/script.kzml' is not a "
-                                           "regular file\n"},
+        {{"check", "fifo/script.kzml"},
+         2,
+         "quillmarsh-script: reading the script; 'fifo/script.kzml' is not a "
+         "regular file\n"},
         {{"check", "/dev/zero"}, 2, "quillmarsh-script: reading the script; '/dev/zero' is not a regular file\n"},
         {{"check", "big.kzml"},
          2,
@@ -128,9 +130,15 @@ TEST(ScriptTool, EffectsListsTheWholeVocabulary)
     const ToolRun listed = run(folder, {"effects"});
     EXPECT_EQ(listed.code, 0) << listed.err;
     const char* const parts[] = {
-        "tunnel\n", "  trigger \"fade\": a whole number\n", "  picture tunnel/tunnel.jpg\n",
-        "munscroll\n", "  trigger \"mun\": in | out\n", "the end\n", "xor\n  triggers: none\n  pictures: none\n",
-        "endscroll\n", "  trigger \"text\": any text\n",
+        "tunnel\n",
+        "  trigger \"fade\": a whole number\n",
+        "  picture tunnel/tunnel.jpg\n",
+        "munscroll\n",
+        "  trigger \"mun\": in | out\n",
+        "the end\n",
+        "xor\n  triggers: none\n  pictures: none\n",
+        "endscroll\n",
+        "  trigger \"text\": any text\n",
     };
     for (const char* part : parts)
         EXPECT_NE(listed.out.find(part), std::string::npos) << part;

@@ -74,12 +74,14 @@ std::vector<Case> cases()
     return {
         {"the shipped show", [](ShowFolder&, std::string&) {}, false, ""},
         {"an element left open",
-         [](ShowFolder&, std::string& s) { replace(s, "start=\"6\"/>\n  </effect>", "start=\"6\"/>\n"); }, true,
-         "5:3"},
-        {"an unknown element", [](ShowFolder&, std::string& s) { replace(s, "<trigger name=\"mode\"", "<triger name=\"mode\""); },
-         true, "6:5"},
+         [](ShowFolder&, std::string& s) { replace(s, "start=\"6\"/>\n  </effect>", "start=\"6\"/>\n"); }, true, "5:3"},
+        {"an unknown element",
+         [](ShowFolder&, std::string& s) { replace(s, "<trigger name=\"mode\"", "<triger name=\"mode\""); }, true,
+         "6:5"},
         {"an unknown attribute",
-         [](ShowFolder&, std::string& s) { replace(s, FIRST, R"(<effect name="amiga1" strat="0" start="0" end="8">)"); },
+         [](ShowFolder&, std::string& s) {
+             replace(s, FIRST, R"(<effect name="amiga1" strat="0" start="0" end="8">)");
+         },
          true, "5:3"},
         {"a repeated attribute",
          [](ShowFolder&, std::string& s) { replace(s, FIRST, R"(<effect name="amiga1" start="0" end="8" end="9">)"); },
@@ -100,21 +102,24 @@ std::vector<Case> cases()
         {"an empty interval",
          [](ShowFolder&, std::string& s) { replace(s, FIRST, R"(<effect name="amiga1" start="8" end="8">)"); }, true,
          "5:3"},
-        {"a wrong root", [](ShowFolder&, std::string& s) { replace(s, "<script tempo=\"120\">", "<show tempo=\"120\">"); },
-         true, "1:1"},
+        {"a wrong root",
+         [](ShowFolder&, std::string& s) { replace(s, "<script tempo=\"120\">", "<show tempo=\"120\">"); }, true,
+         "1:1"},
         {"a picture of the wrong size",
          [](ShowFolder& show, std::string&) {
              Helper::Image32 small(100, 40);
              const Helper::Blob png = Helper::writePng(small, false);
-             show.write("amiga1/amiga1.png", std::string(reinterpret_cast<const char*>(png.getBytes()),
-                                                         static_cast<size_t>(png.getSize())));
+             show.write("amiga1/amiga1.png",
+                        std::string(reinterpret_cast<const char*>(png.getBytes()), static_cast<size_t>(png.getSize())));
          },
          true, "amiga1/amiga1.png"},
         {"a deleted picture",
          [](ShowFolder& show, std::string&) { std::filesystem::remove(show / "blaster/blaster.png"); }, true,
          "blaster/blaster.png"},
         {"overlapping entries only warn",
-         [](ShowFolder&, std::string& s) { replace(s, FIRST, R"(<effect name="amiga1" start="0" end="8"/><effect name="amiga1" start="4" end="6">)"); },
+         [](ShowFolder&, std::string& s) {
+             replace(s, FIRST, R"(<effect name="amiga1" start="0" end="8"/><effect name="amiga1" start="4" end="6">)");
+         },
          false, ""},
         {"an editor's declaration, comment and entities",
          [](ShowFolder&, std::string& s) {

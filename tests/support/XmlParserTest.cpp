@@ -252,8 +252,8 @@ TEST(XmlParser, KeepsWhereTheFirstErrorHappened)
         {"<script>\n<effect name=a>\n  <trigger/>\n</script>",
          "<effect> is never closed: the file ends before its </effect>", 2, 1},
         {"<script>\n  <!-- a note\n</script>", "the comment that starts here is never closed: '-->' is missing", 2, 3},
-        {"<?xml version='1.0'\n<script></script>",
-         "the declaration that starts here is never closed: '?>' is missing", 1, 1},
+        {"<?xml version='1.0'\n<script></script>", "the declaration that starts here is never closed: '?>' is missing",
+         1, 1},
     };
     for (const Case& c : cases) {
         XmlParser parser;

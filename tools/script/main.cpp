@@ -90,8 +90,8 @@ std::vector<ScriptChecker::Diagnostic> checkScript(const std::filesystem::path& 
     std::unique_ptr<Helper::Archive> data;
     const std::filesystem::path packed = folder / ARCHIVE;
     try {
-        data = OffscreenStage::openData(Helper::RegularFile::exists(packed.string()) ? packed.string()
-                                                                                    : folder.string());
+        data =
+            OffscreenStage::openData(Helper::RegularFile::exists(packed.string()) ? packed.string() : folder.string());
         checker.setData(data.get());
     } catch (const Helper::Exception& e) {
         std::cerr << TOOL << ": the pictures are not checked: " << e.what() << '\n';
@@ -148,7 +148,8 @@ int chart(const std::filesystem::path& path, const std::string& text, const std:
     const std::filesystem::path fontPath = folder / FONT;
     if (std::filesystem::exists(fontPath)) {
         try {
-            const std::string fontFile = Helper::RegularFile::read(fontPath.string(), FONT_MAX_BYTES, "reading the font");
+            const std::string fontFile =
+                Helper::RegularFile::read(fontPath.string(), FONT_MAX_BYTES, "reading the font");
             Helper::ImageTool decoder;
             Helper::Image32 glyphs;
             decoder.decode(glyphs, Helper::Blob(fontFile.data(), static_cast<int32_t>(fontFile.size())), FONT);
