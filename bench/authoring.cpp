@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/ScriptWatcher.h"
+#include "app/TimeLine.h"
 #include "effects/EffectRoster.h"
 #include "effects/ScriptChecker.h"
-#include "app/TimeLine.h"
 #include "support/XmlParser.h"
 #include "timeline/Script.h"
 
