@@ -426,36 +426,38 @@ void ScriptChecker::checkPictures(const Helper::XmlParser& root, const Helper::B
     if (!archive)
         return;
     // Built exactly as the player builds them: every effect, used or not, through the one stage.
+    std::string message;
     try {
         OffscreenStage stage(*archive, roster);
         stage.buildEffects();
         return;
     } catch (const Helper::Exception& e) {
-        const std::string message = e.what();
-        // The effect whose picture the message names; its first entry is the place to look.
-        const EffectRoster::Slot* culprit = nullptr;
-        for (const EffectRoster::Slot& slot : roster.slots) {
-            for (const char* picture : slot.pictures) {
-                if (!culprit && message.find(picture) != std::string::npos)
-                    culprit = &slot;
-            }
-        }
-        Report report(text, diagnostics);
-        const Helper::XmlParser* place = &root;
-        if (culprit) {
-            Helper::XmlParser::IteratorConst entry = root.begin("effect");
-            while (++entry) {
-                if (entry->findAttribute("name") == culprit->name) {
-                    place = entry.operator->();
-                    break;
-                }
-            }
-        }
-        const std::string who = culprit ? "effect " + quoted(culprit->name) +
-                                              (place == &root ? " (built at start-up "
-                                                                "though unused)"
-                                                              : std::string())
-                                        : std::string("an effect");
-        report.add(place->getOffset(), true, who + " can not start: " + message);
+        message = e.what();
+    } catch (const char* text) {
+        // The picture decoders throw plain text on allocation failures.
+        message = text;
     }
+    // The effect whose picture the message names; its first entry is the place to look.
+    const EffectRoster::Slot* culprit = nullptr;
+    for (const EffectRoster::Slot& slot : roster.slots) {
+        for (const char* picture : slot.pictures) {
+            if (!culprit && message.find(picture) != std::string::npos)
+                culprit = &slot;
+        }
+    }
+    Report report(text, diagnostics);
+    const Helper::XmlParser* place = &root;
+    if (culprit) {
+        Helper::XmlParser::IteratorConst entry = root.begin("effect");
+        while (++entry) {
+            if (entry->findAttribute("name") == culprit->name) {
+                place = entry.operator->();
+                break;
+            }
+        }
+    }
+    const std::string who =
+        culprit ? "effect " + quoted(culprit->name) + (place == &root ? " (built at start-up though unused)" : "")
+                : std::string("an effect");
+    report.add(place->getOffset(), true, who + " can not start: " + message);
 }
