@@ -1,5 +1,6 @@
 #include "app/AuthoringTools.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 
@@ -22,11 +23,11 @@ AuthoringTools::AuthoringTools(Clock steadyClock) : clock(std::move(steadyClock)
 AuthoringTools::~AuthoringTools() = default;
 
 void AuthoringTools::begin(std::optional<std::filesystem::path> watched, const std::optional<std::string>& loop,
-                           std::function<void(Script&)> bindEffects)
+                           Reader reader)
 {
-    bind = std::move(bindEffects);
+    read = std::move(reader);
     if (watched)
-        watcher = std::make_unique<ScriptWatcher>(*watched);
+        watcher = std::make_unique<ScriptWatcher>(*watched, clock);
     if (loop) {
         if (const std::optional<std::pair<double, double>> bounds = PlaybackControl::parseLoop(*loop))
             playback.setLoop(bounds->first, bounds->second);
@@ -38,7 +39,14 @@ void AuthoringTools::begin(std::optional<std::filesystem::path> watched, const s
 std::optional<double> AuthoringTools::beforeFrame(std::unique_ptr<Script>& script, double time)
 {
     if (watcher) {
-        if (std::optional<std::string> text = watcher->poll())
+        std::optional<std::string> text;
+        try {
+            text = watcher->poll();
+        } catch (const Helper::Exception& e) {
+            error = std::string(Script::FILE_NAME) + ": error: " + e.what();
+            std::cerr << "quillmarsh: " << error << " (the previous script goes on)\n";
+        }
+        if (text)
             reload(script, *text, time);
     }
     const std::optional<double> target = playback.beforeFrame(time, script->getLength());
@@ -52,28 +60,34 @@ void AuthoringTools::reload(std::unique_ptr<Script>& script, const std::string& 
 {
     const std::string name = Script::FILE_NAME;
     const Helper::Blob blob(text.data(), static_cast<int32_t>(text.size()));
-    Helper::XmlParser parser;
+    std::vector<ScriptChecker::Diagnostic> diagnostics;
     try {
-        parser.parseXml(blob);
-        auto fresh = std::make_unique<Script>(parser);
-        bind(*fresh);
+        std::unique_ptr<Script> fresh = read(blob, &diagnostics);
         // Goes on from this instant: what the old script drew up to now stands.
         fresh->resumeFrom(*script);
         fresh->settleTriggers(time);
         script = std::move(fresh);
-        message.clear();
+        error.clear();
+        warning.clear();
         std::cerr << "quillmarsh: " << name << " read again\n";
-    } catch (const Helper::Exception& e) {
-        std::string where;
-        std::string why = e.what();
-        if (!parser.getFailure().empty()) {
-            const Helper::XmlParser::Position place = Helper::XmlParser::position(blob, parser.getFailureOffset());
-            where = ":" + std::to_string(place.line) + ":" + std::to_string(place.column);
-            why = parser.getFailure();
+        for (const ScriptChecker::Diagnostic& diagnostic : diagnostics)
+            std::cerr << "quillmarsh: " << ScriptChecker::format(name, diagnostic) << '\n';
+        if (!diagnostics.empty()) {
+            warning = ScriptChecker::format(name, diagnostics.front());
+            if (diagnostics.size() > 1)
+                warning += " (" + std::to_string(diagnostics.size() - 1) + " more)";
+            warningUntil = clock() + MESSAGE_SECONDS;
         }
-        message = name + where + ": error: " + why;
-        messageUntil = clock() + MESSAGE_SECONDS;
-        std::cerr << "quillmarsh: " << message << " (the previous script goes on)\n";
+    } catch (const Helper::Exception& e) {
+        const auto first = std::find_if(diagnostics.begin(), diagnostics.end(),
+                                        [](const ScriptChecker::Diagnostic& d) { return d.error; });
+        error = first != diagnostics.end() ? ScriptChecker::format(name, *first) : name + ": error: " + e.what();
+        warning.clear();
+        for (const ScriptChecker::Diagnostic& diagnostic : diagnostics)
+            std::cerr << "quillmarsh: " << ScriptChecker::format(name, diagnostic) << '\n';
+        if (diagnostics.empty())
+            std::cerr << "quillmarsh: " << error << '\n';
+        std::cerr << "quillmarsh: " << name << " not taken; the previous script goes on\n";
     }
 }
 
@@ -86,7 +100,12 @@ std::optional<double> AuthoringTools::handle(const Message& received, double tim
     return playback.handle(received, time, script);
 }
 
-std::string AuthoringTools::getMessage() const { return clock() < messageUntil ? message : std::string(); }
+std::string AuthoringTools::getMessage() const
+{
+    if (!error.empty())
+        return error;
+    return clock() < warningUntil ? warning : std::string();
+}
 
 void AuthoringTools::drawBorder(Helper::Image& screen, Helper::BitmapFont& font, int offsetX, int offsetY, double time,
                                 const Script& script, int shownTop)

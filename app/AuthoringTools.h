@@ -8,6 +8,7 @@
 
 #include "app/PlaybackControl.h"
 #include "app/ScriptWatcher.h"
+#include "effects/ScriptChecker.h"
 
 class Script;
 struct Message;
@@ -22,20 +23,23 @@ class Image;
 // times to seek to and leave the seeking to it.
 class AuthoringTools {
 public:
-    // Seconds of a steady clock; reload errors stay on screen for MESSAGE_SECONDS of it.
+    // Seconds of a steady clock; reload warnings stay on screen for MESSAGE_SECONDS of it,
+    // errors until a script that reads well is saved.
     using Clock = std::function<double()>;
     static constexpr double MESSAGE_SECONDS = 4.0;
+    // Judges a script's text and binds the effects to it (OffscreenStage::readScript): throws
+    // when the script is refused, and fills the diagnostics either way.
+    using Reader = std::function<std::unique_ptr<Script>(const Helper::Blob&, std::vector<ScriptChecker::Diagnostic>*)>;
 
     explicit AuthoringTools(Clock clock = nullptr);
     ~AuthoringTools();
 
     // After start-up. watched: the script file when the data is a folder; loop: the value of
-    // "/loop" when given; bind: binds the effects to a newly read script.
-    void begin(std::optional<std::filesystem::path> watched, const std::optional<std::string>& loop,
-               std::function<void(Script&)> bind);
+    // "/loop" when given; read: judges and binds a newly saved script.
+    void begin(std::optional<std::filesystem::path> watched, const std::optional<std::string>& loop, Reader read);
 
-    // Before the timeline: a changed script that reads well replaces script at the same music
-    // time; one that does not is reported and the old one stays. Then the loop: a time to seek to.
+    // Before the timeline: a changed script without errors replaces script at the same music
+    // time; one with errors is reported and the old one stays. Then the loop: a time to seek to.
     std::optional<double> beforeFrame(std::unique_ptr<Script>& script, double time);
     // 'T', '[', ']', PageUp, PageDown, Home; others are left alone. A time to seek to.
     std::optional<double> handle(const Message& received, double time, const Script& script);
@@ -44,8 +48,14 @@ public:
     void drawBorder(Helper::Image& screen, Helper::BitmapFont& font, int offsetX, int offsetY, double time,
                     const Script& script, int shownTop = 0);
 
+    // Replaces the steady clock (tests); before begin().
+    void setClock(Clock steadyClock) { clock = std::move(steadyClock); }
+    // The watcher of the script file; null when nothing is watched.
+    ScriptWatcher* getWatcher() { return watcher.get(); }
+
     bool isTimeLineShown() const { return showTimeLine; }
-    // The last reload error as "script.kzml:LINE:COLUMN: error: text" while it is shown, else "".
+    // The reload's error as "script.kzml:LINE:COLUMN: error: text" until a good script is read,
+    // else its first warning for MESSAGE_SECONDS, else "".
     std::string getMessage() const;
     const PlaybackControl& getPlayback() const { return playback; }
 
@@ -54,9 +64,10 @@ private:
 
     Clock clock;
     std::unique_ptr<ScriptWatcher> watcher;
-    std::function<void(Script&)> bind;
+    Reader read;
     PlaybackControl playback;
     bool showTimeLine = false;
-    std::string message;
-    double messageUntil = 0.0;
+    std::string error;
+    std::string warning;
+    double warningUntil = 0.0;
 };

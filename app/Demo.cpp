@@ -32,8 +32,6 @@ constexpr int FONT_SPACING = 2;
 // bar's first row in a 256-row frame.
 constexpr int FPS_BOX_WIDTH = 56;
 constexpr int PROGRESS_TOP = 248;
-// Largest start position whose milliseconds still fit the sound layer's 32-bit count.
-constexpr double LATEST_START_SECONDS = 2147483.0;
 
 void fillRows(Helper::Image& image, int top, int bottom, int left, int right, uint32_t colour)
 {
@@ -131,7 +129,7 @@ bool Demo::start()
         const double value = TextNumber::toDouble(commandLine->getValue("time"));
         if (value >= 1.0) {
             const int seconds =
-                value < LATEST_START_SECONDS ? static_cast<int>(value) : static_cast<int>(LATEST_START_SECONDS);
+                value < Script::LATEST_SECONDS ? static_cast<int>(value) : static_cast<int>(Script::LATEST_SECONDS);
             context.music->setTimer(static_cast<float>(seconds));
         }
     }
@@ -144,7 +142,10 @@ bool Demo::start()
     std::optional<std::string> loop;
     if (commandLine->hasEntity("loop"))
         loop = commandLine->getValue("loop");
-    authoring.begin(watched, loop, [this](Script& fresh) { stage->registerWith(fresh); });
+    authoring.begin(watched, loop,
+                    [this](const Helper::Blob& text, std::vector<ScriptChecker::Diagnostic>* diagnostics) {
+                        return stage->readScript(text, diagnostics);
+                    });
     return true;
 }
 

@@ -2,27 +2,34 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
+#include <chrono>
+
+#include "support/Exception.h"
+#include "support/RegularFile.h"
+#include "timeline/Script.h"
 
 namespace {
 
 std::optional<std::string> readAll(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    try {
+        return Helper::RegularFile::read(path.string(), Script::MAX_BYTES, "ScriptWatcher::poll");
+    } catch (const Helper::Exception&) {
         return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
+    }
 }
 
 } // namespace
 
-ScriptWatcher::ScriptWatcher(const std::filesystem::path& file) : path(std::filesystem::absolute(file))
+ScriptWatcher::ScriptWatcher(const std::filesystem::path& file, Clock steadyClock)
+    : path(std::filesystem::absolute(file)), clock(std::move(steadyClock))
 {
-    stamp = look();
+    if (!clock) {
+        clock = [] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        };
+    }
+    stamp = seen = look();
     known = readAll(path);
 }
 
@@ -40,9 +47,21 @@ std::optional<std::string> ScriptWatcher::poll()
     const Stamp now = look();
     if (now == stamp)
         return std::nullopt;
-    std::optional<std::string> bytes = now.exists ? readAll(path) : std::nullopt;
+    const double time = clock();
+    if (!(now == seen)) {
+        // Still changing: wait until it holds still.
+        seen = now;
+        seenSince = time;
+        return std::nullopt;
+    }
+    if (time - seenSince < SETTLE_SECONDS || !now.exists || now.size == 0)
+        return std::nullopt; // looked at again once it changes, as its stamp will differ
+    // Taken, so the refusal is said once per save.
+    stamp = now;
+    Script::requireSize(path.string(), static_cast<int64_t>(now.size));
+    std::optional<std::string> bytes = readAll(path);
     if (!bytes)
-        return std::nullopt; // looked at again once it is back, as its stamp will differ
+        return std::nullopt;
     stamp = now;
     if (bytes == known)
         return std::nullopt;

@@ -9,6 +9,8 @@
 
 #include "app/ScriptWatcher.h"
 #include "app/TimeLine.h"
+#include "effects/EffectRoster.h"
+#include "effects/ScriptChecker.h"
 #include "support/XmlParser.h"
 #include "timeline/Script.h"
 
@@ -44,6 +46,18 @@ void BM_ReadScriptAgain(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_ReadScriptAgain);
+
+// What a reload costs the frame loop now that the judge reads the script too (the parse is
+// part of it), beside the plain read above.
+void BM_JudgeScript(benchmark::State& state)
+{
+    const std::string text = shippedScript();
+    const ScriptChecker checker(EffectRoster::standard());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(checker.check(Helper::Blob(text.data(), static_cast<int32_t>(text.size()))));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_JudgeScript);
 
 void BM_TimeLineText(benchmark::State& state)
 {

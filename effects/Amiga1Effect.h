@@ -16,7 +16,7 @@ class Amiga1Effect : public Effect {
 public:
     static constexpr const char* NAME = "amiga1";
     // The trigger words the effect understands and the pictures it reads.
-    static constexpr TriggerWord MODE{"mode"};
+    static constexpr TriggerWord MODE{"mode", TriggerWord::IGNORED, {}, "starts the outro: the band melts away"};
     static constexpr std::array TRIGGERS{MODE};
     static constexpr std::array PICTURES{"amiga1/amiga1.png"};
     static constexpr int PICTURE_WIDTH = 512;

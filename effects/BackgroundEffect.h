@@ -14,7 +14,8 @@ public:
     static constexpr const char* NAME = "background";
     // The trigger words the effect understands and the pictures it reads.
     static constexpr const char* COLOR_CHOICES[] = {"white", "black", "star"};
-    static constexpr TriggerWord COLOR{"color", TriggerWord::CHOICE, COLOR_CHOICES};
+    static constexpr TriggerWord COLOR{"color", TriggerWord::CHOICE, COLOR_CHOICES,
+                                       "fills the frame: white, black or star (0x118844)"};
     static constexpr std::array TRIGGERS{COLOR};
     static constexpr std::array<const char*, 0> PICTURES{};
 

@@ -16,7 +16,7 @@ class CreditsEffect : public Effect {
 public:
     static constexpr const char* NAME = "credits";
     // The trigger words the effect understands and the pictures it reads.
-    static constexpr TriggerWord ZOOM{"zoom"};
+    static constexpr TriggerWord ZOOM{"zoom", TriggerWord::IGNORED, {}, "starts the zoom animation again"};
     static constexpr std::array TRIGGERS{ZOOM};
     static constexpr std::array PICTURES{"credits/man64x64.tga"};
     static constexpr int TILE_SIZE = 64;

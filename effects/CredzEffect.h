@@ -17,8 +17,10 @@ class CredzEffect : public Effect {
 public:
     static constexpr const char* NAME = "credz";
     // The trigger words the effect understands and the pictures it reads.
-    static constexpr TriggerWord PICADD{"picadd"};
-    static constexpr TriggerWord MODE{"mode", TriggerWord::NUMBER};
+    static constexpr TriggerWord PICADD{
+        "picadd", TriggerWord::IGNORED, {}, "the next picture (at most five times), animation restarted"};
+    static constexpr TriggerWord MODE{
+        "mode", TriggerWord::NUMBER, {}, "0 fade up, 1 fade out, 2 slide in, 3 zoom away; others draw nothing"};
     static constexpr std::array TRIGGERS{PICADD, MODE};
     static constexpr std::array PICTURES{"credz/code.png",    "credz/pixel.png", "credz/photo.png",
                                          "credz/addcode.png", "credz/music.png", "credz/plorn.png"};

@@ -17,7 +17,7 @@ class EndScrollEffect : public Effect {
 public:
     static constexpr const char* NAME = "endscroll";
     // The trigger words the effect understands and the pictures it reads.
-    static constexpr TriggerWord TEXT{"text", TriggerWord::TEXT};
+    static constexpr TriggerWord TEXT{"text", TriggerWord::TEXT, {}, "replaces the scrolling text by the value"};
     static constexpr std::array TRIGGERS{TEXT};
     static constexpr std::array PICTURES{"system/font.tga"};
     static constexpr int BAND_WIDTH = 512;

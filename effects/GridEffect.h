@@ -14,7 +14,8 @@ class GridEffect : public Effect {
 public:
     static constexpr const char* NAME = "grid";
     // The trigger words the effect understands and the pictures it reads.
-    static constexpr TriggerWord COLOR{"color", TriggerWord::NUMBER};
+    static constexpr TriggerWord COLOR{
+        "color", TriggerWord::NUMBER, {}, "the line colour as a decimal 0xRRGGBB (16711680 is red)"};
     static constexpr std::array TRIGGERS{COLOR};
     static constexpr std::array<const char*, 0> PICTURES{};
 

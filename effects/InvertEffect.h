@@ -14,7 +14,8 @@ public:
     static constexpr const char* NAME = "invert";
     // The trigger words the effect understands and the pictures it reads.
     static constexpr const char* MODE_CHOICES[] = {"normal", "invert"};
-    static constexpr TriggerWord MODE{"mode", TriggerWord::CHOICE, MODE_CHOICES};
+    static constexpr TriggerWord MODE{"mode", TriggerWord::CHOICE, MODE_CHOICES,
+                                      "invert turns inverting the frame on, normal off"};
     static constexpr std::array TRIGGERS{MODE};
     static constexpr std::array<const char*, 0> PICTURES{};
 

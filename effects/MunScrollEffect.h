@@ -17,8 +17,9 @@ public:
     // The trigger words the effect understands and the pictures it reads.
     static constexpr const char* MUN_CHOICES[] = {"in", "out"};
     static constexpr const char* SCROLL_CHOICES[] = {"start", "stop"};
-    static constexpr TriggerWord MUN{"mun", TriggerWord::CHOICE, MUN_CHOICES};
-    static constexpr TriggerWord SCROLL{"scroll", TriggerWord::CHOICE, SCROLL_CHOICES};
+    static constexpr TriggerWord MUN{"mun", TriggerWord::CHOICE, MUN_CHOICES, "the face slides in or out"};
+    static constexpr TriggerWord SCROLL{"scroll", TriggerWord::CHOICE, SCROLL_CHOICES,
+                                        "the text line starts scrolling or stops"};
     static constexpr std::array TRIGGERS{MUN, SCROLL};
     static constexpr std::array PICTURES{"munscroll/scream_foreground.png", "munscroll/scream_background.png",
                                          "munscroll/scroller_text.png"};

@@ -4,6 +4,7 @@
 
 #include "support/ArchiveDirectory.h"
 #include "support/ArchiveRAR.h"
+#include "support/Exception.h"
 #include "support/XmlParser.h"
 #include "timeline/Effect.h"
 #include "timeline/Script.h"
@@ -57,13 +58,28 @@ void OffscreenStage::registerWith(Script& target) const
         target.registerEffect(effect.name, effect.effect);
 }
 
+std::unique_ptr<Script> OffscreenStage::readScript(const Helper::Blob& text,
+                                                   std::vector<ScriptChecker::Diagnostic>* out) const
+{
+    // The same judge as the script tool: a script it calls wrong is refused here too.
+    ScriptChecker checker(roster);
+    Helper::XmlParser parser;
+    std::vector<ScriptChecker::Diagnostic> diagnostics = checker.check(text, parser);
+    const bool refused = ScriptChecker::hasErrors(diagnostics);
+    const std::string refusal = ScriptChecker::refusal(Script::FILE_NAME, diagnostics);
+    if (out)
+        *out = std::move(diagnostics);
+    if (refused)
+        throw Helper::Exception("%s", refusal.c_str());
+    auto loaded = std::make_unique<Script>(parser);
+    registerWith(*loaded);
+    return loaded;
+}
+
 Script& OffscreenStage::loadScript()
 {
     buildEffects();
-    Helper::XmlParser parser;
-    Script::parseFile(*context->archive, parser);
-    auto loaded = std::make_unique<Script>(parser);
-    registerWith(*loaded);
+    auto loaded = readScript(Script::readFile(*context->archive));
     script = std::move(loaded);
     return *script;
 }

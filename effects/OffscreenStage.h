@@ -6,6 +6,7 @@
 
 #include "effects/EffectRoster.h"
 #include "effects/PixelRoutines.h"
+#include "effects/ScriptChecker.h"
 #include "support/BlitterMMX.h"
 #include "support/Image32.h"
 #include "timeline/DemoContext.h"
@@ -67,8 +68,13 @@ public:
     // Binds every built effect to the script under its name, in registration order.
     void registerWith(Script& script) const;
     // Reads the archive's script, builds the effects if they are not yet, binds them and
-    // keeps the script (replacing an earlier one). Archive and parser errors propagate.
+    // keeps the script (replacing an earlier one). Archive errors propagate; a script the
+    // ScriptChecker finds errors in is refused with its first error's FILE:LINE:COLUMN.
     Script& loadScript();
+    // A script from text, judged by the ScriptChecker and bound to the built effects; throws
+    // as loadScript does. When out is given it receives every diagnostic (warnings too).
+    std::unique_ptr<Script> readScript(const Helper::Blob& text,
+                                       std::vector<ScriptChecker::Diagnostic>* out = nullptr) const;
     // The script loadScript read; null before.
     Script* getScript() { return script.get(); }
     // The script's owner, for a caller that replaces the script (the player's live reload).

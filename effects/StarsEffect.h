@@ -15,7 +15,11 @@ class StarsEffect : public Effect {
 public:
     static constexpr const char* NAME = "stars";
     // The trigger words the effect understands and the pictures it reads.
-    static constexpr TriggerWord MODE{"mode", TriggerWord::NUMBER};
+    static constexpr TriggerWord MODE{"mode",
+                                      TriggerWord::NUMBER,
+                                      {},
+                                      "1 sparkle, 2 rows appear from the top, 3 rows go from the bottom; others "
+                                      "only let the stars count on (2 at the start)"};
     static constexpr std::array TRIGGERS{MODE};
     static constexpr std::array PICTURES{
         "stars/test0000.png", "stars/test0001.png", "stars/test0002.png", "stars/test0003.png",

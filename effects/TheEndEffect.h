@@ -14,7 +14,7 @@ class TheEndEffect : public Effect {
 public:
     static constexpr const char* NAME = "the end";
     // The trigger words the effect understands and the pictures it reads.
-    static constexpr TriggerWord STOP{"stop"};
+    static constexpr TriggerWord STOP{"stop", TriggerWord::IGNORED, {}, "stops the picture where it stands, for good"};
     static constexpr std::array TRIGGERS{STOP};
     static constexpr std::array PICTURES{"theend/theend.png"};
 

@@ -17,7 +17,8 @@ public:
     static constexpr const char* NAME = "thx";
     // The trigger words the effect understands and the pictures it reads.
     static constexpr const char* START_CHOICES[] = {"thx", "listen"};
-    static constexpr TriggerWord START{"start", TriggerWord::CHOICE, START_CHOICES};
+    static constexpr TriggerWord START{"start", TriggerWord::CHOICE, START_CHOICES,
+                                       "thx shows the title card, listen its second line"};
     static constexpr std::array TRIGGERS{START};
     static constexpr std::array PICTURES{"thx/thx.png", "thx/thx_listen.png"};
 

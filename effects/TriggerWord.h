@@ -17,6 +17,8 @@ struct TriggerWord {
     const char* name;
     Value value = IGNORED;
     std::span<const char* const> choices = {};
+    // What the trigger does and the range of its value, for the authors' reference.
+    const char* meaning = "";
 
     bool is(const std::string& text) const { return text == name; }
     // Index of text among the choices, -1 when it is none of them.

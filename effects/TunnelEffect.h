@@ -15,7 +15,11 @@ class TunnelEffect : public Effect {
 public:
     static constexpr const char* NAME = "tunnel";
     // The trigger words the effect understands and the pictures it reads.
-    static constexpr TriggerWord FADE{"fade", TriggerWord::NUMBER};
+    static constexpr TriggerWord FADE{"fade",
+                                      TriggerWord::NUMBER,
+                                      {},
+                                      "darkens to a level of 0 (black) to 255 (none); -1 no darkening; "
+                                      "others count as the nearest end"};
     static constexpr std::array TRIGGERS{FADE};
     static constexpr std::array PICTURES{"tunnel/tunnel.jpg"};
     static constexpr int TABLE_SIZE = 512 * 256;

@@ -16,7 +16,7 @@ class VuMeterEffect : public Effect {
 public:
     static constexpr const char* NAME = "vumeter";
     // The trigger words the effect understands and the pictures it reads.
-    static constexpr TriggerWord SET_VU{"setVU"};
+    static constexpr TriggerWord SET_VU{"setVU", TriggerWord::IGNORED, {}, "kicks both bars up to 80-99 %"};
     static constexpr std::array TRIGGERS{SET_VU};
     static constexpr std::array PICTURES{"vu-meter/staplar.png"};
 

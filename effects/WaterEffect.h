@@ -15,7 +15,7 @@ class WaterEffect : public Effect {
 public:
     static constexpr const char* NAME = "water";
     // The trigger words the effect understands and the pictures it reads.
-    static constexpr TriggerWord STOP_DRIP{"stopdrip"};
+    static constexpr TriggerWord STOP_DRIP{"stopdrip", TriggerWord::IGNORED, {}, "stops the drops for good"};
     static constexpr std::array TRIGGERS{STOP_DRIP};
     static constexpr std::array<const char*, 0> PICTURES{};
     static constexpr int CELLS = 512 * 256;

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs one harness of a fuzz build over seeds taken from tests/fixtures.
-#   fuzz/run.sh BUILD_DIR NAME SECONDS        NAME: script, image, rar, commandline, mp3, effect
+#   fuzz/run.sh BUILD_DIR NAME SECONDS        NAME: script, checker, chart, image, rar, commandline, mp3, effect
 # The corpus grows in BUILD_DIR/corpus/NAME, crashes land in BUILD_DIR/crashes/NAME.
 set -eu
 build=$(cd "$1" && pwd) name=$2 seconds=$3
@@ -10,8 +10,11 @@ crashes=$build/crashes/$name
 mkdir -p "$corpus" "$crashes"
 fixtures=$source/tests/fixtures
 case $name in
-script)
+script | checker | chart)
     cp "$source/data-src/script.kzml" "$corpus/seed-script.kzml"
+    # What editors write, the judge's rules and an entry left open.
+    printf '\357\273\277<?xml version="1.0"?><!-- c --><script tempo=\047120\047><note text="a &amp; b &#65;"/><effect name="tunnel" start="0" end="4"><trigger name="fade" value="3" start="1" repeat="2" delay="0.5"/></effect><effect name="tunnel" start="2" end="6"/><effect name="grid" strat="1" end="1e999"><triger/></effect></script>' >"$corpus/seed-rules"
+    printf '<script>\n<effect name="munscroll" start="0" end="9">\n<effect name="thx" start="1" end="2"/>\n</script>' >"$corpus/seed-open"
     printf '<script><effect name="a" start="0" end="2"><attribute name="x" value="1"/><trigger name="t" value="v" start="0.5" repeat="3" delay="0.1"/></effect></script>' >"$corpus/seed-small"
     max_len=16384 ;;
 image)

@@ -1,6 +1,8 @@
 #include "support/XmlParser.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 #include "support/Exception.h"
 #include "support/Log.h"
@@ -14,9 +16,68 @@ XmlParser::~XmlParser() { clear(); }
 void XmlParser::clear()
 {
     tag.clear();
+    endTag.clear();
     for (XmlParser* child : children)
         delete child;
     children.clear();
+}
+
+namespace {
+
+bool startsWith(const Blob& blob, int32_t offset, std::string_view text)
+{
+    return offset >= 0 && static_cast<int64_t>(offset) + static_cast<int64_t>(text.size()) <= blob.getSize() &&
+           std::memcmp(blob.getBytes() + offset, text.data(), text.size()) == 0;
+}
+
+// Offset of the first byte of `text` at or after offset, -1 when there is none.
+int32_t find(const Blob& blob, int32_t offset, std::string_view text)
+{
+    const char* begin = reinterpret_cast<const char*>(blob.getBytes());
+    const std::string_view data(begin, static_cast<size_t>(blob.getSize()));
+    const size_t at = data.find(text, static_cast<size_t>(offset));
+    return at == std::string_view::npos ? -1 : static_cast<int32_t>(at);
+}
+
+bool isSpace(uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+} // namespace
+
+int32_t XmlParser::skipMarkup(const Blob& blob, int32_t offset)
+{
+    const int32_t size = blob.getSize();
+    for (;;) {
+        while (offset < size && isSpace(blob.getBytes()[offset]))
+            ++offset;
+        if (startsWith(blob, offset, "<!--")) {
+            const int32_t end = find(blob, offset + 4, "-->");
+            if (end < 0)
+                throw Failure{offset, "the comment that starts here is never closed: '-->' is missing"};
+            offset = end + 3;
+        } else if (startsWith(blob, offset, "<?")) {
+            const int32_t end = find(blob, offset + 2, "?>");
+            if (end < 0)
+                throw Failure{offset, "the declaration that starts here is never closed: '?>' is missing"};
+            offset = end + 2;
+        } else {
+            return offset;
+        }
+    }
+}
+
+XmlParser::Failure XmlParser::explain(const XmlTag& tag, const std::string& message)
+{
+    const bool ended = message.find("EOF") != std::string::npos || message.find("not closed") != std::string::npos;
+    if (ended)
+        return Failure{tag.getStart(), "the tag that starts here is cut off: the file ends before its '>'"};
+    const int32_t at = tag.getReached();
+    if (message.find("Could not find '<'") != std::string::npos)
+        return Failure{at, "expected a tag ('<') here: text between tags is not read"};
+    if (message.find("blabla") != std::string::npos)
+        return Failure{at, "expected an element name (letters and digits) after '<'"};
+    if (message.find("'=' expected") != std::string::npos)
+        return Failure{at, "expected '=' and a value after the attribute name"};
+    return Failure{at, message};
 }
 
 void XmlParser::parseXml(const Blob& blob)
@@ -26,15 +87,20 @@ void XmlParser::parseXml(const Blob& blob)
     failure.clear();
     failureOffset = 0;
     try {
+        // A UTF-8 byte order mark, as some editors write, is no content.
+        int32_t offset = startsWith(blob, 0, "\xEF\xBB\xBF") ? 3 : 0;
+        offset = skipMarkup(blob, offset);
+        if (offset >= blob.getSize())
+            throw Failure{offset, "the file holds no element: expected <script>"};
         XmlTag root;
-        int32_t offset;
         try {
-            offset = root.parse(blob, 0);
+            offset += root.parse(blob, offset);
         } catch (const Exception& e) {
-            throw Failure{root.getReached(), e.what()};
+            throw explain(root, e.what());
         }
         if (root.isClosed())
-            throw Failure{root.getStart(), "XmlParser::parseXml; Root tag is closed!"};
+            throw Failure{root.getStart(), "the root element is closed at once: expected <" + root.getName() +
+                                               "> ... </" + root.getName() + ">"};
         tag = root;
         parseContent(blob, offset, 1);
     } catch (const Failure& first) {
@@ -50,21 +116,28 @@ void XmlParser::parseXml(const Blob& blob)
 int32_t XmlParser::parseContent(const Blob& blob, int32_t offset, int32_t depth)
 {
     for (;;) {
+        offset = skipMarkup(blob, offset);
+        // The element left open is the one to point at, not the end of the file.
+        if (offset >= blob.getSize())
+            throw Failure{getOffset(),
+                          "<" + getName() + "> is never closed: the file ends before its </" + getName() + ">"};
         XmlTag next;
         try {
             offset += next.parse(blob, offset);
         } catch (const Exception& e) {
-            throw Failure{next.getReached(), e.what()};
+            throw explain(next, e.what());
         }
-        if (next.isClosed() && next.getName() == tag.getName())
+        if (next.isClosed() && next.getName() == tag.getName()) {
+            endTag = std::move(next);
             return offset;
+        }
         XmlParser* child = new XmlParser;
         children.push_back(child);
         child->tag = std::move(next);
         if (!child->tag.isClosed()) {
             if (depth >= MAX_DEPTH)
-                throw Failure{child->getOffset(), "XmlParser::parseXml; Elements nested deeper than " +
-                                                      std::to_string(MAX_DEPTH) + " levels"};
+                throw Failure{child->getOffset(),
+                              "elements are nested deeper than " + std::to_string(MAX_DEPTH) + " levels"};
             offset = child->parseContent(blob, offset, depth + 1);
         }
     }

@@ -37,8 +37,10 @@ public:
     };
 
     // Parses the whole Blob into this (empty) root. Every syntax error is reported as
-    // "Helper::XmlParser::parseXml; Error when parsing xml-file!"; the first error underneath
-    // and where it happened stay readable through getFailure() and getFailureOffset().
+    // "Helper::XmlParser::parseXml; Error when parsing xml-file!"; the first error, in words,
+    // and where to look stay readable through getFailure() and getFailureOffset(). An element
+    // left open is pointed at by its own '<'. Besides elements and attributes the reader takes
+    // what editors write: a UTF-8 byte order mark, comments and "<?...?>" declarations.
     void parseXml(const Blob& blob);
     // The message of the error that stopped the last parseXml; empty when it succeeded.
     const std::string& getFailure() const { return failure; }
@@ -58,6 +60,10 @@ public:
     // Iterator over the children named name ("" = all), standing before the first.
     IteratorConst begin(const std::string& name = "") const;
 
+    // The tag that ended this element: its end tag, or a self-closing tag of the same name
+    // (which the reader takes as the end too); empty for a self-closed element.
+    const XmlTag& getEndTag() const { return endTag; }
+
     int32_t getChildCount() const { return static_cast<int32_t>(children.size()); }
     const XmlParser& getChild(int32_t index) const { return *children.at(static_cast<size_t>(index)); }
 
@@ -71,8 +77,14 @@ private:
         int32_t offset;
         std::string message;
     };
+    // Skips whitespace, comments and declarations ("<!-- -->", "<?xml ...?>"); returns the
+    // offset of the next byte of content (the data's size at its end).
+    static int32_t skipMarkup(const Blob& blob, int32_t offset);
+    // The tag's error in an author's words, at the place to look.
+    static Failure explain(const XmlTag& failed, const std::string& message);
 
     XmlTag tag;
+    XmlTag endTag;
     std::vector<XmlParser*> children;
     std::string failure;
     int32_t failureOffset = 0;

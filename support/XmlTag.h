@@ -9,8 +9,12 @@
 
 namespace Helper {
 
-// One tag of the XML subset the timeline is written in: a name, attributes and whether it
-// carried a '/' (end tag or self-closing tag). Reads bytes only, never outside the Blob.
+// One tag of the XML the timeline is written in: a name, attributes and whether it carried a
+// '/' (end tag or self-closing tag). Reads bytes only, never outside the Blob.
+//
+// Attribute values may be double- or single-quoted or bare; in quoted values the five
+// predefined entities (&amp; &lt; &gt; &quot; &apos;) and character references (&#65; &#x41;)
+// are decoded, and any other '&' stays as written, so older scripts read as before.
 class XmlTag {
 public:
     using Attribute = std::pair<std::string, std::string>; // name, value
@@ -28,8 +32,12 @@ public:
     static int32_t parseWhiteSpace(const Blob& blob, int32_t offset);
 
     bool isClosed() const { return closed; }
+    // Whether the '/' stood before the name: "</effect>" rather than "<effect/>".
+    bool isEndTag() const { return endTag; }
     const std::string& getName() const { return name; }
     const std::vector<Attribute>& getAttributes() const { return attributes; }
+    // Names that stood more than once in the last parsed tag (the last value is kept), each once.
+    const std::vector<std::string>& getRepeated() const { return repeated; }
     // Value of the attribute of exactly this name; empty when there is none.
     std::string findAttribute(const std::string& attributeName) const;
     // Empties the tag (name, attributes, closed flag).
@@ -41,11 +49,17 @@ public:
     int32_t getReached() const { return reached; }
 
 private:
+    // Merges repeated names in one sort, keeping the first position and the last value, so a
+    // tag of n attributes costs n log n rather than n * n.
+    void mergeRepeated();
+
     int32_t start = 0;
     int32_t reached = 0;
     bool closed = false;
+    bool endTag = false;
     std::string name;
     std::vector<Attribute> attributes;
+    std::vector<std::string> repeated;
 };
 
 } // namespace Helper

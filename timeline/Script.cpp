@@ -15,9 +15,23 @@ Script::Script(const Helper::XmlParser& parser)
     time = 0.0;
 }
 
+void Script::requireSize(const std::string& name, int64_t bytes)
+{
+    if (bytes > MAX_BYTES)
+        throw Helper::Exception("Script; '%s' is %lld bytes, more than the %d MB a script may have", name.c_str(),
+                                static_cast<long long>(bytes), MAX_BYTES / (1024 * 1024));
+}
+
+Helper::Blob Script::readFile(const Helper::Archive& archive)
+{
+    Helper::Blob text = archive.getFile(FILE_NAME).get();
+    requireSize(FILE_NAME, text.getSize());
+    return text;
+}
+
 void Script::parseFile(const Helper::Archive& archive, Helper::XmlParser& parser)
 {
-    parser.parseXml(archive.getFile(FILE_NAME).get());
+    parser.parseXml(readFile(archive));
 }
 
 Script::~Script() { Helper::log("Script::~Script()", "Destructor"); }

@@ -17,6 +17,7 @@
 #include "platform/VirtualKey.h"
 #include "support/Archive.h"
 #include "support/BitmapFont.h"
+#include "support/Exception.h"
 #include "support/XmlParser.h"
 #include "tests/app/AppTestRig.h"
 #include "tests/app/Process.h"
@@ -171,30 +172,92 @@ TEST(TimeLine, TextShowsClockBarBeatAndActiveNames)
     }
 }
 
-TEST(ScriptWatcher, ReportsChangedBytesOnly)
-{
+// The watcher on a clock of the test's own: a change is read once it has held still for
+// SETTLE_SECONDS of it.
+class ScriptWatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override { data.writeText("script.kzml", "<script></script>"); }
+    // Looks now and again after the settle time, as two frames far enough apart do.
+    std::optional<std::string> settle(ScriptWatcher& watcher)
+    {
+        EXPECT_EQ(watcher.poll(), std::nullopt) << "read before it held still";
+        now += 2 * ScriptWatcher::SETTLE_SECONDS;
+        return watcher.poll();
+    }
+    void writeNewer(const std::string& text)
+    {
+        data.writeText("script.kzml", text);
+        const std::string file = data.path("script.kzml");
+        std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(++saves));
+    }
+
     DataFolder data;
+    double now = 50.0;
+    ScriptWatcher::Clock clock = [this] { return now; };
+    int saves = 0;
+};
+
+TEST_F(ScriptWatcherTest, ReportsChangedBytesOnlyOnceTheyHoldStill)
+{
     const std::string file = data.path("script.kzml");
-    data.writeText("script.kzml", "<script></script>");
-    ScriptWatcher watcher(file);
+    ScriptWatcher watcher(file, clock);
     EXPECT_EQ(watcher.poll(), std::nullopt);
 
-    data.writeText("script.kzml", "<script> </script>");
-    EXPECT_EQ(watcher.poll(), "<script> </script>");
+    writeNewer("<script> </script>");
+    EXPECT_EQ(settle(watcher), "<script> </script>");
     EXPECT_EQ(watcher.poll(), std::nullopt);
 
     // Touched without a change; then replaced by renaming a new file over it.
-    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(5));
-    EXPECT_EQ(watcher.poll(), std::nullopt);
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(50));
+    EXPECT_EQ(settle(watcher), std::nullopt);
     data.writeText("next.tmp", "<script>!</script>");
     std::filesystem::rename(data.path("next.tmp"), file);
-    EXPECT_EQ(watcher.poll(), "<script>!</script>");
+    EXPECT_EQ(settle(watcher), "<script>!</script>");
 
     // Gone for a moment during a save, then back with new bytes.
     std::filesystem::remove(file);
+    EXPECT_EQ(settle(watcher), std::nullopt);
+    writeNewer("<script>?</script>");
+    EXPECT_EQ(settle(watcher), "<script>?</script>");
+}
+
+// An editor that truncates and writes in pieces, pausing between them: neither the empty
+// file nor the half is ever handed over, only the whole once it holds still.
+TEST_F(ScriptWatcherTest, ATruncateAndWriteSaveIsReadWholeOnly)
+{
+    ScriptWatcher watcher(data.path("script.kzml"), clock);
+    const std::string whole = "<script>\n<effect name=\"grid\" start=\"0\" end=\"5\"/>\n</script>\n";
+    writeNewer("");
     EXPECT_EQ(watcher.poll(), std::nullopt);
-    data.writeText("script.kzml", "<script>?</script>");
-    EXPECT_EQ(watcher.poll(), "<script>?</script>");
+    now += 10 * ScriptWatcher::SETTLE_SECONDS;
+    EXPECT_EQ(watcher.poll(), std::nullopt) << "an empty file is a save in progress";
+    writeNewer(whole.substr(0, 20));
+    EXPECT_EQ(watcher.poll(), std::nullopt);
+    now += ScriptWatcher::SETTLE_SECONDS / 2; // the pause in the middle of the save
+    EXPECT_EQ(watcher.poll(), std::nullopt);
+    writeNewer(whole);
+    EXPECT_EQ(watcher.poll(), std::nullopt);
+    now += ScriptWatcher::SETTLE_SECONDS / 2;
+    EXPECT_EQ(watcher.poll(), std::nullopt);
+    now += ScriptWatcher::SETTLE_SECONDS;
+    EXPECT_EQ(watcher.poll(), whole);
+}
+
+TEST_F(ScriptWatcherTest, AScriptPastTheSizeCapIsRefusedOnceNamingIt)
+{
+    ScriptWatcher watcher(data.path("script.kzml"), clock);
+    writeNewer(std::string(Script::MAX_BYTES + 1, ' '));
+    EXPECT_EQ(watcher.poll(), std::nullopt);
+    now += 2 * ScriptWatcher::SETTLE_SECONDS;
+    try {
+        watcher.poll();
+        ADD_FAILURE() << "no refusal";
+    } catch (const Helper::Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("script.kzml' is 16777217 bytes, more than the 16 MB a script may have"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(watcher.poll(), std::nullopt) << "said once per save";
 }
 
 constexpr uint32_t PAINT = 0xFF203040u;
@@ -214,11 +277,13 @@ protected:
     void startDemo(const std::string& commandLine = "/skipconfig")
     {
         EffectRoster roster;
-        roster.slots.push_back({"paint", [this](DemoContext& context) {
+        roster.slots.push_back({"paint",
+                                [this](DemoContext& context) {
                                     auto effect = std::make_unique<PaintEffect>(context, "paint", rig.events, PAINT);
                                     paint = effect.get();
                                     return std::unique_ptr<Effect>(std::move(effect));
-                                }});
+                                },
+                                PAINT_TRIGGERS});
         roster.slots.push_back({"second", [this](DemoContext& context) {
                                     auto effect = std::make_unique<PaintEffect>(context, "second", rig.events, SECOND);
                                     second = effect.get();
@@ -227,6 +292,7 @@ protected:
         roster.registration = {0, 1};
         services = rig.services(commandLine);
         demo = std::make_unique<Demo>(services, roster);
+        demo->getAuthoring().setClock([this] { return now; });
         ASSERT_TRUE(demo->start());
     }
     std::optional<int> step(int milliseconds = 0)
@@ -236,13 +302,19 @@ protected:
     }
     void post(int32_t type, int32_t param) { demo->getContext().device->postMessage(type, param, 0, 0, 0); }
     double musicTime() { return demo->getContext().music->getTimer(); }
-    // Saves the script with a new modification time, as an editor does.
+    // Saves the script with a new modification time, as an editor does, and lets it hold
+    // still long enough to be read on the next frame.
     void save(const std::string& text)
     {
         data.writeText("script.kzml", text);
         const std::string file = data.path("script.kzml");
         std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(++saves));
+        if (ScriptWatcher* watcher = demo->getAuthoring().getWatcher())
+            EXPECT_EQ(watcher->poll(), std::nullopt);
+        now += 2 * ScriptWatcher::SETTLE_SECONDS;
     }
+    static constexpr TriggerWord X{"x"};
+    static constexpr std::array PAINT_TRIGGERS{X};
 
     DataFolder data;
     std::unique_ptr<WorkingDirectory> cwd;
@@ -252,6 +324,7 @@ protected:
     PaintEffect* paint = nullptr;
     PaintEffect* second = nullptr;
     int saves = 0;
+    double now = 0.0;
 };
 
 TEST_F(AuthoringDemoTest, AChangedScriptIsReadAgainAtTheSameMusicTime)
@@ -276,17 +349,42 @@ TEST_F(AuthoringDemoTest, AChangedScriptIsReadAgainAtTheSameMusicTime)
     EXPECT_FALSE(step(500));
     EXPECT_EQ(second->times.size(), 2u);
     EXPECT_EQ(paint->times.size(), 1u);
-    EXPECT_EQ(demo->getAuthoring().getMessage(), "script.kzml:3:9: error: XmlTag::parseAttribute; '=' expected!");
+    EXPECT_EQ(demo->getAuthoring().getMessage(),
+              "script.kzml:3:9: error: expected '=' and a value after the attribute name");
     save("<scripts></scripts>");
     EXPECT_FALSE(step(500));
     EXPECT_EQ(second->times.size(), 3u);
-    EXPECT_EQ(demo->getAuthoring().getMessage(), "script.kzml: error: Root-tag must be <script>");
+    EXPECT_EQ(demo->getAuthoring().getMessage(), "script.kzml:1:1: error: the root element is <scripts>, not <script>");
+    // The judge's errors keep the old script as the reader's do, and the error stays however
+    // long it takes to mend it.
+    save("<script>\n<effect name=\"paint\" start=\"0\" end=\"10\"/>\n<effect name=\"flars\" start=\"0\" "
+         "end=\"10\"/>\n</script>");
+    EXPECT_FALSE(step(500));
+    EXPECT_EQ(second->times.size(), 4u);
+    EXPECT_EQ(paint->times.size(), 1u);
+    EXPECT_EQ(demo->getAuthoring().getMessage(), "script.kzml:3:1: error: unknown effect 'flars'");
+    now += 10 * AuthoringTools::MESSAGE_SECONDS;
+    EXPECT_EQ(demo->getAuthoring().getMessage(), "script.kzml:3:1: error: unknown effect 'flars'");
 
     // Mended: read again, the message goes.
     save("<script><effect name=\"paint\" start=\"0\" end=\"10\"/></script>");
     EXPECT_FALSE(step(500));
     EXPECT_EQ(paint->times.size(), 2u);
-    EXPECT_DOUBLE_EQ(paint->times.back(), 5.0);
+    EXPECT_DOUBLE_EQ(paint->times.back(), 5.5);
+    EXPECT_EQ(demo->getAuthoring().getMessage(), "");
+
+    // A script with warnings only is taken; its first warning shows for a few seconds.
+    save("<script>\n<effect name=\"paint\" start=\"0\" end=\"10\"/>\n<effect name=\"paint\" start=\"5\" "
+         "end=\"12\"/>\n</script>");
+    EXPECT_FALSE(step(0));
+    EXPECT_DOUBLE_EQ(demo->getScript()->getLength(), 12.0);
+    const std::string warned =
+        "script.kzml:3:1: warning: the 'paint' entry 5-12 s overlaps the one at line 2 (0-10 s): "
+        "the later paints over the earlier";
+    EXPECT_EQ(demo->getAuthoring().getMessage(), warned);
+    now += AuthoringTools::MESSAGE_SECONDS - 0.1;
+    EXPECT_EQ(demo->getAuthoring().getMessage(), warned);
+    now += 0.2;
     EXPECT_EQ(demo->getAuthoring().getMessage(), "");
 }
 
@@ -449,25 +547,6 @@ TEST_F(AuthoringDemoTest, PresentClearsEveryBorderAndCopiesTheFrame)
             }
         }
     }
-}
-
-TEST(AuthoringTools, ReloadMessageStaysForAFewSeconds)
-{
-    double now = 100.0;
-    AuthoringTools tools([&] { return now; });
-    DataFolder data;
-    data.writeText("script.kzml", "<script></script>");
-    tools.begin(std::filesystem::path(data.path("script.kzml")), std::nullopt, [](Script&) {});
-    Helper::XmlParser parser;
-    std::unique_ptr<Script> script = scriptOf(parser, "<script><effect name=\"a\" end=\"9\"/></script>");
-    data.writeText("script.kzml", "<script><effect/>");
-    EXPECT_EQ(tools.beforeFrame(script, 1.0), std::nullopt);
-    EXPECT_EQ(script->getEntries().size(), 1u);
-    EXPECT_EQ(tools.getMessage(), "script.kzml:1:18: error: XmlTag::parseWhiteSpace; EOF");
-    now += AuthoringTools::MESSAGE_SECONDS - 0.1;
-    EXPECT_NE(tools.getMessage(), "");
-    now += 0.2;
-    EXPECT_EQ(tools.getMessage(), "");
 }
 
 } // namespace

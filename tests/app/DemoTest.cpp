@@ -462,7 +462,16 @@ TEST_F(DemoTest, MissingFilesEndTheRunWithTheirMessage)
         const char* message;
     } cases[] = {
         {"song", [&] { rig.sound.missingFiles.push_back("quillmarsh.mp3"); }, "Could not load the song quillmarsh.mp3"},
-        {"script root", [&] { data.writeText("script.kzml", "<notscript></notscript>"); }, "Root-tag must be <script>"},
+        // The system's message stays; the place is added.
+        {"script root", [&] { data.writeText("script.kzml", "<notscript></notscript>"); },
+         "Root-tag must be <script> script.kzml:1:1: error: the root element is <notscript>, not <script>"},
+        {"script syntax", [&] { data.writeText("script.kzml", "<script>\n  <effect name=\"paint\" start=0 end=9>"); },
+         "Helper::XmlParser::parseXml; Error when parsing xml-file! script.kzml:2:3: error: <effect> is never closed: "
+         "the file ends before its </effect>"},
+        {"script word",
+         [&] { data.writeText("script.kzml", "<script>\n  <effect name=\"paint\" strat=0 end=9/></script>"); },
+         "script.kzml:2:3: error: unknown attribute \"strat\" of <effect>; did you mean \"start\"? (1 more: "
+         "quillmarsh-script check)"},
         {"sound output", [&] { rig.sound.initResult = false; },
          "Music::Music; Could not intialize fmod\nWithout a sound device, /nosound plays the show silently."},
     };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,15 +38,19 @@ public:
     std::vector<std::string>* log;
 };
 
+// The words the recording effects understand, as the script judge reads them.
+constexpr TriggerWord COLOUR{"colour", TriggerWord::TEXT};
+constexpr std::array RECORDED_TRIGGERS{COLOUR};
+
 // "first" is built first but registered second.
 EffectRoster recordingRoster(std::vector<std::string>& log)
 {
     EffectRoster roster;
     for (uint32_t mark : {1u, 2u}) {
         const std::string name = mark == 1 ? "first" : "second";
-        roster.slots.push_back({name, [&log, name, mark](DemoContext& c) {
-                                    return std::make_unique<RecordingEffect>(c, name, mark, log);
-                                }});
+        roster.slots.push_back(
+            {name, [&log, name, mark](DemoContext& c) { return std::make_unique<RecordingEffect>(c, name, mark, log); },
+             RECORDED_TRIGGERS});
     }
     roster.registration = {1, 0};
     return roster;

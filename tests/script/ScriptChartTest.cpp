@@ -117,7 +117,7 @@ TEST(ScriptChart, SvgHasTheSameGeometryAndEscapesNames)
         EXPECT_NE(svg.find(part), std::string::npos) << part;
     EXPECT_EQ(svg.find("<polygon"), std::string::npos) << "no waveform was given";
 
-    Fixture odd("<script><effect name=\"a&lt;b\" end=\"3\"/><effect name=\"q'<&>\" end=\"4\"/></script>", -1.0);
+    Fixture odd("<script><effect name=\"a&amp;lt;b\" end=\"3\"/><effect name=\"q'<&>\" end=\"4\"/></script>", -1.0);
     const std::string escaped = odd.chart->svg();
     EXPECT_NE(escaped.find(">a&amp;lt;b</text>"), std::string::npos);
     EXPECT_NE(escaped.find(">q'&lt;&amp;&gt;</text>"), std::string::npos);

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "tools/script/ScriptChecker.h"
+#include "effects/OffscreenStage.h"
+#include "effects/ScriptChecker.h"
+#include "support/Archive.h"
 
 namespace {
 
-std::vector<std::string> diagnose(const std::string& text, double songLength = -1.0,
-                                  const std::set<std::string>& missing = {})
+std::vector<std::string> diagnose(const std::string& text, double songLength = -1.0)
 {
     ScriptChecker checker(EffectRoster::standard());
     checker.setSongLength(songLength);
-    checker.setPictureLookup([missing](const std::string& name) { return !missing.contains(name); });
     std::vector<std::string> lines;
     for (const ScriptChecker::Diagnostic& d :
          checker.check(Helper::Blob(text.data(), static_cast<int32_t>(text.size()))))
@@ -36,74 +36,148 @@ TEST(ScriptChecker, BrokenScriptsGetExactDiagnosticsOnTheirLines)
     const Case cases[] = {
         {"missing '='",
          "<script>\n  <effect name\"tunnel\" start=\"0\" end=\"5\"/>\n</script>",
-         {"s.kzml:2:11: error: XmlTag::parseAttribute; '=' expected!"}},
+         {"s.kzml:2:11: error: expected '=' and a value after the attribute name"}},
         {"text between tags",
-         "<script>\n<effect name=\"tunnel\" end=\"5\"/>\noops\n</script>",
-         {"s.kzml:3:1: error: XmlTag::parse; Could not find '<'"}},
-        {"never closed",
-         "<script>\n<effect name=\"tunnel\" end=\"5\">\n</script>",
-         {"s.kzml:3:10: error: XmlTag::parseWhiteSpace; EOF"}},
-        {"wrong root", "\n<scripts></scripts>", {"s.kzml:2:1: error: Root-tag must be <script>"}},
+         "<script>\n<effect name=\"tunnel\" start=\"0\" end=\"5\"/>\noops\n</script>",
+         {"s.kzml:3:1: error: expected a tag ('<') here: text between tags is not read"}},
+        {"never closed: the element left open, not the end of the file",
+         "<script>\n<effect name=\"tunnel\" start=\"0\" end=\"5\">\n</script>",
+         {"s.kzml:2:1: error: <effect> is never closed: the file ends before its </effect>"}},
+        {"wrong root", "\n<scripts></scripts>", {"s.kzml:2:1: error: the root element is <scripts>, not <script>"}},
         {"unknown effect",
-         "<script>\n<effect name=\"background\" end=\"9\"/>\n<effect name=\"Tunnel\" end=\"5\"/>\n</script>",
-         {"s.kzml:3:1: error: unknown effect 'Tunnel'"}},
-        {"unknown trigger word",
-         "<script><effect name=\"tunnel\" end=\"5\">\n  <trigger name=\"fade\" value=\"3\"/>\n"
+         "<script>\n<effect name=\"background\" start=\"0\" end=\"9\"/>\n"
+         "<effect name=\"Tunnel\" start=\"0\" end=\"5\"/>\n<effect name=\"wobble\" start=\"0\" end=\"5\"/>\n</script>",
+         {"s.kzml:3:1: error: unknown effect 'Tunnel'; did you mean 'tunnel'?",
+          "s.kzml:4:1: error: unknown effect 'wobble'"}},
+        {"unknown trigger word, with the words the effect knows",
+         "<script><effect name=\"tunnel\" start=\"0\" end=\"5\">\n  <trigger name=\"fade\" value=\"3\"/>\n"
          "  <trigger name=\"fad\" value=\"3\"/></effect></script>",
-         {"s.kzml:3:3: error: effect 'tunnel' does not understand the trigger 'fad'"}},
+         {"s.kzml:3:3: error: effect 'tunnel' does not understand the trigger 'fad' (it knows 'fade')"}},
         {"a trigger for an effect that takes none",
-         "<script><effect name=\"xor\" end=\"5\"><trigger name=\"mode\"/></effect></script>",
-         {"s.kzml:1:36: error: effect 'xor' does not understand the trigger 'mode'"}},
+         "<script><effect name=\"xor\" start=\"0\" end=\"5\"><trigger name=\"mode\"/></effect></script>",
+         {"s.kzml:1:46: error: effect 'xor' does not understand the trigger 'mode' (it takes no triggers)"}},
+        {"unknown elements and attributes, with the near name",
+         "<script>\n<effect name=\"tunnel\" strat=\"12\" start=\"0\" end=\"20\">\n"
+         "<triger name=\"fade\" value=\"3\"/>\n<trigger name=\"fade\" value=\"3\" colour=\"red\"/>\n"
+         "<sparkle/></effect></script>",
+         {"s.kzml:2:1: error: unknown attribute \"strat\" of <effect>; did you mean \"start\"?",
+          "s.kzml:3:1: error: unknown element <triger> in <effect>; did you mean <trigger>?",
+          "s.kzml:4:1: error: unknown attribute \"colour\" of <trigger>; it takes \"name\", \"value\", \"start\", "
+          "\"repeat\" and \"delay\"",
+          "s.kzml:5:1: error: unknown element <sparkle> in <effect>; it holds <trigger>, <attribute> and <note>"}},
+        {"repeated attributes",
+         "<script>\n<effect name=\"grid\" start=\"1\" end=\"5\" start=\"2\"/></script>",
+         {"s.kzml:2:1: error: attribute \"start\" stands more than once in <effect>; only the last would count"}},
+        {"missing name, start and end",
+         "<script>\n<effect start=\"1\" end=\"5\"/>\n<effect name=\"grid\" end=\"5\"/>\n"
+         "<effect name=\"grid\" start=\"1\" end=\"\"/></script>",
+         {"s.kzml:2:1: error: <effect> has no \"name\": which effect draws?",
+          "s.kzml:3:1: error: <effect> has no \"start\": the seconds of the music it starts at",
+          "s.kzml:4:1: error: <effect> has an empty \"end\": the seconds of the music it ends at"}},
+        {"a stray end tag and an element ended by a self-closing twin",
+         "<script>\n<effect name=\"grid\" start=\"0\" end=\"5\"></trigger></effect>\n"
+         "<effect name=\"grid\" start=\"5\" end=\"6\">\n<effect name=\"grid\" start=\"6\" end=\"7\"/></script>",
+         {"s.kzml:2:39: error: </trigger> closes nothing: <effect> opened at 2:1 is the open element",
+          "s.kzml:4:1: error: this <effect/> ends the <effect> opened at 3:1 and its own attributes are lost: close "
+          "that one with '/>' or write </effect>"}},
+        {"an entry left open before the next: the open one is named",
+         "<script>\n<effect name=\"grid\" start=\"0\" end=\"5\">\n<effect name=\"grid\" start=\"5\" end=\"6\">"
+         "</effect>\n<effect name=\"grid\" start=\"6\" end=\"7\"></effect>\n</effect></script>",
+         {"s.kzml:2:1: error: <effect> is left open: the <effect> at 3:1 stands inside it; close it with </effect> "
+          "(or '/>')"}},
         {"start not before end",
-         "<script>\n<effect name=\"grid\" start=\"10\" end=\"10\"/>\n<effect name=\"grid\" start=\"3\"/></script>",
+         "<script>\n<effect name=\"grid\" start=\"10\" end=\"10\"/>\n<effect name=\"grid\" start=\"3\" "
+         "end=\"-1\"/></script>",
          {"s.kzml:2:1: error: start 10 is not before end 10: the entry is never drawn",
-          "s.kzml:3:1: error: start 3 is not before end 0: the entry is never drawn"}},
+          "s.kzml:3:1: error: start 3 is not before end -1: the entry is never drawn"}},
         {"times that are not numbers",
          "<script>\n<effect name=\"grid\" start=\"1,5\" end=\"5s\"/></script>",
          {"s.kzml:2:1: error: \"start\" of <effect> is '1,5', not a number",
           "s.kzml:2:1: error: \"end\" of <effect> is '5s', not a number"}},
+        {"times that never come",
+         "<script>\n<effect name=\"grid\" start=\"0\" end=\"1e999\"/>\n<effect name=\"grid\" start=\"nan\" "
+         "end=\"3e6\"/>\n<effect name=\"tunnel\" start=\"0\" end=\"9\"><trigger name=\"fade\" value=\"1\" "
+         "repeat=\"2\" delay=\"-1e300\"/></effect></script>",
+         {"s.kzml:2:1: error: \"end\" of <effect> is '1e999', beyond the 2147483 seconds it may reach",
+          "s.kzml:3:1: error: \"start\" of <effect> is 'nan', not a number",
+          "s.kzml:3:1: error: \"end\" of <effect> is '3e6', beyond the 2147483 seconds it may reach",
+          "s.kzml:4:41: error: \"delay\" of <trigger> is '-1e300', beyond the 2147483 seconds it may reach"}},
         {"trigger numbers",
-         "<script><effect name=\"tunnel\" end=\"9\">\n<trigger name=\"fade\" value=\"dark\"/>\n"
+         "<script><effect name=\"tunnel\" start=\"0\" end=\"9\">\n<trigger name=\"fade\" value=\"dark\"/>\n"
          "<trigger name=\"fade\" value=\" -1 \" start=\"x\" repeat=\"2.5\" delay=\"1e-1\"/></effect></script>",
          {"s.kzml:2:1: error: the value of trigger 'fade' is 'dark', not a whole number",
           "s.kzml:3:1: error: \"start\" of <trigger> is 'x', not a number",
           "s.kzml:3:1: error: \"repeat\" of <trigger> is '2.5', not a whole number"}},
-        {"missing pictures, told once at the first entry",
-         "<script>\n<effect name=\"thx\" end=\"5\"/>\n<effect name=\"thx\" start=\"6\" end=\"9\"/></script>",
-         {"s.kzml:2:1: error: effect 'thx' needs the picture 'thx/thx_listen.png', which the folder lacks"}},
         {"past the music and after the entry (warnings)",
          "<script>\n<effect name=\"credz\" start=\"50\" end=\"70\">\n<trigger name=\"picadd\" start=\"19.9\"/>\n"
-         "<trigger name=\"picadd\" start=\"20\"/>\n</effect>\n<effect name=\"credz\" start=\"60\" "
-         "end=\"60.5\"/></script>",
+         "<trigger name=\"picadd\" start=\"20\"/>\n</effect>\n<effect name=\"credz\" start=\"70\" "
+         "end=\"70.5\"/></script>",
          {"s.kzml:2:1: warning: the entry ends at 70 s, after the music's end at 60 s",
           "s.kzml:4:1: warning: trigger 'picadd' at 70 s comes after its entry's end at 70 s and never fires",
-          "s.kzml:6:1: warning: the entry ends at 60.5 s, after the music's end at 60 s"}},
+          "s.kzml:6:1: warning: the entry ends at 70.5 s, after the music's end at 60 s"}},
+        {"overlapping entries of one effect (warning naming both lines); touching ones are fine",
+         "<script>\n<effect name=\"grid\" start=\"0\" end=\"10\"/>\n<effect name=\"grid\" start=\"10\" end=\"12\"/>\n"
+         "<effect name=\"tunnel\" start=\"0\" end=\"12\"/>\n<effect name=\"grid\" start=\"4\" end=\"6\"/></script>",
+         {"s.kzml:5:1: warning: the 'grid' entry 4-6 s overlaps the one at line 2 (0-10 s): the later paints over "
+          "the earlier"}},
         {"a choice the effect ignores (warning)",
-         "<script><effect name=\"background\" end=\"5\">\n<trigger name=\"color\" value=\"white\"/>"
+         "<script><effect name=\"background\" start=\"0\" end=\"5\">\n<trigger name=\"color\" value=\"white\"/>"
          "<trigger name=\"color\" value=\"red\"/></effect></script>",
          {"s.kzml:2:38: warning: effect 'background' ignores the value 'red' of trigger 'color' (it knows white, "
-          "black, "
-          "star)"}},
+          "black, star)"}},
         {"a bad tempo",
          "<script tempo=\"fast\"></script>",
          {"s.kzml:1:1: warning: \"tempo\" of <script> is 'fast', not a positive number; ignored"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(diagnose(c.text, 60.0, {"thx/thx_listen.png"}), c.expected) << c.why;
+        EXPECT_EQ(diagnose(c.text, 60.0), c.expected) << c.why;
+}
+
+// The system's own message stays in front of the place when a program refuses the script.
+TEST(ScriptChecker, RefusalKeepsTheSystemsMessageAndAddsThePlace)
+{
+    const ScriptChecker checker(EffectRoster::standard());
+    const auto refusal = [&](const std::string& text) {
+        return ScriptChecker::refusal("script.kzml",
+                                      checker.check(Helper::Blob(text.data(), static_cast<int32_t>(text.size()))));
+    };
+    EXPECT_EQ(refusal("<script>\n<effect name=\"grid\" start=\"0\" end=\"5\">"),
+              "Helper::XmlParser::parseXml; Error when parsing xml-file! script.kzml:2:1: error: <effect> is never "
+              "closed: the file ends before its </effect>");
+    EXPECT_EQ(refusal("<scripts></scripts>"),
+              "Root-tag must be <script> script.kzml:1:1: error: the root element is <scripts>, not <script>");
+    EXPECT_EQ(refusal("<script>\n<effect name=\"gird\" start=\"0\"/></script>"),
+              "script.kzml:2:1: error: unknown effect 'gird'; did you mean 'grid'? (1 more: quillmarsh-script check)");
+    EXPECT_EQ(refusal("<script></script>"), "");
+}
+
+TEST(ScriptChecker, NearestNameIsASlipOfTheKeysOnly)
+{
+    const std::vector<std::string> known = {"name", "start", "end"};
+    EXPECT_EQ(ScriptChecker::nearest("strat", known), "start");
+    EXPECT_EQ(ScriptChecker::nearest("stat", known), "start");
+    EXPECT_EQ(ScriptChecker::nearest("nmae", known), "name");
+    EXPECT_EQ(ScriptChecker::nearest("ned", known), "end");
+    EXPECT_EQ(ScriptChecker::nearest("colour", known), "");
+    EXPECT_EQ(ScriptChecker::nearest("x", known), "");
+    EXPECT_EQ(ScriptChecker::nearest(std::string(100000, 's'), known), "");
 }
 
 TEST(ScriptChecker, WhatThePlayerAcceptsChecksClean)
 {
-    // Every effect with each of its trigger words, values of the right kind, comments-free XML
-    // with the parser's liberties (unquoted values, other elements and attributes ignored).
+    // Every kind of element and attribute, what editors write, and the parser's liberties
+    // (unquoted values, entities, comments).
     const std::string text =
-        "<script tempo=\"128\">\n"
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- the show -->\n"
+        "<script tempo='128'>\n<note text=\"intro &amp; all\"/>\n"
         "<effect name=\"the end\" start=\"0\" end=\"1e1\"><trigger name=\"stop\"/></effect>\n"
-        "<effect name=credz start=.5 end=9.><trigger name=mode value=3 repeat=2/><note/></effect>\n"
-        "<effect name=\"munscroll\" end=\"9\" colour=\"any\"><trigger name=\"mun\" value=\"out\"/>"
-        "<trigger name=\"scroll\" value=\"stop\" start=\"-1\"/></effect>\n"
-        "<effect name=\"endscroll\" end=\"9\"><trigger name=\"text\" value=\"anything &amp; at all\"/>"
-        "</effect><attribute name=\"x\" value=\"y\"/>\n"
+        "<effect name=credz start=.5 end=9.><trigger name=mode value=3 repeat=2/><note text=x/>"
+        "<attribute name=\"x\" value=\"y\"/></effect>\n"
+        "<effect name=\"munscroll\" start=\"0\" end=\"9\"><trigger name=\"mun\" value=\"out\"/>"
+        "<!-- <trigger name=\"off\"/> -->"
+        "<trigger name=\"scroll\" value=\"stop\" start=\"-1\" repeat=\"3\" delay=\"0.5\"/></effect>\n"
+        "<effect name=\"endscroll\" start=\"0\" end=\"9\"><trigger name=\"text\" value=\"anything &amp; at all\"/>"
+        "</effect>\n"
         "</script> trailing bytes are never read <<<";
     EXPECT_EQ(diagnose(text, 10.0), Lines{});
 }
@@ -126,7 +200,8 @@ TEST(ScriptChecker, NumbersAreWholeTextsOnly)
     }
 }
 
-// The demo's own script, with the generated pictures and music beside it.
+// The demo's own script, with the generated pictures and music beside it: the pictures are
+// built as the player builds them.
 TEST(ScriptChecker, TheShippedScriptChecksClean)
 {
     const std::filesystem::path data = std::filesystem::path(QUILL_BINARY_DIR) / "data";
@@ -134,8 +209,9 @@ TEST(ScriptChecker, TheShippedScriptChecksClean)
     std::ifstream in(std::filesystem::path(QUILL_SOURCE_DIR) / "data-src" / "script.kzml", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(text.empty());
+    const std::unique_ptr<Helper::Archive> archive = OffscreenStage::openData(data.string());
     ScriptChecker checker(EffectRoster::standard());
-    checker.setPictureLookup([&](const std::string& name) { return std::filesystem::is_regular_file(data / name); });
+    checker.setData(archive.get());
     std::vector<std::string> lines;
     for (const ScriptChecker::Diagnostic& d :
          checker.check(Helper::Blob(text.data(), static_cast<int32_t>(text.size()))))

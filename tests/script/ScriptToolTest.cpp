@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/app/Process.h"
-#include "tests/launcher/DataFolder.h"
+#include "tests/script/ShowFolder.h"
 
 namespace {
 
@@ -17,23 +19,27 @@ struct ToolRun {
     std::string err;
 };
 
-ToolRun run(const DataFolder& folder, const std::vector<std::string>& arguments)
+ToolRun run(const ScratchFolder& folder, const std::vector<std::string>& arguments)
 {
-    const std::string err = folder.path("stderr.txt");
-    const std::string out = folder.path("stdout.txt");
-    Process tool(TOOL, arguments, folder.root, {}, err, out);
+    const std::string err = folder / "stderr.txt";
+    const std::string out = folder / "stdout.txt";
+    Process tool(TOOL, arguments, folder.path(), {}, err, out);
     const int code = tool.wait(60);
     return {code, Process::readFile(out), Process::readFile(err)};
 }
 
 TEST(ScriptTool, ExitCodesAndDiagnosticsOnStandardError)
 {
-    DataFolder folder;
-    folder.writeText("script.kzml", "<script><effect name=\"grid\" end=\"5\"/></script>");
-    folder.writeText("warned.kzml",
-                     "<script><effect name=\"grid\" end=\"5\">\n<trigger name=\"color\" value=\"3\" start=\"7\"/>"
-                     "</effect></script>");
-    folder.writeText("broken.kzml", "<script>\n<effect name=\"gird\" end=\"5\"/></script>");
+    ShowFolder folder;
+    folder.write("script.kzml", "<script><effect name=\"grid\" start=\"0\" end=\"5\"/></script>");
+    folder.write("warned.kzml", "<script><effect name=\"grid\" start=\"0\" end=\"5\">\n<trigger name=\"color\" "
+                                "value=\"3\" start=\"7\"/></effect></script>");
+    folder.write("broken.kzml", "<script>\n<effect name=\"gird\" start=\"0\" end=\"5\"/></script>");
+    folder.write("sub/script.kzml", "<script><effect name=\"grid\" start=\"0\" end=\"5\"/></script>");
+    std::filesystem::create_directory(folder / "fifo");
+    ASSERT_EQ(mkfifo((folder / "fifo/script.kzml").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((folder / "fifo/quillmarsh.mp3").c_str(), 0600), 0);
+    folder.write("big.kzml", std::string(16 * 1024 * 1024 + 1, ' '));
     struct Case {
         std::vector<std::string> arguments;
         int code;
@@ -44,12 +50,29 @@ TEST(ScriptTool, ExitCodesAndDiagnosticsOnStandardError)
         {{"check", "warned.kzml"},
          0,
          "warned.kzml:2:1: warning: trigger 'color' at 7 s comes after its entry's end at 5 s and never fires\n"},
-        {{"check", "broken.kzml"}, 1, "broken.kzml:2:1: error: unknown effect 'gird'\n"},
-        {{"check", "missing.kzml"}, 2, "quillmarsh-script: can not read 'missing.kzml': no such file\n"},
-        {{"check", "."}, 2, "quillmarsh-script: can not read '.': not a readable file\n"},
+        {{"check", "broken.kzml"}, 1, "broken.kzml:2:1: error: unknown effect 'gird'; did you mean 'grid'?\n"},
+        {{"check", "missing.kzml"},
+         2,
+         "quillmarsh-script: reading the script; 'missing.kzml' can not be opened: No such file or directory\n"},
+        {{"check", "."}, 2, "quillmarsh-script: reading the script; '.' is not a regular file\n"},
+        // Special files are refused at once, never waited on or read without end.
+        {{"check", "fifo/script.kzml"},
+         2,
+         "quillmarsh-script: reading the script; 'fifo/script.kzml' is not a "
+         "regular file\n"},
+        {{"check", "/dev/zero"}, 2, "quillmarsh-script: reading the script; '/dev/zero' is not a regular file\n"},
+        {{"check", "big.kzml"},
+         2,
+         "quillmarsh-script: reading the script; 'big.kzml' is 16777217 bytes, more than the 16777216 allowed\n"},
+        // Without the show's pictures beside it, the player would not start.
+        {{"check", "sub/script.kzml"},
+         1,
+         "sub/script.kzml:1:1: error: effect 'credits' (built at start-up though unused) can not start: "
+         "ArchiveDirectory::getFile(filename); The file 'credits/man64x64.tga' does not exist in '" +
+             folder.path() + "/sub/'\n"},
         {{"chart", "script.kzml", "no/such/x.svg"},
          2,
-         "quillmarsh-script: can not write 'no/such/x.svg': No such file or directory\n"},
+         "quillmarsh-script: OutputFile::OutputFile; The folder '" + folder.path() + "/no/such' does not exist\n"},
         {{"chart", "script.kzml", "x.gif"},
          2,
          "quillmarsh-script: the chart is written as .png or .svg, not 'x.gif'\n"},
@@ -76,19 +99,49 @@ TEST(ScriptTool, ExitCodesAndDiagnosticsOnStandardError)
 
 TEST(ScriptTool, ChartsAScriptAsPngAndSvg)
 {
-    DataFolder folder;
-    folder.writeText("script.kzml", "<script><effect name=\"grid\" end=\"5\"/></script>");
+    ShowFolder folder;
+    folder.write("script.kzml", "<script><effect name=\"grid\" start=\"0\" end=\"5\"/></script>");
     EXPECT_EQ(run(folder, {"chart", "out.svg"}).code, 0);
-    const std::string svg = Process::readFile(folder.path("out.svg"));
+    const std::string svg = Process::readFile(folder / "out.svg");
     EXPECT_EQ(svg.rfind("<svg ", 0), 0u);
     EXPECT_NE(svg.find(">grid</text>"), std::string::npos);
     EXPECT_EQ(run(folder, {"chart", "script.kzml", "out.png"}).code, 0);
-    EXPECT_EQ(Process::readFile(folder.path("out.png")).substr(1, 3), "PNG");
-    folder.writeText("broken.kzml", "<script><effect name=\"grid\" end=5></script>");
+    EXPECT_EQ(Process::readFile(folder / "out.png").substr(1, 3), "PNG");
+    folder.write("broken.kzml", "<script><effect name=\"grid\" start=0 end=5></script>");
     const ToolRun broken = run(folder, {"chart", "broken.kzml", "b.png"});
     EXPECT_EQ(broken.code, 1);
-    EXPECT_EQ(broken.err, "broken.kzml:1:44: error: XmlTag::parseWhiteSpace; EOF\n");
-    EXPECT_FALSE(std::filesystem::exists(folder.path("b.png")));
+    EXPECT_EQ(broken.err, "broken.kzml:1:9: error: <effect> is never closed: the file ends before its </effect>\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "b.png"));
+    // A chart is replaced whole: the old one stays until the new one is complete.
+    folder.write("old.png", "old chart");
+    const ToolRun again = run(folder, {"chart", "script.kzml", "old.png"});
+    EXPECT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(Process::readFile(folder / "old.png").substr(1, 3), "PNG");
+    size_t leftovers = 0;
+    for (const auto& item : std::filesystem::directory_iterator(folder.path()))
+        leftovers += item.path().filename().string().rfind(".old.png", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(leftovers, 0u);
+}
+
+// Every effect with its trigger words and pictures, from the lists the effects keep.
+TEST(ScriptTool, EffectsListsTheWholeVocabulary)
+{
+    ScratchFolder folder;
+    const ToolRun listed = run(folder, {"effects"});
+    EXPECT_EQ(listed.code, 0) << listed.err;
+    const char* const parts[] = {
+        "tunnel\n",
+        "  trigger \"fade\": a whole number\n",
+        "  picture tunnel/tunnel.jpg\n",
+        "munscroll\n",
+        "  trigger \"mun\": in | out\n",
+        "the end\n",
+        "xor\n  triggers: none\n  pictures: none\n",
+        "endscroll\n",
+        "  trigger \"text\": any text\n",
+    };
+    for (const char* part : parts)
+        EXPECT_NE(listed.out.find(part), std::string::npos) << part;
 }
 
 } // namespace

@@ -88,13 +88,12 @@ TEST(XmlParser, EverySyntaxErrorGivesTheGenericMessage)
         "",
         "   ",
         "<script>hello</script>",
-        "<?xml version=\"1.0\"?><script></script>",
-        "<!-- comment --><script></script>",
-        "<script><!-- comment --></script>",
+        "<script><!-- never closed </script>",
+        "<?xml version=\"1.0\"<script></script>",
         "<script><effect></script>",
         "<script>",
         "<script><effect name=\"x",
-        "\xEF\xBB\xBF<script></script>",
+        "\xEF\xBB\xBF\xEF\xBB\xBF<script></script>",
         "x<script></script>",
         "</script>",
         "<script/>",
@@ -242,13 +241,19 @@ TEST(XmlParser, KeepsWhereTheFirstErrorHappened)
         int32_t line;
         int32_t column;
     };
+    // In words, at the place to look: an element left open is pointed at by its own '<'.
     const Case cases[] = {
-        {"<script>\n  <effect name\"x\"/>\n</script>", "XmlTag::parseAttribute; '=' expected!", 2, 11},
-        {"<script>\n<effect/>\n  hello</script>", "XmlTag::parse; Could not find '<'", 3, 3},
-        {"<script>\n\t<!-- c --></script>", "XmlTag::parseTagName; blabla", 2, 3},
-        {"<script>\n<effect name=\"x", "XmlTag::parseWhiteSpace; EOF", 2, 9},
-        {"<script/>", "XmlParser::parseXml; Root tag is closed!", 1, 1},
-        {"", "XmlTag::parseWhiteSpace; EOF", 1, 1},
+        {"<script>\n  <effect name\"x\"/>\n</script>", "expected '=' and a value after the attribute name", 2, 11},
+        {"<script>\n<effect/>\n  hello</script>", "expected a tag ('<') here: text between tags is not read", 3, 3},
+        {"<script>\n\t<!x></script>", "expected an element name (letters and digits) after '<'", 2, 3},
+        {"<script>\n<effect name=\"x", "the tag that starts here is cut off: the file ends before its '>'", 2, 1},
+        {"<script/>", "the root element is closed at once: expected <script> ... </script>", 1, 1},
+        {"", "the file holds no element: expected <script>", 1, 1},
+        {"<script>\n<effect name=a>\n  <trigger/>\n</script>",
+         "<effect> is never closed: the file ends before its </effect>", 2, 1},
+        {"<script>\n  <!-- a note\n</script>", "the comment that starts here is never closed: '-->' is missing", 2, 3},
+        {"<?xml version='1.0'\n<script></script>", "the declaration that starts here is never closed: '?>' is missing",
+         1, 1},
     };
     for (const Case& c : cases) {
         XmlParser parser;
@@ -259,6 +264,46 @@ TEST(XmlParser, KeepsWhereTheFirstErrorHappened)
         EXPECT_EQ(place.line, c.line) << c.text;
         EXPECT_EQ(place.column, c.column) << c.text;
     }
+}
+
+// What editors write besides elements: a byte order mark, a declaration, comments anywhere
+// between tags, single quotes and entities.
+TEST(XmlParser, ReadsWhatEditorsWrite)
+{
+    struct Case {
+        std::string text;
+        std::string tree;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBF<script></script>", "script"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- timeline -->\n<script></script>", "script"},
+        {"<script><!-- <effect name=\"off\"/> --><e/><!----></script>", "script(e/)"},
+        {"<script a='x \"y\"' b=\"it's\"></script>", "script[a=x \"y\"][b=it's]"},
+        {"<s t=\"a &amp; b &lt;c&gt; &quot;q&quot; &apos;\"></s>", "s[t=a & b <c> \"q\" ']"},
+        {"<s t=\"&#65;&#x42;&#xe9;\"></s>", "s[t=AB\xC3\xA9]"},
+        // Anything else with '&' stays as written, as older scripts mean it.
+        {"<s t=\"R&D &unknown; &#0; &#xD800; & ;\"></s>", "s[t=R&D &unknown; &#0; &#xD800; & ;]"},
+    };
+    for (const Case& c : cases) {
+        XmlParser parser;
+        parser.parseXml(blobOf(c.text));
+        EXPECT_EQ(dump(parser), c.tree) << c.text;
+    }
+}
+
+// A tag of many attributes is read in n log n: repeated names are merged once the tag is done.
+TEST(XmlParser, RepeatedAttributesAreMergedAndNamed)
+{
+    std::string text = "<r";
+    for (int i = 0; i < 100000; ++i)
+        text += " a" + std::to_string(i % 50000) + "=" + std::to_string(i);
+    text += "></r>";
+    XmlParser parser;
+    parser.parseXml(blobOf(text));
+    EXPECT_EQ(parser.getTag().getAttributes().size(), 50000u);
+    EXPECT_EQ(parser.getTag().getRepeated().size(), 50000u);
+    EXPECT_EQ(parser.findAttribute("a7"), "50007");
+    EXPECT_EQ(parser.getTag().getAttributes().front().first, "a0");
 }
 
 TEST(XmlParser, ElementsKnowWhereTheyStand)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 #include "support/BitmapFont.h"
 #include "timeline/Script.h"
@@ -60,10 +61,13 @@ void forEachSecond(double duration, Mark mark)
 ScriptChart::ScriptChart(const Script& script, double songLength) : tempo(script.getTempo())
 {
     duration = std::max({script.getLength(), songLength, 1.0});
+    // Lanes in order of first appearance, found by name in constant time however many there are.
+    std::unordered_map<std::string, size_t> laneOf;
     for (const std::unique_ptr<EffectEntry>& entry : script.getEntries()) {
-        auto lane = std::find_if(lanes.begin(), lanes.end(), [&](const Lane& l) { return l.name == entry->getName(); });
-        if (lane == lanes.end())
-            lane = lanes.insert(lanes.end(), Lane{entry->getName(), {}, {}});
+        const auto [found, added] = laneOf.try_emplace(entry->getName(), lanes.size());
+        if (added)
+            lanes.push_back(Lane{entry->getName(), {}, {}});
+        Lane* lane = &lanes[found->second];
         if (!(entry->getStart() < entry->getEnd()))
             continue;
         lane->bars.push_back({entry->getStart(), entry->getEnd()});

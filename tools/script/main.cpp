@@ -1,27 +1,31 @@
-// quillmarsh-script: checks a timeline script against the effects and draws its chart.
+// quillmarsh-script: checks a timeline script against the effects, lists the effects and
+// draws the script's chart.
 #include <getopt.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
+#include <new>
 #include <optional>
 #include <string>
 
 #include "effects/EffectRoster.h"
+#include "effects/OffscreenStage.h"
+#include "effects/ScriptChecker.h"
+#include "support/Archive.h"
 #include "support/BitmapFont.h"
 #include "support/Blob.h"
 #include "support/Exception.h"
 #include "support/ImageTool.h"
+#include "support/OutputFile.h"
 #include "support/PngWriter.h"
+#include "support/RegularFile.h"
 #include "support/XmlParser.h"
 #include "timeline/Script.h"
+#include "tools/script/EffectReference.h"
 #include "tools/script/FlashReport.h"
 #include "tools/script/ScriptChart.h"
-#include "tools/script/ScriptChecker.h"
 #include "tools/script/Waveform.h"
 
 namespace {
@@ -30,56 +34,74 @@ constexpr int EXIT_CLEAN = 0;
 constexpr int EXIT_ERRORS = 1;
 constexpr int EXIT_CANNOT_RUN = 2;
 constexpr const char* SONG = "quillmarsh.mp3";
+constexpr const char* ARCHIVE = "quillmarsh.rar";
 constexpr const char* FONT = "system/font.tga";
+constexpr const char* TOOL = "quillmarsh-script";
+// The font picture is a few kilobytes; anything near this is no font.
+constexpr size_t FONT_MAX_BYTES = 16 * 1024 * 1024;
 
 const char* const USAGE = "Usage: quillmarsh-script check [FILE]\n"
                           "       quillmarsh-script chart [FILE] OUT.png|OUT.svg\n"
+                          "       quillmarsh-script effects\n"
                           "       quillmarsh-script flashes [--csv OUT] [FILE | --video VIDEO]\n"
                           "\n"
-                          "check  reports problems of a timeline script as FILE:LINE:COLUMN: error|warning: text\n"
-                          "       (exit 0 without errors, 1 with errors, 2 when it can not run)\n"
-                          "chart  draws the timeline over the music's waveform into a PNG or SVG picture\n"
+                          "check    reports problems of a timeline script as FILE:LINE:COLUMN: error|warning: text\n"
+                          "         (exit 0 without errors, 1 with errors, 2 when it can not run); a script\n"
+                          "         without errors is one the player and the exporter take\n"
+                          "chart    draws the timeline over the music's waveform into a PNG or SVG picture\n"
+                          "effects  lists every effect: its trigger words, their values and its pictures\n"
                           "flashes  renders the show and reports where it flashes too much (not part of\n"
-                          "       check, which does not render; see flashes --help)\n"
-                          "FILE   the script, script.kzml in the current folder by default; pictures and\n"
-                          "       quillmarsh.mp3 are looked for beside it\n"
+                          "         check, which does not render; see flashes --help)\n"
+                          "FILE     the script, script.kzml in the current folder by default; the pictures\n"
+                          "         (quillmarsh.rar there, else the folder's files) and quillmarsh.mp3 are\n"
+                          "         looked for beside it\n"
                           "\n"
                           "  -h, --help     show this help\n"
                           "  -V, --version  show the version\n";
 
-std::optional<std::string> readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path))
-        return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
-}
-
-bool writeFile(const std::filesystem::path& path, const void* data, size_t size)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return static_cast<bool>(out.flush());
-}
-
 int cannotRun(const std::string& what)
 {
-    std::cerr << "quillmarsh-script: " << what << '\n';
+    std::cerr << TOOL << ": " << what << '\n';
     return EXIT_CANNOT_RUN;
 }
 
-// Diagnostics for the script at path, with its folder's pictures and song.
+std::filesystem::path folderOf(const std::filesystem::path& path)
+{
+    return path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+}
+
+// The song beside the script when it is a regular file (never a FIFO or device to block on).
+std::optional<std::string> songBeside(const std::filesystem::path& folder)
+{
+    const std::string song = (folder / SONG).string();
+    if (!std::filesystem::exists(song))
+        return std::nullopt;
+    try {
+        Helper::RegularFile::require(song, "reading the music");
+    } catch (const Helper::Exception& e) {
+        std::cerr << TOOL << ": " << e.what() << "; the music is left out\n";
+        return std::nullopt;
+    }
+    return song;
+}
+
+// Diagnostics for the script at path, with its folder's data and song, as the player would
+// read them from that folder.
 std::vector<ScriptChecker::Diagnostic> checkScript(const std::filesystem::path& path, const std::string& text)
 {
-    const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+    const std::filesystem::path folder = folderOf(path);
     ScriptChecker checker(EffectRoster::standard());
-    checker.setPictureLookup(
-        [folder](const std::string& name) { return std::filesystem::is_regular_file(folder / name); });
-    if (std::filesystem::exists(folder / SONG))
-        checker.setSongLength(Waveform::length((folder / SONG).string()));
+    std::unique_ptr<Helper::Archive> data;
+    const std::filesystem::path packed = folder / ARCHIVE;
+    try {
+        data =
+            OffscreenStage::openData(Helper::RegularFile::exists(packed.string()) ? packed.string() : folder.string());
+        checker.setData(data.get());
+    } catch (const Helper::Exception& e) {
+        std::cerr << TOOL << ": the pictures are not checked: " << e.what() << '\n';
+    }
+    if (const std::optional<std::string> song = songBeside(folder))
+        checker.setSongLength(Waveform::length(*song));
     const Helper::Blob blob(text.data(), static_cast<int32_t>(text.size()));
     std::vector<ScriptChecker::Diagnostic> diagnostics = checker.check(blob);
     for (const ScriptChecker::Diagnostic& diagnostic : diagnostics)
@@ -87,59 +109,69 @@ std::vector<ScriptChecker::Diagnostic> checkScript(const std::filesystem::path& 
     return diagnostics;
 }
 
+// Writes bytes to out as a whole or not at all: a full disk never leaves a cut chart.
+void writeWhole(const std::filesystem::path& out, const void* data, size_t size)
+{
+    Helper::OutputFile file(out, true);
+    std::ofstream stream(file.getTemporaryPath(), std::ios::binary | std::ios::trunc);
+    stream.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!stream.flush())
+        throw Helper::Exception("quillmarsh-script chart; Could not write '%s'", out.string().c_str());
+    stream.close();
+    file.commit();
+}
+
 int chart(const std::filesystem::path& path, const std::string& text, const std::filesystem::path& out)
 {
     const std::string extension = out.extension().string();
     if (extension != ".png" && extension != ".svg")
         return cannotRun("the chart is written as .png or .svg, not '" + out.string() + "'");
-    const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+    const std::filesystem::path folder = folderOf(path);
     Helper::XmlParser parser;
     std::unique_ptr<Script> script;
-    try {
-        parser.parseXml(Helper::Blob(text.data(), static_cast<int32_t>(text.size())));
-        script = std::make_unique<Script>(parser);
-    } catch (const Helper::Exception&) {
+    const ScriptChecker checker(EffectRoster::standard());
+    if (ScriptChecker::hasErrors(checker.check(Helper::Blob(text.data(), static_cast<int32_t>(text.size())), parser))) {
         // The checker says where and why.
         checkScript(path, text);
         return EXIT_ERRORS;
     }
-    const std::string song = (folder / SONG).string();
-    const double songLength = std::filesystem::exists(song) ? Waveform::length(song) : -1.0;
+    script = std::make_unique<Script>(parser);
+    const std::optional<std::string> song = songBeside(folder);
+    const double songLength = song ? Waveform::length(*song) : -1.0;
     ScriptChart picture(*script, songLength);
     if (songLength > 0.0)
-        picture.setWaveform(Waveform::peaks(song, ScriptChart::plotWidth(), picture.secondsPerColumn()));
+        picture.setWaveform(Waveform::peaks(*song, ScriptChart::plotWidth(), picture.secondsPerColumn()));
 
     if (extension == ".svg") {
         const std::string svg = picture.svg();
-        if (!writeFile(out, svg.data(), svg.size()))
-            return cannotRun("can not write '" + out.string() + "': " + std::strerror(errno));
+        writeWhole(out, svg.data(), svg.size());
         return EXIT_CLEAN;
     }
     // Labels in the demo's own font when it lies beside the script.
     std::unique_ptr<Helper::BitmapFont> font;
-    if (const std::optional<std::string> fontFile = readFile(folder / FONT)) {
+    const std::filesystem::path fontPath = folder / FONT;
+    if (std::filesystem::exists(fontPath)) {
         try {
+            const std::string fontFile =
+                Helper::RegularFile::read(fontPath.string(), FONT_MAX_BYTES, "reading the font");
             Helper::ImageTool decoder;
             Helper::Image32 glyphs;
-            decoder.decode(glyphs, Helper::Blob(fontFile->data(), static_cast<int32_t>(fontFile->size())), FONT);
+            decoder.decode(glyphs, Helper::Blob(fontFile.data(), static_cast<int32_t>(fontFile.size())), FONT);
             font = std::make_unique<Helper::BitmapFont>();
             font->load(glyphs, 2, FONT);
         } catch (const Helper::Exception& e) {
-            std::cerr << "quillmarsh-script: no labels: " << e.what() << '\n';
+            std::cerr << TOOL << ": no labels: " << e.what() << '\n';
             font.reset();
         }
     }
     Helper::Image32 image;
     picture.render(image, font.get());
     const Helper::Blob png = Helper::writePng(image, false);
-    if (!writeFile(out, png.getBytes(), static_cast<size_t>(png.getSize())))
-        return cannotRun("can not write '" + out.string() + "': " + std::strerror(errno));
+    writeWhole(out, png.getBytes(), static_cast<size_t>(png.getSize()));
     return EXIT_CLEAN;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     // flashes reads its own options.
     if (argc > 1 && std::string(argv[1]) == "flashes")
@@ -158,6 +190,10 @@ int main(int argc, char** argv)
         }
     }
     const std::vector<std::string> words(argv + optind, argv + argc);
+    if (words.size() == 1 && words[0] == "effects") {
+        std::cout << EffectReference::text(EffectRoster::standard());
+        return EXIT_CLEAN;
+    }
     if (words.empty() || (words[0] != "check" && words[0] != "chart")) {
         std::cerr << USAGE;
         return EXIT_CANNOT_RUN;
@@ -169,11 +205,33 @@ int main(int argc, char** argv)
         return EXIT_CANNOT_RUN;
     }
     const std::filesystem::path path = (charting ? files == 2 : files == 1) ? words[1] : Script::FILE_NAME;
-    const std::optional<std::string> text = readFile(path);
-    if (!text)
-        return cannotRun("can not read '" + path.string() +
-                         "': " + (std::filesystem::exists(path) ? "not a readable file" : "no such file"));
+    std::string text;
+    try {
+        // Never blocks on a FIFO nor reads a device without end; the size cap is the player's.
+        text = Helper::RegularFile::read(path.string(), Script::MAX_BYTES, "reading the script");
+    } catch (const Helper::Exception& e) {
+        return cannotRun(e.what());
+    }
     if (charting)
-        return chart(path, *text, words.back());
-    return ScriptChecker::hasErrors(checkScript(path, *text)) ? EXIT_ERRORS : EXIT_CLEAN;
+        return chart(path, text, words.back());
+    return ScriptChecker::hasErrors(checkScript(path, text)) ? EXIT_ERRORS : EXIT_CLEAN;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Whatever goes wrong is said, and ends with "can not run", never with an abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return cannotRun("out of memory");
+    } catch (const std::exception& e) {
+        return cannotRun(e.what());
+    } catch (const char* text) {
+        // The picture decoders throw plain text on allocation failures.
+        return cannotRun(text);
+    } catch (...) {
+        return cannotRun("unknown failure");
+    }
 }

@@ -1,0 +1,463 @@
+#include "effects/ScriptChecker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <regex>
+
+#include "effects/OffscreenStage.h"
+#include "support/Archive.h"
+#include "support/Exception.h"
+#include "support/TextNumber.h"
+#include "support/XmlParser.h"
+#include "timeline/Script.h"
+
+namespace {
+
+// Seconds as an author wrote them, without trailing zeros.
+std::string seconds(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+std::string listOf(const std::vector<std::string>& words, const char* before = "", const char* after = "")
+{
+    std::string list;
+    for (size_t i = 0; i < words.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == words.size() ? " and " : ", ") + std::string(before) + words[i] + after;
+    return list;
+}
+
+// What the format holds: each element, where it may stand and the attributes it takes.
+struct Rule {
+    const char* element;
+    std::vector<std::string> children;
+    std::vector<std::string> attributes;
+};
+
+const std::vector<Rule>& rules()
+{
+    static const std::vector<Rule> table = {
+        {"script", {"effect", "note"}, {"tempo"}},
+        {"effect", {"trigger", "attribute", "note"}, {"name", "start", "end"}},
+        {"trigger", {}, {"name", "value", "start", "repeat", "delay"}},
+        {"attribute", {}, {"name", "value"}},
+        {"note", {}, {"text"}},
+    };
+    return table;
+}
+
+const Rule* ruleOf(const std::string& element)
+{
+    for (const Rule& rule : rules()) {
+        if (element == rule.element)
+            return &rule;
+    }
+    return nullptr;
+}
+
+// Turns byte offsets into lines and columns in logarithmic time, however many diagnostics.
+class Report {
+public:
+    Report(const Helper::Blob& text, std::vector<ScriptChecker::Diagnostic>& out) : list(out)
+    {
+        const uint8_t* bytes = text.getBytes();
+        lineStarts.push_back(0);
+        for (int32_t i = 0; i < text.getSize(); ++i) {
+            if (bytes[i] == '\n')
+                lineStarts.push_back(i + 1);
+        }
+    }
+
+    Helper::XmlParser::Position place(int32_t offset) const
+    {
+        const auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), std::max(offset, 0));
+        const int32_t line = static_cast<int32_t>(after - lineStarts.begin());
+        return {line, offset - lineStarts[static_cast<size_t>(line - 1)] + 1};
+    }
+    std::string at(const Helper::XmlParser& element) const
+    {
+        const Helper::XmlParser::Position where = place(element.getOffset());
+        return std::to_string(where.line) + ":" + std::to_string(where.column);
+    }
+    int line(const Helper::XmlParser& element) const { return place(element.getOffset()).line; }
+
+    void add(int32_t offset, bool error, const std::string& text, const std::string& system = {})
+    {
+        const Helper::XmlParser::Position where = place(offset);
+        list.push_back({where.line, where.column, error, text, system});
+    }
+    void error(const Helper::XmlParser& element, const std::string& text) { add(element.getOffset(), true, text); }
+    void warning(const Helper::XmlParser& element, const std::string& text) { add(element.getOffset(), false, text); }
+
+private:
+    std::vector<int32_t> lineStarts;
+    std::vector<ScriptChecker::Diagnostic>& list;
+};
+
+// A present value that the player reads with atof or atoi must be such a number, and a time
+// must be one the clock can reach. Returns whether the value is usable.
+bool checkNumber(Report& report, const Helper::XmlParser& element, const std::string& attribute, bool whole)
+{
+    const std::string value = element.findAttribute(attribute);
+    // Missing and empty read as the defaults, as the player reads them.
+    if (value.empty())
+        return true;
+    if (!(whole ? ScriptChecker::isWhole(value) : ScriptChecker::isDecimal(value))) {
+        report.error(element, "\"" + attribute + "\" of <" + element.getName() + "> is " + quoted(value) + ", not " +
+                                  (whole ? "a whole number" : "a number"));
+        return false;
+    }
+    const double number = TextNumber::toDouble(value);
+    const double limit = whole ? 2147483647.0 : Script::LATEST_SECONDS;
+    if (!std::isfinite(number) || std::fabs(number) > limit) {
+        report.error(element, "\"" + attribute + "\" of <" + element.getName() + "> is " + quoted(value) +
+                                  ", beyond the " + std::to_string(static_cast<long long>(limit)) +
+                                  (whole ? "" : " seconds") + " it may reach");
+        return false;
+    }
+    return true;
+}
+
+// Elements and attributes outside the format, repeated attributes and stray end tags, for
+// element and everything under it.
+void checkShape(Report& report, const Helper::XmlParser& element, const Rule& rule)
+{
+    const Helper::XmlTag& tag = element.getTag();
+    const Helper::XmlTag& end = element.getEndTag();
+    if (!end.getName().empty() && !end.isEndTag())
+        report.add(end.getStart(), true,
+                   "this <" + end.getName() + "/> ends the <" + element.getName() + "> opened at " +
+                       report.at(element) + " and its own attributes are lost: close that one with '/>' or write </" +
+                       element.getName() + ">");
+    for (const std::string& name : tag.getRepeated())
+        report.error(element, "attribute \"" + name + "\" stands more than once in <" + element.getName() +
+                                  ">; only the last would count");
+    for (const Helper::XmlTag::Attribute& attribute : tag.getAttributes()) {
+        if (std::find(rule.attributes.begin(), rule.attributes.end(), attribute.first) != rule.attributes.end())
+            continue;
+        const std::string near = ScriptChecker::nearest(attribute.first, rule.attributes);
+        report.error(element, "unknown attribute \"" + attribute.first + "\" of <" + element.getName() + ">; " +
+                                  (near.empty() ? "it takes " + listOf(rule.attributes, "\"", "\"")
+                                                : "did you mean \"" + near + "\"?"));
+    }
+    bool leftOpen = false;
+    for (int32_t i = 0; i < element.getChildCount(); ++i) {
+        const Helper::XmlParser& child = element.getChild(i);
+        // An element inside one of its own kind: the outer one lacks its end tag, and the
+        // outer one is where the author has to look.
+        if (child.getName() == element.getName() && !child.getTag().isEndTag()) {
+            if (!leftOpen)
+                report.error(element, "<" + element.getName() + "> is left open: the <" + child.getName() + "> at " +
+                                          report.at(child) + " stands inside it; close it with </" + element.getName() +
+                                          "> (or '/>')");
+            leftOpen = true;
+            continue;
+        }
+        if (child.getTag().isEndTag()) {
+            report.error(child, "</" + child.getName() + "> closes nothing: <" + element.getName() + "> opened at " +
+                                    report.at(element) + " is the open element");
+            continue;
+        }
+        const bool allowed =
+            std::find(rule.children.begin(), rule.children.end(), child.getName()) != rule.children.end();
+        if (!allowed) {
+            const std::string near = ScriptChecker::nearest(child.getName(), rule.children);
+            std::string text = "unknown element <" + child.getName() + "> in <" + element.getName() + ">; ";
+            if (!near.empty())
+                text += "did you mean <" + near + ">?";
+            else if (rule.children.empty())
+                text += "<" + element.getName() + "> holds no elements";
+            else
+                text += "it holds " + listOf(rule.children, "<", ">");
+            report.error(child, text);
+            continue;
+        }
+        checkShape(report, child, *ruleOf(child.getName()));
+    }
+}
+
+std::string choiceList(const TriggerWord& word)
+{
+    std::string list;
+    for (const char* choice : word.choices)
+        list += (list.empty() ? "" : ", ") + std::string(choice);
+    return list;
+}
+
+std::string wordList(const EffectRoster::Slot& slot)
+{
+    std::vector<std::string> words;
+    for (const TriggerWord& word : slot.triggers)
+        words.push_back(quoted(word.name));
+    return words.empty() ? "it takes no triggers" : "it knows " + listOf(words);
+}
+
+struct Drawn {
+    double start;
+    double end;
+    const Helper::XmlParser* element;
+};
+
+// Entries of one effect that overlap: the later paints over the earlier. Sorted once, so a
+// long script costs n log n.
+void checkOverlaps(Report& report, std::map<std::string, std::vector<Drawn>>& byEffect)
+{
+    std::vector<std::pair<const Helper::XmlParser*, std::string>> found;
+    for (auto& [name, entries] : byEffect) {
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Drawn& a, const Drawn& b) { return a.start < b.start; });
+        const Drawn* reach = nullptr;
+        for (const Drawn& entry : entries) {
+            if (reach && entry.start < reach->end) {
+                const bool later = reach->element->getOffset() > entry.element->getOffset();
+                const Drawn& second = later ? *reach : entry;
+                const Drawn& first = later ? entry : *reach;
+                found.emplace_back(second.element, "the " + quoted(name) + " entry " + seconds(second.start) + "-" +
+                                                       seconds(second.end) + " s overlaps the one at line " +
+                                                       std::to_string(report.line(*first.element)) + " (" +
+                                                       seconds(first.start) + "-" + seconds(first.end) +
+                                                       " s): the later paints over the earlier");
+            }
+            if (!reach || entry.end > reach->end)
+                reach = &entry;
+        }
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first->getOffset() < b.first->getOffset(); });
+    for (const auto& [element, text] : found)
+        report.warning(*element, text);
+}
+
+} // namespace
+
+ScriptChecker::ScriptChecker(EffectRoster effectRoster) : roster(std::move(effectRoster)) {}
+
+bool ScriptChecker::isDecimal(const std::string& text)
+{
+    static const std::regex number(R"(\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*)");
+    return std::regex_match(text, number);
+}
+
+bool ScriptChecker::isWhole(const std::string& text)
+{
+    static const std::regex number(R"(\s*[+-]?\d+\s*)");
+    return std::regex_match(text, number);
+}
+
+std::string ScriptChecker::nearest(const std::string& word, const std::vector<std::string>& known)
+{
+    // Optimal string alignment distance: insertions, deletions, changes and swaps of two
+    // neighbours, one each.
+    const auto distance = [](const std::string& a, const std::string& b) {
+        std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+        for (size_t i = 0; i <= a.size(); ++i)
+            d[i][0] = i;
+        for (size_t j = 0; j <= b.size(); ++j)
+            d[0][j] = j;
+        for (size_t i = 1; i <= a.size(); ++i) {
+            for (size_t j = 1; j <= b.size(); ++j) {
+                const size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+                d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+                if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                    d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            }
+        }
+        return d[a.size()][b.size()];
+    };
+    // Names longer than any known one by far are no slips; this also bounds the table.
+    if (word.size() > 32)
+        return {};
+    std::string best;
+    size_t bestDistance = 0;
+    for (const std::string& candidate : known) {
+        const size_t d = distance(word, candidate);
+        // A slip: at most two edits, and fewer than half the word.
+        if (d <= 2 && d * 2 < std::max(word.size(), candidate.size()) && (best.empty() || d < bestDistance)) {
+            best = candidate;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+std::string ScriptChecker::format(const std::string& file, const Diagnostic& diagnostic)
+{
+    return file + ":" + std::to_string(diagnostic.line) + ":" + std::to_string(diagnostic.column) + ": " +
+           (diagnostic.error ? "error: " : "warning: ") + diagnostic.text;
+}
+
+bool ScriptChecker::hasErrors(const std::vector<Diagnostic>& diagnostics)
+{
+    return std::any_of(diagnostics.begin(), diagnostics.end(), [](const Diagnostic& d) { return d.error; });
+}
+
+std::string ScriptChecker::refusal(const std::string& file, const std::vector<Diagnostic>& diagnostics)
+{
+    const auto first =
+        std::find_if(diagnostics.begin(), diagnostics.end(), [](const Diagnostic& d) { return d.error; });
+    if (first == diagnostics.end())
+        return {};
+    const long more = std::count_if(first + 1, diagnostics.end(), [](const Diagnostic& d) { return d.error; });
+    return (first->system.empty() ? "" : first->system + " ") + format(file, *first) +
+           (more > 0 ? " (" + std::to_string(more) + " more: quillmarsh-script check)" : "");
+}
+
+std::vector<ScriptChecker::Diagnostic> ScriptChecker::check(const Helper::Blob& text) const
+{
+    Helper::XmlParser parser;
+    return check(text, parser);
+}
+
+std::vector<ScriptChecker::Diagnostic> ScriptChecker::check(const Helper::Blob& text, Helper::XmlParser& parser) const
+{
+    std::vector<Diagnostic> diagnostics;
+    Report report(text, diagnostics);
+    try {
+        parser.parseXml(text);
+    } catch (const Helper::Exception& e) {
+        report.add(parser.getFailureOffset(), true, parser.getFailure().empty() ? e.what() : parser.getFailure(),
+                   e.what());
+        return diagnostics;
+    }
+    if (parser.getName() != "script") {
+        report.add(parser.getOffset(), true, "the root element is <" + parser.getName() + ">, not <script>",
+                   "Root-tag must be <script>");
+        return diagnostics;
+    }
+    checkShape(report, parser, *ruleOf("script"));
+    // The player ignores a tempo it can not use, so this is only a warning.
+    const std::string tempo = parser.findAttribute("tempo");
+    if (!tempo.empty() &&
+        !(isDecimal(tempo) && TextNumber::toDouble(tempo) > 0.0 && std::isfinite(TextNumber::toDouble(tempo))))
+        report.warning(parser, "\"tempo\" of <script> is " + quoted(tempo) + ", not a positive number; ignored");
+
+    std::map<std::string, std::vector<Drawn>> byEffect;
+    Helper::XmlParser::IteratorConst entry = parser.begin("effect");
+    while (++entry) {
+        const Helper::XmlParser& element = *entry.operator->();
+        const Helper::XmlTag& tag = element.getTag();
+        const std::string name = element.findAttribute("name");
+        const EffectRoster::Slot* slot = nullptr;
+        if (name.empty()) {
+            report.error(element, "<effect> has no \"name\": which effect draws?");
+        } else if (!(slot = roster.find(name))) {
+            std::vector<std::string> names;
+            for (const EffectRoster::Slot& known : roster.slots)
+                names.push_back(known.name);
+            const std::string near = nearest(name, names);
+            report.error(element, "unknown effect " + quoted(name) +
+                                      (near.empty() ? "" : "; did you mean " + quoted(near) + "?"));
+        }
+        bool present = true;
+        for (const char* needed : {"start", "end"}) {
+            if (element.findAttribute(needed).empty()) {
+                const bool written = std::any_of(tag.getAttributes().begin(), tag.getAttributes().end(),
+                                                 [&](const auto& a) { return a.first == needed; });
+                report.error(element, "<effect> " + std::string(written ? "has an empty" : "has no") + " \"" + needed +
+                                          "\": the seconds of the music it " +
+                                          (std::string(needed) == "start" ? "starts" : "ends") + " at");
+                present = false;
+            }
+        }
+
+        // '&', not '&&': both values are reported.
+        const bool numbers =
+            present & checkNumber(report, element, "start", false) & checkNumber(report, element, "end", false);
+        const double start = TextNumber::toDouble(element.findAttribute("start"));
+        const double end = TextNumber::toDouble(element.findAttribute("end"));
+        if (numbers && !(start < end))
+            report.error(element, "start " + seconds(start) + " is not before end " + seconds(end) +
+                                      ": the entry is never drawn");
+        if (numbers && songLength >= 0.0 && end > songLength)
+            report.warning(element, "the entry ends at " + seconds(end) + " s, after the music's end at " +
+                                        seconds(songLength) + " s");
+        if (numbers && start < end && !name.empty())
+            byEffect[name].push_back({start, end, &element});
+
+        Helper::XmlParser::IteratorConst trigger = element.begin("trigger");
+        while (++trigger) {
+            const Helper::XmlParser& call = *trigger.operator->();
+            if (call.getTag().isEndTag())
+                continue; // reported as a stray end tag
+            const std::string word = call.findAttribute("name");
+            const TriggerWord* known = nullptr;
+            if (slot) {
+                for (const TriggerWord& candidate : slot->triggers) {
+                    if (candidate.is(word))
+                        known = &candidate;
+                }
+                if (!known)
+                    report.error(call, "effect " + quoted(name) + " does not understand the trigger " + quoted(word) +
+                                           " (" + wordList(*slot) + ")");
+            }
+            const std::string value = call.findAttribute("value");
+            if (known && known->value == TriggerWord::NUMBER && !isWhole(value))
+                report.error(call,
+                             "the value of trigger " + quoted(word) + " is " + quoted(value) + ", not a whole number");
+            if (known && known->value == TriggerWord::CHOICE && known->choice(value) < 0)
+                report.warning(call, "effect " + quoted(name) + " ignores the value " + quoted(value) + " of trigger " +
+                                         quoted(word) + " (it knows " + choiceList(*known) + ")");
+            // '&', not '&&': every value is reported.
+            const bool timed = checkNumber(report, call, "start", false) & checkNumber(report, call, "repeat", true) &
+                               checkNumber(report, call, "delay", false);
+            const double at = start + TextNumber::toDouble(call.findAttribute("start"));
+            if (numbers && timed && start < end && at >= end)
+                report.warning(call, "trigger " + quoted(word) + " at " + seconds(at) +
+                                         " s comes after its entry's end at " + seconds(end) + " s and never fires");
+        }
+    }
+    checkOverlaps(report, byEffect);
+    std::stable_sort(diagnostics.begin(), diagnostics.end(), [](const Diagnostic& a, const Diagnostic& b) {
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
+    checkPictures(parser, text, diagnostics);
+    return diagnostics;
+}
+
+void ScriptChecker::checkPictures(const Helper::XmlParser& root, const Helper::Blob& text,
+                                  std::vector<Diagnostic>& diagnostics) const
+{
+    if (!archive)
+        return;
+    // Built exactly as the player builds them: every effect, used or not, through the one stage.
+    std::string message;
+    try {
+        OffscreenStage stage(*archive, roster);
+        stage.buildEffects();
+        return;
+    } catch (const Helper::Exception& e) {
+        message = e.what();
+    } catch (const char* text) {
+        // The picture decoders throw plain text on allocation failures.
+        message = text;
+    }
+    // The effect whose picture the message names; its first entry is the place to look.
+    const EffectRoster::Slot* culprit = nullptr;
+    for (const EffectRoster::Slot& slot : roster.slots) {
+        for (const char* picture : slot.pictures) {
+            if (!culprit && message.find(picture) != std::string::npos)
+                culprit = &slot;
+        }
+    }
+    Report report(text, diagnostics);
+    const Helper::XmlParser* place = &root;
+    if (culprit) {
+        Helper::XmlParser::IteratorConst entry = root.begin("effect");
+        while (++entry) {
+            if (entry->findAttribute("name") == culprit->name) {
+                place = entry.operator->();
+                break;
+            }
+        }
+    }
+    const std::string who =
+        culprit ? "effect " + quoted(culprit->name) + (place == &root ? " (built at start-up though unused)" : "")
+                : std::string("an effect");
+    report.add(place->getOffset(), true, who + " can not start: " + message);
+}
