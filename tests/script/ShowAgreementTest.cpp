@@ -74,7 +74,13 @@ std::vector<Case> cases()
     return {
         {"the shipped show", [](ShowFolder&, std::string&) {}, false, ""},
         {"an element left open",
-         [](ShowFolder&, std::string& s) { replace(s, "start=\"6\"/>\n  </effect>", "start=\"6\"/>\n"); }, true, "5:3"},
+         [](ShowFolder&, std::string& s) {
+             // The first entry's end tag goes.
+             const size_t end = s.find("  </effect>\n", s.find(FIRST));
+             ASSERT_NE(end, std::string::npos);
+             s.erase(end, std::string("  </effect>\n").size());
+         },
+         true, "5:3"},
         {"an unknown element",
          [](ShowFolder&, std::string& s) { replace(s, "<trigger name=\"mode\"", "<triger name=\"mode\""); }, true,
          "6:5"},
