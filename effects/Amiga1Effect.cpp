@@ -21,6 +21,13 @@ const int SHIFT_RANGE = 102;
 
 } // namespace
 
+std::string Amiga1Effect::pictureSizes()
+{
+    return "at least " + std::to_string(PICTURE_HEIGHT) + " rows of " + std::to_string(PICTURE_WIDTH) +
+           " pixels in all (read as rows of " + std::to_string(PICTURE_WIDTH) + " whatever its width), at most " +
+           std::to_string(FRAME_HEIGHT) + " rows";
+}
+
 Amiga1Effect::Amiga1Effect(DemoContext& demoContext) : context(&demoContext)
 {
     Helper::log("Amiga1Effect::Amiga1Effect()", "Loading pictures");

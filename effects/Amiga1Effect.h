@@ -22,6 +22,8 @@ public:
     static constexpr int PICTURE_WIDTH = 512;
     static constexpr int PICTURE_HEIGHT = 147;
     static constexpr int WAVE_SIZE = 2048;
+    // The size rule the constructor enforces, in words.
+    static std::string pictureSizes();
 
     explicit Amiga1Effect(DemoContext& demoContext);
     ~Amiga1Effect() override;

@@ -27,6 +27,11 @@ Rotation rotation(double elapsed)
 
 } // namespace
 
+std::string CreditsEffect::pictureSizes()
+{
+    return "at least " + std::to_string(TILE_SIZE) + "x" + std::to_string(TILE_SIZE);
+}
+
 CreditsEffect::CreditsEffect(DemoContext& demoContext) : context(&demoContext)
 {
     Helper::log("CreditsEffect::CreditsEffect()", "Loading pictures");

@@ -20,6 +20,8 @@ public:
     static constexpr std::array TRIGGERS{ZOOM};
     static constexpr std::array PICTURES{"credits/man64x64.tga"};
     static constexpr int TILE_SIZE = 64;
+    // The size rule the constructor enforces, in words.
+    static std::string pictureSizes();
 
     // Per-frame stepping of the texture coordinates, 21.11 fixed point.
     struct Mapping {

@@ -23,11 +23,19 @@
 namespace {
 
 template <class T>
+std::string pictureSizes()
+{
+    if constexpr (requires { T::pictureSizes(); })
+        return T::pictureSizes();
+    return {};
+}
+
+template <class T>
 EffectRoster::Slot slot()
 {
     return EffectRoster::Slot{
         T::NAME, [](DemoContext& context) -> std::unique_ptr<Effect> { return std::make_unique<T>(context); },
-        T::TRIGGERS, T::PICTURES};
+        T::TRIGGERS, T::PICTURES, pictureSizes<T>()};
 }
 
 } // namespace

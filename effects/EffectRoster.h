@@ -21,6 +21,8 @@ struct EffectRoster {
         // and the pictures its constructor reads.
         std::span<const TriggerWord> triggers = {};
         std::span<const char* const> pictures = {};
+        // What the constructor requires of the pictures' sizes; empty when any size is taken.
+        std::string pictureSizes = {};
     };
     // In construction order; torn down in the reverse.
     std::vector<Slot> slots;

@@ -433,9 +433,9 @@ void ScriptChecker::checkPictures(const Helper::XmlParser& root, const Helper::B
         return;
     } catch (const Helper::Exception& e) {
         message = e.what();
-    } catch (const char* text) {
+    } catch (const char* plain) {
         // The picture decoders throw plain text on allocation failures.
-        message = text;
+        message = plain;
     }
     // The effect whose picture the message names; its first entry is the place to look.
     const EffectRoster::Slot* culprit = nullptr;

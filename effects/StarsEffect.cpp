@@ -9,6 +9,11 @@
 #include "support/Exception.h"
 #include "support/Log.h"
 
+std::string StarsEffect::pictureSizes()
+{
+    return "each at least " + std::to_string(PICTURE_MIN) + "x" + std::to_string(PICTURE_MIN);
+}
+
 StarsEffect::StarsEffect(DemoContext& demoContext) : context(&demoContext)
 {
     Helper::log("StarsEffect::StarsEffect()", "loading pictures");

@@ -31,6 +31,8 @@ public:
     static constexpr int CELL = 36;
     // Each picture shows its (14, 14, 36, 36) part, so it must be at least this size.
     static constexpr int PICTURE_MIN = 50;
+    // The size rule the constructor enforces, in words.
+    static std::string pictureSizes();
 
     explicit StarsEffect(DemoContext& demoContext);
     ~StarsEffect() override;

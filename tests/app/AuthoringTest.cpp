@@ -309,8 +309,9 @@ protected:
         data.writeText("script.kzml", text);
         const std::string file = data.path("script.kzml");
         std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(++saves));
-        if (ScriptWatcher* watcher = demo->getAuthoring().getWatcher())
+        if (ScriptWatcher* watcher = demo->getAuthoring().getWatcher()) {
             EXPECT_EQ(watcher->poll(), std::nullopt);
+        }
         now += 2 * ScriptWatcher::SETTLE_SECONDS;
     }
     static constexpr TriggerWord X{"x"};

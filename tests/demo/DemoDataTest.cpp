@@ -362,12 +362,15 @@ TEST_F(DemoData, ScriptNamesOnlyRegisteredEffectsAndUsesEveryOne)
 TEST_F(DemoData, NoEffectRunsTwiceAtOnceAndEveryAttributeIsRead)
 {
     const auto& entries = script->getEntries();
-    for (size_t i = 0; i < entries.size(); ++i)
-        for (size_t j = i + 1; j < entries.size(); ++j)
-            if (entries[i]->getName() == entries[j]->getName())
+    for (size_t i = 0; i < entries.size(); ++i) {
+        for (size_t j = i + 1; j < entries.size(); ++j) {
+            if (entries[i]->getName() == entries[j]->getName()) {
                 EXPECT_TRUE(entries[i]->getEnd() <= entries[j]->getStart() ||
                             entries[j]->getEnd() <= entries[i]->getStart())
                     << entries[i]->getName() << " at " << entries[i]->getStart() << " and " << entries[j]->getStart();
+            }
+        }
+    }
     const std::map<std::string, std::set<std::string>> read = {
         {"script", {"tempo"}},
         {"note", {"text"}},
@@ -605,7 +608,7 @@ TEST(DemoMusic, LongSectionsBreatheEveryEightBars)
     ASSERT_FALSE(music.empty());
     const LoudnessMeter meter(44100);
     int sections = 0;
-    for (const std::string& section : {"intro", "groove", "theme", "break", "drop", "outro"}) {
+    for (const char* section : {"intro", "groove", "theme", "break", "drop", "outro"}) {
         const auto [from, to] = beats.span(section);
         ASSERT_GE(from, 0) << section;
         if (to - from <= 16.0)
@@ -616,8 +619,7 @@ TEST(DemoMusic, LongSectionsBreatheEveryEightBars)
             quietest = std::min(quietest, lufs);
             loudest = std::max(loudest, lufs);
         }
-        std::printf("%s: 4-s loudness %.1f .. %.1f LUFS (%.1f LU)\n", section.c_str(), quietest, loudest,
-                    loudest - quietest);
+        std::printf("%s: 4-s loudness %.1f .. %.1f LUFS (%.1f LU)\n", section, quietest, loudest, loudest - quietest);
         EXPECT_GE(loudest - quietest, 2.0) << section;
         ++sections;
     }
@@ -904,16 +906,20 @@ TEST_F(DemoData, BrightnessFollowsTheMusic)
     std::printf("\ntheme: darkest second %.1f, scene mean %.1f; break %.1f; progress line gap %d\n", darkestThemeSecond,
                 mean(48, 68), breakLuma, lineGap);
     EXPECT_GT(darkestThemeSecond, breakLuma);
-    for (const Scene& scene : SCENES)
-        if (scene.from != 96)
+    for (const Scene& scene : SCENES) {
+        if (scene.from != 96) {
             EXPECT_GT(mean(96, 112), mean(scene.from, scene.to)) << "scene from " << scene.from;
+        }
+    }
     EXPECT_GE(lineGap, 0);
     EXPECT_LE(lineGap, 2);
     std::printf("flat white pixels while the flares run under the veil: %ld\n", flatWhite);
     EXPECT_EQ(flatWhite, 0);
-    for (const Scene& scene : SCENES)
-        if (scene.from < 96 || scene.from >= 128)
+    for (const Scene& scene : SCENES) {
+        if (scene.from < 96 || scene.from >= 128) {
             EXPECT_GT(mean(112, 128), mean(scene.from, scene.to)) << "scene from " << scene.from;
+        }
+    }
     // A swing is the mean brightness moving a tenth of its range (25.5 levels) away from its
     // last turning point, against the previous swing; a light/dark flash is two of them. No
     // second holds more than three flashes.

@@ -132,7 +132,12 @@ TEST(ScriptTool, EffectsListsTheWholeVocabulary)
     const char* const parts[] = {
         "tunnel\n",
         "  trigger \"fade\": a whole number\n",
-        "  picture tunnel/tunnel.jpg\n",
+        "  picture tunnel/tunnel.jpg\n  picture size: any\n",
+        "stars\n",
+        "  picture size: each at least 50x50\n",
+        "  picture amiga1/amiga1.png\n  picture size: at least 147 rows of 512 pixels in all (read as rows of 512 "
+        "whatever its width), at most 256 rows\n",
+        "  picture credits/man64x64.tga\n  picture size: at least 64x64\n",
         "munscroll\n",
         "  trigger \"mun\": in | out\n",
         "the end\n",

@@ -37,6 +37,8 @@ std::string EffectReference::text(const EffectRoster& roster)
             out += "  pictures: none\n";
         for (const char* picture : slot.pictures)
             out += "  picture " + std::string(picture) + "\n";
+        if (!slot.pictures.empty())
+            out += "  picture size: " + (slot.pictureSizes.empty() ? std::string("any") : slot.pictureSizes) + "\n";
     }
     return out;
 }
