@@ -33,8 +33,13 @@ public:
     static bool matchesExtension(const std::string& name, const char* extension);
 
 protected:
-    // Throws "<operation>; Picture too large (WxH)" unless a width x height picture fits the
-    // image interface, whose pitches and offsets are ints. Called before anything is allocated.
+    // The largest picture accepted: far beyond anything a 512 x 256 show draws (its longest
+    // strips are a few thousand pixels), small enough that one costs at most 64 MB.
+    static constexpr int64_t MAX_SIDE = 16384;
+    static constexpr int64_t MAX_PIXELS = 4096 * 4096;
+
+    // Throws "<operation>; Picture too large (WxH), ..." with the limits unless a width x height
+    // picture is within MAX_SIDE and MAX_PIXELS. Called before anything is allocated.
     static void checkPictureSize(const char* operation, int64_t width, int64_t height);
 };
 

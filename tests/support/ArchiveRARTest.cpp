@@ -11,6 +11,8 @@
 #include "support/ArchiveRAR.h"
 #include "support/Exception.h"
 #include "support/FileException.h"
+#include "tests/common/ScratchFolder.h"
+#include "tests/common/SpecialFiles.h"
 #include "tools/rar/RarWriter.h"
 
 using Helper::ArchiveRAR;
@@ -219,10 +221,30 @@ TEST(ArchiveRARTest, ListedEntriesThatCanNotBeExtractedThrow)
 TEST(ArchiveRARTest, UnreadableArchivesAreNotFound)
 {
     for (const std::string& path : {RAR_DIR + "test_read_format_rar5_compressed.rar", RAR_DIR + "missing.rar",
-                                    std::string(QUILL_FIXTURES_DIR "/png/basn2c08.png"), RAR_DIR, std::string("")}) {
+                                    std::string(QUILL_FIXTURES_DIR "/png/basn2c08.png"), std::string("")}) {
         EXPECT_EQ(messageOf([&] { ArchiveRAR archive(path, ""); }),
                   "ArchiveRAR::ArchiveRAR; '" + path + "' was not found");
     }
+}
+
+TEST(ArchiveRARTest, SpecialFilesAreRefusedByNameWithoutWaiting)
+{
+    // A FIFO blocked the listing's open for ever; a folder or a device was "not found".
+    for (const SpecialFiles::Kind& kind : SpecialFiles::kinds()) {
+        ScratchFolder folder;
+        const std::string path = folder / "quillmarsh.rar";
+        kind.make(path);
+        std::string message;
+        EXPECT_TRUE(SpecialFiles::finishesInTime(path, [&] { message = messageOf([&] { ArchiveRAR archive(path, ""); }); }))
+            << kind.what;
+        EXPECT_EQ(message, "ArchiveRAR::ArchiveRAR; '" + path + "' is not a regular file") << kind.what;
+        EXPECT_TRUE(ArchiveRAR::isPresent(path)) << kind.what;
+        EXPECT_FALSE(ArchiveRAR::list(path).valid) << kind.what;
+    }
+    ScratchFolder folder;
+    EXPECT_FALSE(ArchiveRAR::isPresent(folder / "quillmarsh.rar"));
+    std::filesystem::create_symlink(folder / "nowhere", folder / "quillmarsh.rar");
+    EXPECT_TRUE(ArchiveRAR::isPresent(folder / "quillmarsh.rar"));
 }
 
 TEST(ArchiveRARTest, LookupsAreExactAndBoundsChecked)
