@@ -26,6 +26,9 @@ public:
     const File& getFile(int index) const override;
     const File& getFile(const std::string& name) const override;
 
+    // The largest entry read: twice the largest picture a decoder accepts (64 MB of pixels).
+    static constexpr int32_t MAX_ENTRY_BYTES = 128 << 20;
+
     // Always throws: the archive is read-only.
     void createFile(const std::string& name, const Blob& blob) override;
 
