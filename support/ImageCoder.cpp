@@ -28,8 +28,8 @@ void ImageCoder::checkPictureSize(const char* operation, int64_t width, int64_t 
     // Each side is bounded first so that the product can not overflow.
     if (width < 0 || height < 0 || width > MAX_SIDE || height > MAX_SIDE || width * height > MAX_PIXELS)
         throw Exception("%s; Picture too large (%lldx%lld), at most %lld pixels a side and %lld in all", operation,
-                        static_cast<long long>(width), static_cast<long long>(height),
-                        static_cast<long long>(MAX_SIDE), static_cast<long long>(MAX_PIXELS));
+                        static_cast<long long>(width), static_cast<long long>(height), static_cast<long long>(MAX_SIDE),
+                        static_cast<long long>(MAX_PIXELS));
 }
 
 } // namespace Helper

@@ -64,7 +64,8 @@ TEST_F(OnXServer, PlayFromTheLauncherPauseShowTheCounterAndEscape)
     auto launcher = x->waitForWindow(TITLE, 500, 200, 30);
     ASSERT_TRUE(launcher) << Process::readFile(errorFile);
     auto painted = [](const std::vector<uint32_t>& shot) {
-        return !shot.empty() && std::count_if(shot.begin(), shot.end(), [&](uint32_t p) { return p != shot[0]; }) > 1000;
+        return !shot.empty() &&
+               std::count_if(shot.begin(), shot.end(), [&](uint32_t p) { return p != shot[0]; }) > 1000;
     };
     EXPECT_TRUE(painted(shotShowing(*launcher, painted)));
     EXPECT_FALSE(x->waitForWindow(TITLE, 512, 384, 0.1));
@@ -79,7 +80,9 @@ TEST_F(OnXServer, PlayFromTheLauncherPauseShowTheCounterAndEscape)
 
     xdotool({"key", "p"});
     // The progress bar's frame, 64 rows below the window's top, shows the pause.
-    auto barShown = [](const std::vector<uint32_t>& shot) { return shot.size() == 512 * 384 && at(shot, 512, 4, 64 + 248) == 0x550000u; };
+    auto barShown = [](const std::vector<uint32_t>& shot) {
+        return shot.size() == 512 * 384 && at(shot, 512, 4, 64 + 248) == 0x550000u;
+    };
     const auto first = shotShowing(*demo, barShown);
     pause(1000);
     const auto second = x->screenshot(*demo);
@@ -88,7 +91,8 @@ TEST_F(OnXServer, PlayFromTheLauncherPauseShowTheCounterAndEscape)
 
     xdotool({"key", "f"});
     const auto counter = shotShowing(*demo, [](const std::vector<uint32_t>& shot) {
-        return shot.size() == 512 * 384 && at(shot, 512, 2, 64 + 2) == 0x550000u && at(shot, 512, 54, 64 + 10) == 0x550000u;
+        return shot.size() == 512 * 384 && at(shot, 512, 2, 64 + 2) == 0x550000u &&
+               at(shot, 512, 54, 64 + 10) == 0x550000u;
     });
     EXPECT_EQ(at(counter, 512, 2, 64 + 2), 0x550000u);
     EXPECT_EQ(at(counter, 512, 54, 64 + 10), 0x550000u);
@@ -138,8 +142,8 @@ TEST_F(OnXServer, FullScreenCoversTheScreenWithThePictureScaledAndCentred)
     EXPECT_EQ(demo->y, 0);
     // Twice the 512 x 384 picture: the frame fills rows 128 to 639, black above and below.
     const auto shot = shotShowing(*demo, [](const std::vector<uint32_t>& s) {
-        return s.size() == 1024 * 768 &&
-               std::count_if(s.begin() + 128 * 1024, s.begin() + 640 * 1024, [](uint32_t p) { return p != 0; }) > 100000;
+        return s.size() == 1024 * 768 && std::count_if(s.begin() + 128 * 1024, s.begin() + 640 * 1024,
+                                                       [](uint32_t p) { return p != 0; }) > 100000;
     });
     EXPECT_EQ(at(shot, 1024, 512, 127), 0u);
     EXPECT_EQ(at(shot, 1024, 512, 640), 0u);

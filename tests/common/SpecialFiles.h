@@ -23,16 +23,14 @@ struct Kind {
     void (*make)(const std::string& path);
 };
 
-inline void makeFifo(const std::string& path)
-{
-    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
-}
+inline void makeFifo(const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path; }
 inline void makeFolder(const std::string& path) { std::filesystem::create_directory(path); }
 inline void makeZeroLink(const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }
 
 inline const std::vector<Kind>& kinds()
 {
-    static const std::vector<Kind> all = {{"FIFO", makeFifo}, {"folder", makeFolder}, {"link to /dev/zero", makeZeroLink}};
+    static const std::vector<Kind> all = {
+        {"FIFO", makeFifo}, {"folder", makeFolder}, {"link to /dev/zero", makeZeroLink}};
     return all;
 }
 

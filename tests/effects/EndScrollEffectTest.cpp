@@ -92,11 +92,11 @@ TEST_F(EndScrollEffectTest, OverlongTextIsCutToAnHourOfScrolling)
         int width; // of the text kept, margins excluded
     };
     const Case cases[] = {
-        {std::string(40000, 'A'), 40000 * 9 - 1},              // 359999: kept whole
-        {std::string(40001, 'A'), 40000 * 9 - 1},              // one more would be 360008
-        {std::string(5'400'000, 'A'), 40000 * 9 - 1},          //
-        {std::string(5'400'000, 'B'), 360000 - 1},             // cut by characters first
-        {std::string(359990, 'B') + "AA", 359990 + 9 - 1},     // 'A' fits, the second does not
+        {std::string(40000, 'A'), 40000 * 9 - 1},          // 359999: kept whole
+        {std::string(40001, 'A'), 40000 * 9 - 1},          // one more would be 360008
+        {std::string(5'400'000, 'A'), 40000 * 9 - 1},      //
+        {std::string(5'400'000, 'B'), 360000 - 1},         // cut by characters first
+        {std::string(359990, 'B') + "AA", 359990 + 9 - 1}, // 'A' fits, the second does not
     };
     for (const Case& c : cases) {
         effect->setAttribute("text", c.text);

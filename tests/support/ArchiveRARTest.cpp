@@ -238,8 +238,9 @@ TEST(ArchiveRARTest, SpecialFilesAreRefusedByNameWithoutWaiting)
         const std::string path = folder / "quillmarsh.rar";
         kind.make(path);
         std::string message;
-        EXPECT_TRUE(SpecialFiles::finishesInTime(path, [&] { message = messageOf([&] { ArchiveRAR archive(path, ""); }); }))
-            << kind.what;
+        EXPECT_TRUE(SpecialFiles::finishesInTime(path, [&] {
+            message = messageOf([&] { ArchiveRAR archive(path, ""); });
+        })) << kind.what;
         EXPECT_EQ(message, "ArchiveRAR::ArchiveRAR; '" + path + "' is not a regular file") << kind.what;
         EXPECT_TRUE(ArchiveRAR::isPresent(path)) << kind.what;
         EXPECT_FALSE(ArchiveRAR::list(path).valid) << kind.what;
@@ -364,7 +365,8 @@ TEST_F(WrittenRarTest, AnEntryClaimingMoreThanTheShowReadsIsRefusedBeforeAllocat
     for (int k = 0; k < 4; ++k)
         bytes[header + 11 + k] = static_cast<char>(claimed >> (8 * k));
     const size_t headerSize = static_cast<uint8_t>(bytes[header + 5]) | static_cast<uint8_t>(bytes[header + 6]) << 8;
-    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(bytes.data() + header + 2), static_cast<uInt>(headerSize - 2));
+    const uLong crc =
+        crc32(0L, reinterpret_cast<const Bytef*>(bytes.data() + header + 2), static_cast<uInt>(headerSize - 2));
     bytes[header] = static_cast<char>(crc);
     bytes[header + 1] = static_cast<char>(crc >> 8);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;

@@ -282,9 +282,9 @@ TEST(ImageCoderPNG, ChunkClaimingAGigabyteFailsBeforeAllocating)
 {
     // 115 bytes: a 1 x 1 RGB header, then an sPLT chunk that claims 0x46000003 bytes. Without a
     // chunk limit libpng allocates the claimed length (1.17 GB) before it finds the data missing.
-    std::vector<uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                  0,    0,   0,   1,   0,    0,    0,    1,    8, 2, 0, 0,  0,   0,   0,   0,
-                                  0,    0x46, 0,  0,   3,    's',  'P',  'L',  'T'};
+    std::vector<uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0,   0,   13,  'I', 'H',
+                                  'D',  'R', 0,   0,   0,    1,    0,    0,    0, 1,   8,   2,   0,   0,
+                                  0,    0,   0,   0,   0,    0x46, 0,    0,    3, 's', 'P', 'L', 'T'};
     fixChunkCrcs(bytes);
     const std::string palette = "palette";
     bytes.insert(bytes.end(), palette.begin(), palette.end());

@@ -169,10 +169,10 @@ TEST(ImageCoderTGA, PictureLargerThanTheShowCanDrawIsRefused)
                          Case{4097, 4096, false}}) {
         const Helper::Blob blob =
             makeTga(3, c.width, c.height, 8, std::vector<uint8_t>(static_cast<size_t>(c.width) * c.height, 0x40));
-        const std::string expected =
-            c.accepted ? "(no error)"
-                       : "ImageCoder_TGA::decode; Picture too large (" + std::to_string(c.width) + "x" +
-                             std::to_string(c.height) + "), at most 16384 pixels a side and 16777216 in all";
+        const std::string expected = c.accepted ? "(no error)"
+                                                : "ImageCoder_TGA::decode; Picture too large (" +
+                                                      std::to_string(c.width) + "x" + std::to_string(c.height) +
+                                                      "), at most 16384 pixels a side and 16777216 in all";
         EXPECT_EQ(decodeError(blob), expected);
     }
 }
