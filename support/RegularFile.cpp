@@ -21,7 +21,7 @@ void refuse(const std::string& path, const char* operation, const struct stat* i
 
 class Descriptor {
 public:
-    explicit Descriptor(int fd) : fd(fd) {}
+    explicit Descriptor(int opened) : fd(opened) {}
     ~Descriptor()
     {
         if (fd >= 0)

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -35,7 +37,8 @@ inline const std::vector<Kind>& kinds()
 }
 
 // Runs work on a thread and waits up to 30 s (generous: a blocked open() never returns).
-// On timeout the FIFO at path, if it is one, gets a writer so that the thread can end.
+// On timeout the FIFO at path, if it is one, gets a writer so that the thread can end; a reader
+// that still does not end (a device read without end) ends the test program, failed.
 inline bool finishesInTime(const std::string& path, const std::function<void()>& work)
 {
     std::future<void> done = std::async(std::launch::async, work);
@@ -44,7 +47,10 @@ inline bool finishesInTime(const std::string& path, const std::function<void()>&
         return true;
     }
     const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
-    done.wait();
+    if (done.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        std::fprintf(stderr, "still reading %s after 35 s: ending the test program\n", path.c_str());
+        std::_Exit(1);
+    }
     if (writer >= 0)
         ::close(writer);
     return false;
