@@ -26,9 +26,9 @@ bool ImageCoder::matchesExtension(const std::string& name, const char* extension
 void ImageCoder::checkPictureSize(const char* operation, int64_t width, int64_t height)
 {
     // Each side is bounded first so that the product can not overflow.
-    if (width < 0 || height < 0 || width > MAX_SIDE || height > MAX_SIDE || width * height > MAX_PIXELS)
-        throw Exception("%s; Picture too large (%lldx%lld), at most %lld pixels a side and %lld in all", operation,
-                        static_cast<long long>(width), static_cast<long long>(height), static_cast<long long>(MAX_SIDE),
+    if (width < 0 || height < 0 || width > MAX_PIXELS || height > MAX_PIXELS || width * height > MAX_PIXELS)
+        throw Exception("%s; Picture too large (%lldx%lld), at most %lld pixels", operation,
+                        static_cast<long long>(width), static_cast<long long>(height),
                         static_cast<long long>(MAX_PIXELS));
 }
 

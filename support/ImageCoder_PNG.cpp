@@ -160,7 +160,7 @@ void ImageCoder_PNG::decode(Image& image, const Blob& blob, bool /*toAlpha*/)
     if (!reader.png || !reader.info || !reader.endInfo)
         throw "Could not allocate png structures...";
     png_set_read_fn(reader.png, &reader, pngRead);
-    png_set_user_limits(reader.png, static_cast<png_uint_32>(MAX_SIDE), static_cast<png_uint_32>(MAX_SIDE));
+    png_set_user_limits(reader.png, static_cast<png_uint_32>(MAX_PIXELS), static_cast<png_uint_32>(MAX_PIXELS));
     png_set_chunk_malloc_max(reader.png, MAX_CHUNK_BYTES);
 
     PngHeader header;

@@ -105,7 +105,7 @@ TEST(ImageCoderJPG, HugeDeclaredSizeIsRefusedBeforeAllocating)
     struct Case {
         int width, height;
     };
-    for (const Case c : {Case{65500, 65500}, Case{20000, 20000}, Case{16385, 8}, Case{4096, 4097}}) {
+    for (const Case c : {Case{65500, 65500}, Case{20000, 20000}, Case{65500, 257}, Case{4096, 4097}}) {
         Helper::Blob file = loadFixture("jpeg/testorig.jpg");
         std::vector<uint8_t> bytes(file.getBytes(), file.getBytes() + file.getSize());
         size_t frame = 2;
@@ -118,8 +118,7 @@ TEST(ImageCoderJPG, HugeDeclaredSizeIsRefusedBeforeAllocating)
         bytes[frame + 8] = static_cast<uint8_t>(c.width);
         Helper::Blob blob(bytes.data(), static_cast<int32_t>(bytes.size()));
         EXPECT_EQ(decodeError(blob), "ImageCoder_JPG::decode; Picture too large (" + std::to_string(c.width) + "x" +
-                                         std::to_string(c.height) +
-                                         "), at most 16384 pixels a side and 16777216 in all");
+                                         std::to_string(c.height) + "), at most 16777216 pixels");
     }
 }
 

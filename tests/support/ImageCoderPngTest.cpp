@@ -263,7 +263,8 @@ TEST(ImageCoderPNG, HugeDeclaredSizeIsRefusedBeforeAllocating)
     struct Case {
         uint32_t width, height;
     };
-    for (const Case c : {Case{60000, 60000}, Case{20000, 20000}, Case{16385, 1}, Case{1, 16385}, Case{4097, 4096}}) {
+    for (const Case c :
+         {Case{60000, 60000}, Case{20000, 20000}, Case{16777217, 1}, Case{1, 16777217}, Case{4097, 4096}}) {
         Helper::Blob file = loadFixture("png/s01n3p01.png");
         std::vector<uint8_t> bytes(file.getBytes(), file.getBytes() + file.getSize());
         for (int k = 0; k < 4; ++k) {
@@ -273,8 +274,7 @@ TEST(ImageCoderPNG, HugeDeclaredSizeIsRefusedBeforeAllocating)
         fixChunkCrcs(bytes);
         Helper::Blob blob(bytes.data(), static_cast<int32_t>(bytes.size()));
         EXPECT_EQ(decodeError(blob), "ImageCoder_PNG::decode; Picture too large (" + std::to_string(c.width) + "x" +
-                                         std::to_string(c.height) +
-                                         "), at most 16384 pixels a side and 16777216 in all");
+                                         std::to_string(c.height) + "), at most 16777216 pixels");
     }
 }
 

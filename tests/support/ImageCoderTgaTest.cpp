@@ -165,14 +165,14 @@ TEST(ImageCoderTGA, PictureLargerThanTheShowCanDrawIsRefused)
         int width, height;
         bool accepted;
     };
-    for (const Case c : {Case{16384, 1, true}, Case{16385, 1, false}, Case{1, 16385, false}, Case{4096, 4096, true},
-                         Case{4097, 4096, false}}) {
+    for (const Case c : {Case{65535, 256, true}, Case{65535, 257, false}, Case{256, 65535, true},
+                         Case{4096, 4096, true}, Case{4097, 4096, false}}) {
         const Helper::Blob blob =
             makeTga(3, c.width, c.height, 8, std::vector<uint8_t>(static_cast<size_t>(c.width) * c.height, 0x40));
-        const std::string expected = c.accepted ? "(no error)"
-                                                : "ImageCoder_TGA::decode; Picture too large (" +
-                                                      std::to_string(c.width) + "x" + std::to_string(c.height) +
-                                                      "), at most 16384 pixels a side and 16777216 in all";
+        const std::string expected = c.accepted
+                                         ? "(no error)"
+                                         : "ImageCoder_TGA::decode; Picture too large (" + std::to_string(c.width) +
+                                               "x" + std::to_string(c.height) + "), at most 16777216 pixels";
         EXPECT_EQ(decodeError(blob), expected);
     }
 }
