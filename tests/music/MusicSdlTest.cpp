@@ -28,6 +28,15 @@ void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duratio
 // within this of it.
 constexpr double BEHIND = 0.25;
 
+// The timer at once after a seek or a pause, taken at `since`: at `position`, or beyond it by no
+// more than the wall clock moved since (the test may wait for a core between two calls).
+void expectAtOnce(Music& music, double position, Clock::time_point since)
+{
+    const double timer = music.getTimer();
+    EXPECT_GE(timer, position - 0.002);
+    EXPECT_LE(timer, position + secondsSince(since) + 0.002);
+}
+
 // Waits until the timer reaches `position`: true, or false after a generous deadline.
 bool waitForTimer(Music& music, double position)
 {
@@ -140,7 +149,7 @@ TEST_F(MusicSdlTest, SetTimerMovesThePositionAtOnce)
         SCOPED_TRACE(target);
         Clock::time_point start = Clock::now();
         music.setTimer(target);
-        EXPECT_NEAR(music.getTimer(), target, 0.002);
+        expectAtOnce(music, target, start);
         expectSteady(music, start, target, 0.3, 0.050);
     }
 }
@@ -154,11 +163,13 @@ TEST_F(MusicSdlTest, PauseSeekAndResume)
     Clock::time_point played = Clock::now();
     music.play();
     ASSERT_TRUE(waitForTimer(music, 2.8));
+    const Clock::time_point read = Clock::now();
     double pausedTime = music.getTimer();
     EXPECT_LE(pausedTime, 2.5 + secondsSince(played) + 0.020);
     music.pause();
-    double stopped = music.getTimer();
-    EXPECT_NEAR(stopped, pausedTime, 0.002);
+    expectAtOnce(music, pausedTime, read);
+    const double stopped = music.getTimer();
+    pausedTime = stopped;
     sleepFor(0.2);
     EXPECT_EQ(music.getTimer(), stopped);
     pausedTime -= 1.0;
@@ -166,14 +177,16 @@ TEST_F(MusicSdlTest, PauseSeekAndResume)
     music.setTimer(static_cast<float>(pausedTime));
     Clock::time_point start = Clock::now();
     music.play();
-    EXPECT_NEAR(music.getTimer(), pausedTime, 0.002);
+    expectAtOnce(music, pausedTime, start);
     expectSteady(music, start, pausedTime, 0.5, 0.050);
     // Pausing again holds the position heard.
+    const Clock::time_point readAgain = Clock::now();
     double heard = music.getTimer();
     music.pause();
-    EXPECT_NEAR(music.getTimer(), heard, 0.002);
+    expectAtOnce(music, heard, readAgain);
+    heard = music.getTimer();
     sleepFor(0.1);
-    EXPECT_NEAR(music.getTimer(), heard, 0.002);
+    EXPECT_EQ(music.getTimer(), heard);
 }
 
 TEST_F(MusicSdlTest, OtherRateAndChannelsPlayAtTheRightSpeed)
@@ -204,8 +217,9 @@ TEST_F(MusicSdlTest, SeekPastTheEndGoesOnSilently)
     music.play();
     ASSERT_TRUE(waitForTimer(music, 60.1));
     EXPECT_LE(music.getTimer(), 60.0 + secondsSince(played) + 0.020);
+    const Clock::time_point seeked = Clock::now();
     music.setTimer(100.0f);
-    EXPECT_NEAR(music.getTimer(), 100.0, 0.002);
+    expectAtOnce(music, 100.0, seeked);
     // And it plays again from an earlier point.
     Clock::time_point start = Clock::now();
     music.setTimer(3.5f);
