@@ -3,14 +3,19 @@
 #include <system_error>
 #include <utility>
 
+#include "support/ArchiveRAR.h"
+
 DataLocator::DataLocator(std::filesystem::path executablePath, std::string dataPathFromBin)
     : executable(std::move(executablePath)), dataFromBin(std::move(dataPathFromBin))
 {}
 
 bool DataLocator::holdsData(const std::filesystem::path& folder)
 {
+    // Anything named like the archive counts, so that a folder or FIFO of that name is refused
+    // by name where the player starts rather than sending it to the installed data.
     std::error_code error;
-    return std::filesystem::exists(folder / ARCHIVE, error) || std::filesystem::exists(folder / SCRIPT, error);
+    return Helper::ArchiveRAR::isPresent((folder / ARCHIVE).string()) ||
+           std::filesystem::exists(folder / SCRIPT, error);
 }
 
 std::filesystem::path DataLocator::installedFolder() const

@@ -71,7 +71,7 @@ bool DemoSetup::run()
 
     context->imageTool = new Helper::ImageTool();
     context->archive = new Helper::ArchiveDirectory(".", true);
-    if (context->archive->exists(RAR_ARCHIVE)) {
+    if (Helper::ArchiveRAR::isPresent(RAR_ARCHIVE)) {
         // From here on every data file comes from the archive alone.
         delete context->archive;
         context->archive = nullptr;

@@ -48,13 +48,33 @@ void EndScrollEffect::setAttribute(const std::string& name, const std::string& v
         buildTextImage(value);
 }
 
-void EndScrollEffect::buildTextImage(const std::string& text)
+void EndScrollEffect::buildTextImage(std::string_view text)
 {
-    textImage.resize(font.getTextWidth(text) + 2 * MARGIN, WINDOW_HEIGHT);
-    std::fill_n(textImage.getPixels(), textImage.getWidth() * WINDOW_HEIGHT, BACKGROUND);
+    // Cut by characters first so that the font's int width can not overflow, then to the longest
+    // prefix that fits in pixels (a binary search; advances are never negative at spacing 2).
+    const std::size_t given = text.size();
+    if (text.size() > static_cast<std::size_t>(MAX_TEXT_WIDTH))
+        text = text.substr(0, MAX_TEXT_WIDTH);
+    if (font.getTextWidth(text) > MAX_TEXT_WIDTH) {
+        std::size_t fits = 0;
+        std::size_t tooLong = text.size();
+        while (tooLong - fits > 1) {
+            const std::size_t middle = fits + (tooLong - fits) / 2;
+            (font.getTextWidth(text.substr(0, middle)) <= MAX_TEXT_WIDTH ? fits : tooLong) = middle;
+        }
+        text = text.substr(0, fits);
+    }
+    if (text.size() < given)
+        Helper::log("EndScrollEffect::buildTextImage()", "text of %zu characters cut to %zu (at most %d pixels wide)",
+                    given, text.size(), MAX_TEXT_WIDTH);
+
+    const int64_t width = static_cast<int64_t>(font.getTextWidth(text)) + 2 * MARGIN;
+    const int64_t count = width * WINDOW_HEIGHT;
+    textImage.resize(static_cast<int>(width), WINDOW_HEIGHT);
+    std::fill_n(textImage.getPixels(), count, BACKGROUND);
     font.drawText(textImage, MARGIN, 16, text, nullptr);
     uint32_t* pixels = textImage.getPixels();
-    for (int i = 0; i < textImage.getWidth() * WINDOW_HEIGHT; ++i)
+    for (int64_t i = 0; i < count; ++i)
         pixels[i] |= TRANSLUCENT;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "effects/TriggerWord.h"
 #include "support/BitmapFont.h"
@@ -29,6 +30,9 @@ public:
     static constexpr uint32_t BACKGROUND = 0x00660000;
     static constexpr uint32_t TRANSLUCENT = 0x88000000;
     static constexpr uint32_t BORDER = 0xFFEEEE00;
+    // The longest line kept: an hour of scrolling at 100 pixels a second (a 57 MB strip). A longer
+    // text is cut to its longest prefix of at most this many characters and pixels, with a note.
+    static constexpr int MAX_TEXT_WIDTH = 360000;
 
     explicit EndScrollEffect(DemoContext& demoContext);
     ~EndScrollEffect() override;
@@ -42,7 +46,7 @@ public:
     const Helper::Image32& getWindow() const { return window; }
 
 private:
-    void buildTextImage(const std::string& text);
+    void buildTextImage(std::string_view text);
 
     DemoContext* context;
     Helper::BitmapFont font;

@@ -8,6 +8,7 @@
 
 #include "platform/SdlError.h"
 #include "support/Log.h"
+#include "support/RegularFile.h"
 
 using Helper::log;
 
@@ -28,6 +29,10 @@ SoundDecoder::~SoundDecoder() { close(); }
 bool SoundDecoder::open(const char* fileName, int rate)
 {
     close();
+    // mpg123 would wait for ever in open() on a FIFO and read a device without end: only a
+    // regular file is opened (a missing one fails as before, and the caller names it).
+    if (!fileName || !Helper::RegularFile::exists(fileName))
+        return false;
     static std::once_flag libraryReady;
     std::call_once(libraryReady, [] { mpg123_init(); });
 

@@ -56,6 +56,25 @@ void SoundStreamSdl::beginSerial(int milliseconds)
     lastReported = milliseconds;
 }
 
+bool SoundStreamSdl::waitUntilDecodedAhead(std::chrono::milliseconds timeout)
+{
+    uint32_t current = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        current = serial;
+    }
+    wake.notify_one();
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const uint64_t wanted = (static_cast<uint64_t>(current) << 32) | readIndex.load(std::memory_order_acquire);
+        if (settled.load(std::memory_order_acquire) == wanted)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 void SoundStreamSdl::play()
 {
     if (playing)
@@ -123,6 +142,7 @@ void SoundStreamSdl::decode()
         uint32_t ahead = write - (static_cast<int32_t>(read - firstBlock) > 0 ? read : firstBlock);
         bool full = write - read >= RING_BLOCKS || ahead >= AHEAD_BLOCKS;
         if (decoderEnded || full) {
+            settled.store((static_cast<uint64_t>(decoding) << 32) | read, std::memory_order_release);
             wake.wait_for(lock, DECODER_POLL);
             continue;
         }

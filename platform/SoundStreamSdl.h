@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -35,6 +36,10 @@ public:
     // The position heard at a time of now()'s clock.
     int getTime(int64_t time);
     int getLengthMilliseconds() const { return lengthMilliseconds; }
+    // Waits until the decoder has decoded as far ahead as it goes (or to the end) for the
+    // current serial and what the callback has taken so far; false after `timeout`. Playback
+    // never waits; callers that drive the callback themselves do, however busy the machine.
+    bool waitUntilDecodedAhead(std::chrono::milliseconds timeout);
 
     // Audio thread: adds up to `frames` stereo frames to `mix`. `latency` frames were handed
     // to the output before this call and are not yet heard; `late` frames should already
@@ -73,6 +78,9 @@ private:
     std::atomic<uint64_t> control{0};
     // The last serial with sound decoded ahead (or decoded to its end).
     std::atomic<uint32_t> readySerial{0};
+    // Serial (upper half) and read index (lower half) at which the decoder last found nothing
+    // more to do.
+    std::atomic<uint64_t> settled{0};
     SoundClock clock;
 
     // Shared by the control and decoder threads.

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstdio>
 
+#include "support/RegularFile.h"
+
 SoundSystemSilent::SoundSystemSilent(std::function<int64_t()> steadyClock) : clock(std::move(steadyClock)) {}
 
 bool SoundSystemSilent::init(int mixRate) { return mixRate > 0; }
@@ -11,7 +13,8 @@ int64_t SoundSystemSilent::getRealTime() { return clock ? clock() : SoundSystem:
 
 SoundSystem::Stream SoundSystemSilent::openStream(const char* fileName)
 {
-    if (!fileName)
+    // As the real decoder: a FIFO or a device is never opened (open() on a FIFO blocks).
+    if (!fileName || !Helper::RegularFile::exists(fileName))
         return NO_STREAM;
     std::FILE* file = std::fopen(fileName, "rb");
     if (!file)

@@ -1,5 +1,6 @@
 #include "support/Archive.h"
 
+#include "support/Exception.h"
 #include "support/Image.h"
 #include "support/ImageTool.h"
 
@@ -12,7 +13,15 @@ Archive::~Archive() = default;
 void Archive::loadImage(Image& image, const std::string& name) const
 {
     Blob blob = getFile(name).get();
-    imageTool->decode(image, blob, name, false);
+    try {
+        imageTool->decode(image, blob, name, false);
+    } catch (const Exception& error) {
+        // The decoders see bytes only: the picture's name is added to their message.
+        const std::string message = error.what();
+        if (message.find("'" + name + "'") != std::string::npos)
+            throw;
+        throw Exception("%s (picture '%s')", message.c_str(), name.c_str());
+    }
 }
 
 ImageTool& Archive::getImageTool() const { return *imageTool; }

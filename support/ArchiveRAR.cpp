@@ -12,6 +12,7 @@
 
 #include "support/Exception.h"
 #include "support/Log.h"
+#include "support/RegularFile.h"
 
 namespace Helper {
 
@@ -166,6 +167,9 @@ struct FileCloser {
 ArchiveRAR::Listing ArchiveRAR::list(const std::string& path)
 {
     Listing listing;
+    // A FIFO would block the open below and a device would read without end.
+    if (!RegularFile::exists(path))
+        return listing;
     // A second handle reads the stored names: the library's own stream must not be moved.
     std::unique_ptr<FILE, FileCloser> raw(std::fopen(path.c_str(), "rb"));
     // The library's walk over a file seeks and reads a little for every entry; over the bytes
@@ -198,6 +202,8 @@ ArchiveRAR::Listing ArchiveRAR::list(const std::string& path)
 bool ArchiveRAR::extractAt(Blob& blob, int64_t offset, const std::string& path)
 {
     // The library decrypts nothing: encrypted entries fail to unpack, whatever the password.
+    if (!RegularFile::exists(path))
+        return false; // replaced since listing: opening a FIFO would block
     RarReader reader(path);
     if (!reader.get() || !ar_parse_entry_at(reader.get(), static_cast<off64_t>(offset)))
         return false;
@@ -230,6 +236,10 @@ ArchiveRAR::ArchiveRAR(const std::string& archivePath, const std::string& archiv
     : path(archivePath), password(archivePassword)
 {
     log("ArchiveRAR::ArchiveRAR()", "Initializing filelist for '%s'", path.c_str());
+    // A folder, a FIFO or a device under the archive's name is named as what it is, not passed over.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        throw Exception("ArchiveRAR::ArchiveRAR; '%s' is not a regular file", path.c_str());
     // The directory is read once; each get() then goes straight to its entry's block.
     const Listing listing = list(path);
     if (!listing.valid)
@@ -241,6 +251,12 @@ ArchiveRAR::ArchiveRAR(const std::string& archivePath, const std::string& archiv
         log("ArchiveRAR::ArchiveRAR()", "%8d - %s", size, key.c_str());
     }
     log("ArchiveRAR::ArchiveRAR()", "Done initializing filelist for '%s'", path.c_str());
+}
+
+bool ArchiveRAR::isPresent(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
 }
 
 ArchiveRAR::~ArchiveRAR() = default;

@@ -14,7 +14,8 @@ namespace Helper {
 // solid archives). Listed once; every get() reopens the file by its path and extracts.
 class ArchiveRAR : public Archive {
 public:
-    // Throws when the file yields no entries (missing, unreadable, not RAR 1.5-4.x, empty).
+    // Throws when the file yields no entries (missing, unreadable, not RAR 1.5-4.x, empty) or
+    // is there but is not a regular file (a folder, a FIFO, a device), naming it.
     ArchiveRAR(const std::string& archivePath, const std::string& archivePassword);
     ~ArchiveRAR() override;
 
@@ -24,6 +25,9 @@ public:
     File& getFile(const std::string& name) override;
     const File& getFile(int index) const override;
     const File& getFile(const std::string& name) const override;
+
+    // The largest entry read: twice the largest picture a decoder accepts (64 MB of pixels).
+    static constexpr int32_t MAX_ENTRY_BYTES = 128 << 20;
 
     // Always throws: the archive is read-only.
     void createFile(const std::string& name, const Blob& blob) override;
@@ -45,6 +49,10 @@ public:
         std::vector<Entry> entries; // every entry that is not a directory, in archive order
     };
     static Listing list(const std::string& path);
+    // Whether anything at all is named path (a folder, a FIFO or a dangling link too): the
+    // choice between the archive and the folder, so that such a thing is refused by name
+    // rather than passed over.
+    static bool isPresent(const std::string& path);
     // Extracts the entry whose block starts at offset (as listed), straight into blob. False
     // when it can not be read or unpacked.
     static bool extractAt(Blob& blob, int64_t offset, const std::string& path);

@@ -16,6 +16,11 @@ Blob FileRAR::get() const
     if (!readable)
         throw Exception("ArchiveRAR::FileRAR::get; Cant read '%s' from '%s' due to read access", name.c_str(),
                         archivePath);
+    // Checked before anything is allocated: a small archive may claim (or truly unpack to) gigabytes.
+    if (size < 0 || size > ArchiveRAR::MAX_ENTRY_BYTES)
+        throw Exception("ArchiveRAR::FileRAR::get; Cant read '%s' from '%s': %lld bytes, more than the %d allowed",
+                        name.c_str(), archivePath, static_cast<long long>(static_cast<uint32_t>(size)),
+                        ArchiveRAR::MAX_ENTRY_BYTES);
     Blob blob;
     if (!ArchiveRAR::extractAt(blob, offset, rar->getPath()))
         throw Exception("ArchiveRAR::FileRAR::get; Cant read '%s' from '%s'", name.c_str(), archivePath);

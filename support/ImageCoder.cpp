@@ -25,11 +25,11 @@ bool ImageCoder::matchesExtension(const std::string& name, const char* extension
 
 void ImageCoder::checkPictureSize(const char* operation, int64_t width, int64_t height)
 {
-    constexpr int64_t limit = INT32_MAX - 32; // bytes, the 32 spare bytes of an Image32 included
     // Each side is bounded first so that the product can not overflow.
-    if (width < 0 || height < 0 || width > limit / 4 || height > limit || width * height > limit / 4)
-        throw Exception("%s; Picture too large (%lldx%lld)", operation, static_cast<long long>(width),
-                        static_cast<long long>(height));
+    if (width < 0 || height < 0 || width > MAX_PIXELS || height > MAX_PIXELS || width * height > MAX_PIXELS)
+        throw Exception("%s; Picture too large (%lldx%lld), at most %lld pixels", operation,
+                        static_cast<long long>(width), static_cast<long long>(height),
+                        static_cast<long long>(MAX_PIXELS));
 }
 
 } // namespace Helper

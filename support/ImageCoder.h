@@ -33,8 +33,13 @@ public:
     static bool matchesExtension(const std::string& name, const char* extension);
 
 protected:
-    // Throws "<operation>; Picture too large (WxH)" unless a width x height picture fits the
-    // image interface, whose pitches and offsets are ints. Called before anything is allocated.
+    // The largest picture accepted, in pixels: far beyond anything a 512 x 256 show draws, small
+    // enough that one costs at most 64 MB. Either side may be long (strips of 147 x 512 pixels
+    // are read in one row); the count alone bounds the memory.
+    static constexpr int64_t MAX_PIXELS = 4096 * 4096;
+
+    // Throws "<operation>; Picture too large (WxH), at most N pixels" unless a width x height
+    // picture holds at most MAX_PIXELS. Called before anything is allocated.
     static void checkPictureSize(const char* operation, int64_t width, int64_t height);
 };
 

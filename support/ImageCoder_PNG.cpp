@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "support/Exception.h"
@@ -30,8 +31,14 @@ struct PngReader {
     png_longjmp(png, 1);
 }
 
-// Warnings (unknown chunks, bad ancillary CRCs) do not stop a picture that decodes.
-void pngWarning(png_structp, png_const_charp) {}
+// Warnings (unknown chunks, bad ancillary CRCs) do not stop a picture that decodes. A chunk
+// longer than the chunk limit is only a warning to libpng, which then allocates it all the same:
+// that one ends decoding.
+void pngWarning(png_structp png, png_const_charp message)
+{
+    if (std::strstr(message, "chunk data is too large") != nullptr)
+        pngError(png, message);
+}
 
 void pngRead(png_structp png, png_bytep out, size_t length)
 {
@@ -98,6 +105,25 @@ bool readPngPixels(PngReader* reader, png_bytepp rows)
     return true;
 }
 
+// The size in the header, when the Blob starts with a PNG signature and an IHDR chunk, so that a
+// picture too large is refused before libpng allocates anything for it.
+bool peekPngSize(const Blob& blob, int64_t* width, int64_t* height)
+{
+    const int64_t start = blob.getPosition();
+    if (start < 0 || blob.getSize() - start < 24)
+        return false;
+    const uint8_t* bytes = blob.getBytes() + start;
+    if (png_sig_cmp(bytes, 0, 8) != 0 || std::memcmp(bytes + 12, "IHDR", 4) != 0)
+        return false;
+    *width = png_get_uint_32(bytes + 16);
+    *height = png_get_uint_32(bytes + 20);
+    return true;
+}
+
+// No chunk before the pixels (text, palettes, profiles) needs more; a larger claimed length is
+// refused by libpng before it allocates.
+constexpr png_alloc_size_t MAX_CHUNK_BYTES = 8 * 1024 * 1024;
+
 struct PngReaderGuard {
     PngReader& reader;
     ~PngReaderGuard() { png_destroy_read_struct(&reader.png, &reader.info, &reader.endInfo); }
@@ -119,6 +145,10 @@ void ImageCoder_PNG::decode(Image& image, const Blob& blob, bool /*toAlpha*/)
 {
     // Reading starts at the Blob's position; a handle copy advances instead of the caller's Blob.
     Blob source = blob;
+    int64_t declaredWidth = 0;
+    int64_t declaredHeight = 0;
+    if (peekPngSize(source, &declaredWidth, &declaredHeight))
+        checkPictureSize("ImageCoder_PNG::decode", declaredWidth, declaredHeight);
     PngReader reader;
     reader.source = &source;
     PngReaderGuard guard{reader};
@@ -130,6 +160,8 @@ void ImageCoder_PNG::decode(Image& image, const Blob& blob, bool /*toAlpha*/)
     if (!reader.png || !reader.info || !reader.endInfo)
         throw "Could not allocate png structures...";
     png_set_read_fn(reader.png, &reader, pngRead);
+    png_set_user_limits(reader.png, static_cast<png_uint_32>(MAX_PIXELS), static_cast<png_uint_32>(MAX_PIXELS));
+    png_set_chunk_malloc_max(reader.png, MAX_CHUNK_BYTES);
 
     PngHeader header;
     if (!readPngHeader(&reader, &header))

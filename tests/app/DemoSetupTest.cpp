@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "app/DemoSetup.h"
 #include "display/DirectDrawDevice2D.h"
@@ -10,6 +11,7 @@
 #include "support/Exception.h"
 #include "support/Image32.h"
 #include "tests/app/AppTestRig.h"
+#include "tests/common/SpecialFiles.h"
 #include "tests/launcher/DataFolder.h"
 
 namespace {
@@ -265,6 +267,28 @@ TEST_F(DemoSetupTest, LeavingTheLauncherKeepsOnlyWhatWasMadeBeforeIt)
     EXPECT_NE(context.imageTool, nullptr);
     EXPECT_NE(context.pixelRoutines, nullptr);
     EXPECT_TRUE(rig.sound.calls.empty());
+}
+
+TEST_F(DemoSetupTest, SomethingNamedLikeTheArchiveThatIsNoFileIsNamed)
+{
+    // It used to be passed over, and the run then blamed a picture it could not find.
+    for (const SpecialFiles::Kind& kind : SpecialFiles::kinds()) {
+        kind.make(data.path("quillmarsh.rar"));
+        AppRig rig;
+        DemoServices services = rig.services("/skipconfig");
+        DemoContext context;
+        DemoSetup setup(context, services);
+        std::string message = "(nothing thrown)";
+        EXPECT_TRUE(SpecialFiles::finishesInTime(data.path("quillmarsh.rar"), [&] {
+            try {
+                setup.run();
+            } catch (const Helper::Exception& error) {
+                message = error.what();
+            }
+        })) << kind.what;
+        EXPECT_EQ(message, "ArchiveRAR::ArchiveRAR; 'quillmarsh.rar' is not a regular file") << kind.what;
+        std::filesystem::remove(data.path("quillmarsh.rar"));
+    }
 }
 
 TEST_F(DemoSetupTest, LooseFilesAreReadWhenThereIsNoArchive)

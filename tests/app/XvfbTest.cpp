@@ -41,6 +41,19 @@ protected:
         xdotool({"mousemove", std::to_string(w.x + dx), std::to_string(w.y + dy)});
     }
     static void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+    // Screenshots of the window until one satisfies `shows` (the program may wait for a core on
+    // a busy machine): that one, or the last after a generous deadline.
+    std::vector<uint32_t> shotShowing(const XServer::WindowInfo& w,
+                                      const std::function<bool(const std::vector<uint32_t>&)>& shows)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::vector<uint32_t> shot = x->screenshot(w);
+        while (!shows(shot) && std::chrono::steady_clock::now() < deadline) {
+            pause(50);
+            shot = x->screenshot(w);
+        }
+        return shot;
+    }
     static uint32_t at(const std::vector<uint32_t>& shot, int width, int px, int py) { return shot[py * width + px]; }
 
     std::unique_ptr<XServer> x;
@@ -52,10 +65,12 @@ TEST_F(OnXServer, PlayFromTheLauncherPauseShowTheCounterAndEscape)
     auto program = start({"/windowed"});
     auto launcher = x->waitForWindow(TITLE, 500, 200, 30);
     ASSERT_TRUE(launcher) << Process::readFile(errorFile);
-    pause(300);
+    auto painted = [](const std::vector<uint32_t>& shot) {
+        return !shot.empty() &&
+               std::count_if(shot.begin(), shot.end(), [&](uint32_t p) { return p != shot[0]; }) > 1000;
+    };
+    EXPECT_TRUE(painted(shotShowing(*launcher, painted)));
     EXPECT_FALSE(x->waitForWindow(TITLE, 512, 384, 0.1));
-    const auto shot = x->screenshot(*launcher);
-    EXPECT_GT(std::count_if(shot.begin(), shot.end(), [&](uint32_t p) { return p != shot[0]; }), 1000);
 
     pointAt(*launcher, 95, 100); // the Play button
     xdotool({"click", "1"});
@@ -66,17 +81,21 @@ TEST_F(OnXServer, PlayFromTheLauncherPauseShowTheCounterAndEscape)
     pause(1000);
 
     xdotool({"key", "p"});
-    pause(500);
-    const auto first = x->screenshot(*demo);
+    // The progress bar's frame, 64 rows below the window's top, shows the pause.
+    auto barShown = [](const std::vector<uint32_t>& shot) {
+        return shot.size() == 512 * 384 && at(shot, 512, 4, 64 + 248) == 0x550000u;
+    };
+    const auto first = shotShowing(*demo, barShown);
     pause(1000);
     const auto second = x->screenshot(*demo);
     EXPECT_TRUE(first == second) << "the picture moved while paused";
-    // The progress bar's frame, 64 rows below the window's top.
     EXPECT_EQ(at(second, 512, 4, 64 + 248), 0x550000u);
 
     xdotool({"key", "f"});
-    pause(500);
-    const auto counter = x->screenshot(*demo);
+    const auto counter = shotShowing(*demo, [](const std::vector<uint32_t>& shot) {
+        return shot.size() == 512 * 384 && at(shot, 512, 2, 64 + 2) == 0x550000u &&
+               at(shot, 512, 54, 64 + 10) == 0x550000u;
+    });
     EXPECT_EQ(at(counter, 512, 2, 64 + 2), 0x550000u);
     EXPECT_EQ(at(counter, 512, 54, 64 + 10), 0x550000u);
     EXPECT_NE(at(second, 512, 2, 64 + 2), 0x550000u);
@@ -123,9 +142,11 @@ TEST_F(OnXServer, FullScreenCoversTheScreenWithThePictureScaledAndCentred)
     ASSERT_TRUE(demo) << Process::readFile(errorFile);
     EXPECT_EQ(demo->x, 0);
     EXPECT_EQ(demo->y, 0);
-    pause(1000);
     // Twice the 512 x 384 picture: the frame fills rows 128 to 639, black above and below.
-    const auto shot = x->screenshot(*demo);
+    const auto shot = shotShowing(*demo, [](const std::vector<uint32_t>& s) {
+        return s.size() == 1024 * 768 && std::count_if(s.begin() + 128 * 1024, s.begin() + 640 * 1024,
+                                                       [](uint32_t p) { return p != 0; }) > 100000;
+    });
     EXPECT_EQ(at(shot, 1024, 512, 127), 0u);
     EXPECT_EQ(at(shot, 1024, 512, 640), 0u);
     EXPECT_GT(std::count_if(shot.begin() + 128 * 1024, shot.begin() + 640 * 1024, [](uint32_t p) { return p != 0; }),
@@ -223,8 +244,16 @@ TEST_F(OnXServer, ZoomedWindowIsResizedAndThePictureKeepsItsAspect)
     XFlush(x->display);
     auto resized = x->waitForWindow(TITLE, 800, 300, 10);
     ASSERT_TRUE(resized);
-    pause(1000);
-    const auto shot = x->screenshot(*resized);
+    auto litInTheMiddle = [](const std::vector<uint32_t>& shot) {
+        int lit = 0;
+        for (int y = 0; y < 300 && shot.size() == 800 * 300; ++y)
+            for (int px = 200; px < 600; ++px)
+                lit += at(shot, 800, px, y) != 0;
+        return lit;
+    };
+    const auto shot = shotShowing(*resized, [&](const std::vector<uint32_t>& s) {
+        return litInTheMiddle(s) > 400 * 150 / 2 && at(s, 800, 98, 150) == 0u && at(s, 800, 701, 150) == 0u;
+    });
     for (int y : {10, 150, 290}) {
         EXPECT_EQ(at(shot, 800, 98, y), 0u) << y;
         EXPECT_EQ(at(shot, 800, 701, y), 0u) << y;

@@ -83,6 +83,32 @@ TEST_F(EndScrollEffectTest, TextImage)
     EXPECT_EQ(at(319, 20), MARGIN);
 }
 
+TEST_F(EndScrollEffectTest, OverlongTextIsCutToAnHourOfScrolling)
+{
+    // 'A' advances 9 pixels, the empty glyphs 1: the line is cut to the longest prefix of at
+    // most 360000 characters and pixels. 5.4 million characters once asked for an 8.6 GB strip.
+    struct Case {
+        std::string text;
+        int width; // of the text kept, margins excluded
+    };
+    const Case cases[] = {
+        {std::string(40000, 'A'), 40000 * 9 - 1},          // 359999: kept whole
+        {std::string(40001, 'A'), 40000 * 9 - 1},          // one more would be 360008
+        {std::string(5'400'000, 'A'), 40000 * 9 - 1},      //
+        {std::string(5'400'000, 'B'), 360000 - 1},         // cut by characters first
+        {std::string(359990, 'B') + "AA", 359990 + 9 - 1}, // 'A' fits, the second does not
+    };
+    for (const Case& c : cases) {
+        effect->setAttribute("text", c.text);
+        EXPECT_EQ(effect->getTextImage().getWidth(), c.width + 640) << c.text.size();
+        EXPECT_EQ(effect->getTextImage().getHeight(), 40);
+    }
+    // The strip's last column is still margin, and the frame still renders.
+    const Helper::Image32& image = effect->getTextImage();
+    EXPECT_EQ(image.getPixels()[39 * image.getWidth() + image.getWidth() - 1], MARGIN);
+    effect->render(3600.0, 0.0, 0.0);
+}
+
 TEST_F(EndScrollEffectTest, BandOverTheFrame)
 {
     effect->setAttribute("text", "AA");

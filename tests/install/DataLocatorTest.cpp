@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "app/DataLocator.h"
+#include "tests/common/SpecialFiles.h"
 #include "tests/launcher/DataFolder.h"
 
 // Which folder the player plays from, over real folders: a working directory with or without
@@ -55,6 +57,22 @@ TEST(DataLocator, TheWorkingDirectoryWinsWhenItHoldsTheArchiveOrAScript)
         const DataLocator locator(tree.path("bin/quillmarsh"), "../share/quillmarsh");
         const fs::path expected = c.expectInstalled ? fs::path(tree.path("share/quillmarsh")) : fs::path(working.root);
         EXPECT_EQ(locator.choose(working.root), expected) << c.name;
+    }
+}
+
+TEST(DataLocator, AnythingNamedLikeTheArchiveKeepsTheWorkingDirectory)
+{
+    // A folder, FIFO, device link or dangling link of that name is refused by name where the
+    // player was started, not passed over for the installed data.
+    std::vector<SpecialFiles::Kind> kinds = SpecialFiles::kinds();
+    kinds.push_back({"dangling link", [](const std::string& path) { fs::create_symlink("nowhere", path); }});
+    for (const SpecialFiles::Kind& kind : kinds) {
+        DataFolder working;
+        DataFolder tree;
+        tree.writeText("share/quillmarsh/quillmarsh.rar", "Rar!");
+        kind.make(working.path("quillmarsh.rar"));
+        const DataLocator locator(tree.path("bin/quillmarsh"), "../share/quillmarsh");
+        EXPECT_EQ(locator.choose(working.root), fs::path(working.root)) << kind.what;
     }
 }
 

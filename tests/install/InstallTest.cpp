@@ -346,10 +346,10 @@ TEST_F(Installed, InfoInTheLauncherOpensTheInstalledReadme)
     // The launcher polls the pointer; let it see the pointer over the button before the press.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     xdotool({"click", "1"});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!fs::exists(opened) && std::chrono::steady_clock::now() < deadline)
+    // The opener's line is complete once it ends in a newline; a busy machine may take a while.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!Process::readFile(opened).ends_with("\n") && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(Process::readFile(opened), "file://" + at(DATADIR + "/quillmarsh/readme.txt").string() + "\n");
     xdotool({"key", "Escape"});
     EXPECT_EQ(program.wait(30), 0) << Process::readFile(outputs.path("err"));

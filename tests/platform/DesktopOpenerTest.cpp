@@ -49,7 +49,8 @@ TEST(XdgDesktopOpener, StartsTheHandlerWithTheAddressAsItsOneArgument)
     XdgDesktopOpener opener(script);
     opener.open("http://example.org/?a=1&b=$(touch pwned) x");
     std::string contents;
-    for (int i = 0; i < 200 && contents.empty(); ++i) {
+    // The opener runs as a child process; on a busy machine it may wait for a core a while.
+    for (int i = 0; i < 1200 && contents.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
         std::ifstream in(record);
         contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

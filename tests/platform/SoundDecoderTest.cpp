@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/common/ScratchFolder.h"
+#include "tests/common/SpecialFiles.h"
 #include "tests/platform/SoundToneFile.h"
 
 namespace {
@@ -51,6 +53,21 @@ TEST_F(SoundDecoderTest, RefusesMissingAndNonMp3Files)
     EXPECT_FALSE(decoder.open(empty.c_str(), RATE));
     int16_t buffer[64];
     EXPECT_EQ(decoder.read(buffer, 32), 0);
+}
+
+TEST_F(SoundDecoderTest, RefusesSpecialFilesWithoutWaiting)
+{
+    // mpg123 opened a FIFO named like the song and waited for a writer for ever.
+    for (const SpecialFiles::Kind& kind : SpecialFiles::kinds()) {
+        ScratchFolder folder;
+        const std::string song = folder / "quillmarsh.mp3";
+        kind.make(song);
+        SoundDecoder decoder;
+        bool opened = true;
+        EXPECT_TRUE(SpecialFiles::finishesInTime(song, [&] { opened = decoder.open(song.c_str(), RATE); }))
+            << kind.what;
+        EXPECT_FALSE(opened) << kind.what;
+    }
 }
 
 // The onset of a tone after exactly one second of silence lands on frame 44100: the

@@ -43,7 +43,9 @@ protected:
         waitForDecoder();
     }
 
-    static void waitForDecoder() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
+    // The decoder thread is given all the time it needs, however busy the machine: the clock
+    // under test is the simulated one.
+    void waitForDecoder() { ASSERT_TRUE(stream->waitUntilDecodedAhead(std::chrono::seconds(30))); }
 
     // Runs callbacks and reads the position every millisecond of simulated time until `end`.
     // `truth` gives the position heard at a time, in milliseconds.
@@ -52,9 +54,7 @@ protected:
         int previous = stream->getTime(time);
         for (; time < end; time += MS) {
             while (nextCallback() <= time) {
-                // Real time for the decoder thread to keep up with simulated time.
-                if (callback % 8 == 0)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                waitForDecoder();
                 std::fill(std::begin(mix), std::end(mix), 0);
                 stream->mixInto(mix, BUFFER, nextCallback(), BUFFER, 0, BUFFER);
                 ++callback;

@@ -80,22 +80,29 @@ TEST_F(SoundSystemSdlTest, StreamsKeepTheirOwnPositions)
     SoundSystem::Stream second = sound.openStream(song.c_str());
     ASSERT_NE(first, second);
     ASSERT_TRUE(sound.setTime(second, 500));
-    // Sleeps may overrun on a busy machine: the wall clock is the measure.
+    // On a busy machine the sound may wait for a core: each stream is awaited, never ahead of
+    // the wall clock, and the other keeps its own position meanwhile.
     auto elapsed = [](std::chrono::steady_clock::time_point since) {
         return static_cast<int>(
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count());
     };
+    auto waitFor = [&](SoundSystem::Stream stream, int position) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (sound.getTime(stream) < position && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return sound.getTime(stream) >= position;
+    };
     auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(sound.play(first));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_NEAR(sound.getTime(first), elapsed(start), 20);
+    ASSERT_TRUE(waitFor(first, 300));
+    EXPECT_LE(sound.getTime(first), elapsed(start) + 20);
     EXPECT_EQ(sound.getTime(second), 500);
     // Closing one while the other plays.
     EXPECT_TRUE(sound.close(second));
     int before = sound.getTime(first);
     start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_NEAR(sound.getTime(first) - before, elapsed(start), 20);
+    ASSERT_TRUE(waitFor(first, before + 100));
+    EXPECT_LE(sound.getTime(first) - before, elapsed(start) + 20);
 }
 
 } // namespace

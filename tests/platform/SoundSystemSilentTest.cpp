@@ -7,6 +7,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "tests/common/ScratchFolder.h"
+#include "tests/common/SpecialFiles.h"
+
 // The silent layer on a clock of the test's own.
 
 namespace {
@@ -66,4 +69,18 @@ TEST_F(SoundSystemSilentTest, RefusesWhatTheSoundLayerRefuses)
     EXPECT_TRUE(sound.close(stream));
     EXPECT_FALSE(sound.close(stream));
     EXPECT_FALSE(sound.init(0));
+}
+
+TEST_F(SoundSystemSilentTest, RefusesSpecialFilesWithoutWaiting)
+{
+    // /nosound opened the song with fopen: a FIFO blocked it, a folder passed for a song.
+    ASSERT_TRUE(sound.init(44100));
+    for (const SpecialFiles::Kind& kind : SpecialFiles::kinds()) {
+        ScratchFolder folder;
+        const std::string name = folder / "quillmarsh.mp3";
+        kind.make(name);
+        SoundSystem::Stream stream = 0;
+        EXPECT_TRUE(SpecialFiles::finishesInTime(name, [&] { stream = sound.openStream(name.c_str()); })) << kind.what;
+        EXPECT_EQ(stream, SoundSystem::NO_STREAM) << kind.what;
+    }
 }

@@ -415,6 +415,27 @@ TEST_F(ArchiveDirectoryTest, NormalizePath)
         EXPECT_EQ(ArchiveDirectory::normalizePath(c.in, c.slash), c.out) << c.in;
 }
 
+TEST_F(ArchiveDirectoryTest, DecoderErrorsNameThePicture)
+{
+    // The decoders see bytes only; their messages stay as they are and gain the picture's name.
+    const unsigned char shortTga[20] = {0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 64, 0, 64, 0, 8, 0, 0x40, 0x80};
+    struct Case {
+        std::string name, bytes, message;
+    };
+    const Case cases[] = {
+        {"pics/short.tga", std::string(reinterpret_cast<const char*>(shortTga), sizeof shortTga),
+         "ImageCoder_TGA::decode; Truncated file: 64x64 at 8 bits needs 4114 bytes, has 20 (picture 'pics/short.tga')"},
+        {"pics/text.png", "not a picture", "ImageCoder_PNG::decode; Not a PNG file (picture 'pics/text.png')"},
+        {"pics/empty.jpg", "", "ImageCoder_JPG::JPEGLIB-INTERNAL; Empty input file (picture 'pics/empty.jpg')"},
+    };
+    for (const Case& c : cases)
+        write(c.name, c.bytes);
+    ArchiveDirectory archive(".", true);
+    Helper::Image32 image;
+    for (const Case& c : cases)
+        EXPECT_EQ(messageOf<Helper::Exception>([&] { archive.loadImage(image, c.name); }), c.message);
+}
+
 TEST_F(ArchiveDirectoryTest, LoadImageDecodesWithAlphaFlagOff)
 {
     // 2 x 1 uncompressed greyscale TGA: decoded as grey with full alpha, not into alpha.

@@ -5,12 +5,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 #include "support/ArchiveRAR.h"
 #include "support/Exception.h"
 #include "support/FileException.h"
+#include "tests/common/ScratchFolder.h"
+#include "tests/common/SpecialFiles.h"
 #include "tools/rar/RarWriter.h"
 
 using Helper::ArchiveRAR;
@@ -219,10 +224,31 @@ TEST(ArchiveRARTest, ListedEntriesThatCanNotBeExtractedThrow)
 TEST(ArchiveRARTest, UnreadableArchivesAreNotFound)
 {
     for (const std::string& path : {RAR_DIR + "test_read_format_rar5_compressed.rar", RAR_DIR + "missing.rar",
-                                    std::string(QUILL_FIXTURES_DIR "/png/basn2c08.png"), RAR_DIR, std::string("")}) {
+                                    std::string(QUILL_FIXTURES_DIR "/png/basn2c08.png"), std::string("")}) {
         EXPECT_EQ(messageOf([&] { ArchiveRAR archive(path, ""); }),
                   "ArchiveRAR::ArchiveRAR; '" + path + "' was not found");
     }
+}
+
+TEST(ArchiveRARTest, SpecialFilesAreRefusedByNameWithoutWaiting)
+{
+    // A FIFO blocked the listing's open for ever; a folder or a device was "not found".
+    for (const SpecialFiles::Kind& kind : SpecialFiles::kinds()) {
+        ScratchFolder folder;
+        const std::string path = folder / "quillmarsh.rar";
+        kind.make(path);
+        std::string message;
+        EXPECT_TRUE(SpecialFiles::finishesInTime(path, [&] {
+            message = messageOf([&] { ArchiveRAR archive(path, ""); });
+        })) << kind.what;
+        EXPECT_EQ(message, "ArchiveRAR::ArchiveRAR; '" + path + "' is not a regular file") << kind.what;
+        EXPECT_TRUE(ArchiveRAR::isPresent(path)) << kind.what;
+        EXPECT_FALSE(ArchiveRAR::list(path).valid) << kind.what;
+    }
+    ScratchFolder folder;
+    EXPECT_FALSE(ArchiveRAR::isPresent(folder / "quillmarsh.rar"));
+    std::filesystem::create_symlink(folder / "nowhere", folder / "quillmarsh.rar");
+    EXPECT_TRUE(ArchiveRAR::isPresent(folder / "quillmarsh.rar"));
 }
 
 TEST(ArchiveRARTest, LookupsAreExactAndBoundsChecked)
@@ -316,6 +342,39 @@ TEST_F(WrittenRarTest, AnArchiveOfDirectoriesOnlyOpensEmpty)
         writer.finish();
     }
     EXPECT_EQ(messageOf([&] { ArchiveRAR none(empty, ""); }), "ArchiveRAR::ArchiveRAR; '" + empty + "' was not found");
+}
+
+TEST_F(WrittenRarTest, AnEntryClaimingMoreThanTheShowReadsIsRefusedBeforeAllocating)
+{
+    // A stored entry of 16 bytes whose header then claims almost 2 GB unpacked.
+    const std::string path = dir + "claims.rar";
+    {
+        RarWriter writer(path);
+        writer.addFile("big.tga", "sixteen bytes ok", 16, 0);
+        writer.finish();
+    }
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t header = 7 + 13; // after the marker and archive header blocks
+    ASSERT_GT(bytes.size(), header + 32);
+    ASSERT_EQ(static_cast<uint8_t>(bytes[header + 2]), 0x74);
+    const uint32_t claimed = 0x7FFFFF00;
+    for (int k = 0; k < 4; ++k)
+        bytes[header + 11 + k] = static_cast<char>(claimed >> (8 * k));
+    const size_t headerSize = static_cast<uint8_t>(bytes[header + 5]) | static_cast<uint8_t>(bytes[header + 6]) << 8;
+    const uLong crc =
+        crc32(0L, reinterpret_cast<const Bytef*>(bytes.data() + header + 2), static_cast<uInt>(headerSize - 2));
+    bytes[header] = static_cast<char>(crc);
+    bytes[header + 1] = static_cast<char>(crc >> 8);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+
+    ArchiveRAR archive(path, "");
+    EXPECT_EQ(messageOf([&] { archive.getFile("big.tga").get(); }),
+              "ArchiveRAR::FileRAR::get; Cant read 'big.tga' from '" + path +
+                  "': 2147483392 bytes, more than the 134217728 allowed");
 }
 
 // Listed once, each file is then read from its own entry: the last of 20,000 entries and a

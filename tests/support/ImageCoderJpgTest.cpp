@@ -102,18 +102,24 @@ TEST(ImageCoderJPG, TruncatedOrBrokenDataThrows)
 
 TEST(ImageCoderJPG, HugeDeclaredSizeIsRefusedBeforeAllocating)
 {
-    Helper::Blob file = loadFixture("jpeg/testorig.jpg");
-    std::vector<uint8_t> bytes(file.getBytes(), file.getBytes() + file.getSize());
-    size_t frame = 2;
-    while (frame + 9 < bytes.size() && !(bytes[frame] == 0xFF && bytes[frame + 1] == 0xC0))
-        frame += 2 + ((bytes[frame + 2] << 8) | bytes[frame + 3]);
-    ASSERT_LT(frame + 9, bytes.size()) << "baseline frame header";
-    for (size_t at : {frame + 5, frame + 7}) { // height, width
-        bytes[at] = 0xFF;
-        bytes[at + 1] = 0xDC; // 65500
+    struct Case {
+        int width, height;
+    };
+    for (const Case c : {Case{65500, 65500}, Case{20000, 20000}, Case{65500, 257}, Case{4096, 4097}}) {
+        Helper::Blob file = loadFixture("jpeg/testorig.jpg");
+        std::vector<uint8_t> bytes(file.getBytes(), file.getBytes() + file.getSize());
+        size_t frame = 2;
+        while (frame + 9 < bytes.size() && !(bytes[frame] == 0xFF && bytes[frame + 1] == 0xC0))
+            frame += 2 + ((bytes[frame + 2] << 8) | bytes[frame + 3]);
+        ASSERT_LT(frame + 9, bytes.size()) << "baseline frame header";
+        bytes[frame + 5] = static_cast<uint8_t>(c.height >> 8);
+        bytes[frame + 6] = static_cast<uint8_t>(c.height);
+        bytes[frame + 7] = static_cast<uint8_t>(c.width >> 8);
+        bytes[frame + 8] = static_cast<uint8_t>(c.width);
+        Helper::Blob blob(bytes.data(), static_cast<int32_t>(bytes.size()));
+        EXPECT_EQ(decodeError(blob), "ImageCoder_JPG::decode; Picture too large (" + std::to_string(c.width) + "x" +
+                                         std::to_string(c.height) + "), at most 16777216 pixels");
     }
-    Helper::Blob blob(bytes.data(), static_cast<int32_t>(bytes.size()));
-    EXPECT_EQ(decodeError(blob), "ImageCoder_JPG::decode; Picture too large (65500x65500)");
 }
 
 TEST(ImageCoderJPG, EncodeDecodeRoundTrip)

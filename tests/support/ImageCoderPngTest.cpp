@@ -259,16 +259,38 @@ TEST(ImageCoderPNG, DamagedChunkContentsNeverEscapeAsOtherErrors)
 
 TEST(ImageCoderPNG, HugeDeclaredSizeIsRefusedBeforeAllocating)
 {
-    // A valid 1 x 1 file whose header then claims 60000 x 60000 pixels.
-    Helper::Blob file = loadFixture("png/s01n3p01.png");
-    std::vector<uint8_t> bytes(file.getBytes(), file.getBytes() + file.getSize());
-    for (int at : {16, 20}) {
-        bytes[at] = 0;
-        bytes[at + 1] = 0;
-        bytes[at + 2] = 0xEA;
-        bytes[at + 3] = 0x60;
+    // A valid 1 x 1 file whose header then claims more than the show can draw.
+    struct Case {
+        uint32_t width, height;
+    };
+    for (const Case c :
+         {Case{60000, 60000}, Case{20000, 20000}, Case{16777217, 1}, Case{1, 16777217}, Case{4097, 4096}}) {
+        Helper::Blob file = loadFixture("png/s01n3p01.png");
+        std::vector<uint8_t> bytes(file.getBytes(), file.getBytes() + file.getSize());
+        for (int k = 0; k < 4; ++k) {
+            bytes[16 + k] = static_cast<uint8_t>(c.width >> (24 - 8 * k));
+            bytes[20 + k] = static_cast<uint8_t>(c.height >> (24 - 8 * k));
+        }
+        fixChunkCrcs(bytes);
+        Helper::Blob blob(bytes.data(), static_cast<int32_t>(bytes.size()));
+        EXPECT_EQ(decodeError(blob), "ImageCoder_PNG::decode; Picture too large (" + std::to_string(c.width) + "x" +
+                                         std::to_string(c.height) + "), at most 16777216 pixels");
     }
+}
+
+TEST(ImageCoderPNG, ChunkClaimingAGigabyteFailsBeforeAllocating)
+{
+    // 115 bytes: a 1 x 1 RGB header, then an sPLT chunk that claims 0x46000003 bytes. Without a
+    // chunk limit libpng allocates the claimed length (1.17 GB) before it finds the data missing.
+    std::vector<uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0,   0,   13,  'I', 'H',
+                                  'D',  'R', 0,   0,   0,    1,    0,    0,    0, 1,   8,   2,   0,   0,
+                                  0,    0,   0,   0,   0,    0x46, 0,    0,    3, 's', 'P', 'L', 'T'};
     fixChunkCrcs(bytes);
+    const std::string palette = "palette";
+    bytes.insert(bytes.end(), palette.begin(), palette.end());
+    bytes.push_back(0);
+    bytes.push_back(8);
+    bytes.resize(115, 0x20);
     Helper::Blob blob(bytes.data(), static_cast<int32_t>(bytes.size()));
-    EXPECT_EQ(decodeError(blob), "ImageCoder_PNG::decode; Picture too large (60000x60000)");
+    EXPECT_EQ(decodeError(blob), "ImageCoder_PNG::decode; sPLT: chunk data is too large");
 }

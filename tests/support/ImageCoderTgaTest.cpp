@@ -159,6 +159,24 @@ TEST(ImageCoderTGA, ShortBlobThrowsInsteadOfReadingPastIt)
     EXPECT_NE(decodeError(makeTga(2, 0xFFFF, 0xFFFF, 15, {})).find("Only uncompressed"), std::string::npos);
 }
 
+TEST(ImageCoderTGA, PictureLargerThanTheShowCanDrawIsRefused)
+{
+    struct Case {
+        int width, height;
+        bool accepted;
+    };
+    for (const Case c : {Case{65535, 256, true}, Case{65535, 257, false}, Case{256, 65535, true},
+                         Case{4096, 4096, true}, Case{4097, 4096, false}}) {
+        const Helper::Blob blob =
+            makeTga(3, c.width, c.height, 8, std::vector<uint8_t>(static_cast<size_t>(c.width) * c.height, 0x40));
+        const std::string expected = c.accepted
+                                         ? "(no error)"
+                                         : "ImageCoder_TGA::decode; Picture too large (" + std::to_string(c.width) +
+                                               "x" + std::to_string(c.height) + "), at most 16777216 pixels";
+        EXPECT_EQ(decodeError(blob), expected);
+    }
+}
+
 TEST(ImageCoderTGA, EncodeWritesHeaderAndBottomUpRows)
 {
     Helper::Image32 image(2, 2);
