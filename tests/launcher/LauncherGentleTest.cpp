@@ -6,38 +6,20 @@
 #include "platform/VirtualKey.h"
 #include "support/ArchiveDirectory.h"
 #include "support/BlitterMMX.h"
-#include "tests/launcher/DataFolder.h"
+#include "tests/launcher/LauncherFixture.h"
 
 namespace {
 
 // The Gentle check box: a click on it or the G key switches it, the box shows it, and the
 // launcher answers it when it ends; nothing else about the launcher changes.
-class LauncherGentleTest : public ::testing::Test {
+class LauncherGentleTest : public LauncherFixture {
 protected:
-    void SetUp() override
-    {
-        data.writeLauncherPictures();
-        archive = std::make_unique<Helper::ArchiveDirectory>(data.root, true);
-        launcher = std::make_unique<Launcher>(platform, opener, *archive, blitter, "https://tessavine.example.org/");
-        launcher->open();
-    }
-    void post(int32_t type, int32_t param, int x = 0, int y = 0)
-    {
-        launcher->getDevice()->postMessage(type, param, 0, x, y);
-    }
     // The middle of the box: the tick when on, the dark inside when off.
     uint32_t boxMiddle()
     {
         const int middle = Launcher::GENTLE_BOX / 2;
         return launcher->getCanvas().getRow(Launcher::GENTLE_Y + middle)[Launcher::GENTLE_X + middle];
     }
-
-    DataFolder data;
-    FakePlatform platform;
-    FakeDesktopOpener opener;
-    Helper::BlitterMMX blitter;
-    std::unique_ptr<Helper::ArchiveDirectory> archive;
-    std::unique_ptr<Launcher> launcher;
 };
 
 TEST_F(LauncherGentleTest, ClickAndKeySwitchTheChoiceAndTheBoxShowsIt)

@@ -12,6 +12,7 @@
 #include "support/BlitterMMX.h"
 #include "support/Exception.h"
 #include "tests/launcher/DataFolder.h"
+#include "tests/launcher/LauncherFixture.h"
 
 namespace {
 
@@ -24,19 +25,8 @@ uint32_t opaque(uint32_t colour)
     return result;
 }
 
-class LauncherTest : public ::testing::Test {
+class LauncherTest : public LauncherFixture {
 protected:
-    void SetUp() override
-    {
-        data.writeLauncherPictures();
-        archive = std::make_unique<Helper::ArchiveDirectory>(data.root, true);
-        launcher = std::make_unique<Launcher>(platform, opener, *archive, blitter, "https://tessavine.example.org/");
-        launcher->open();
-    }
-    void post(int32_t type, int32_t param, int x = 0, int y = 0)
-    {
-        launcher->getDevice()->postMessage(type, param, 0, x, y);
-    }
     uint32_t canvasAt(int x, int y) { return launcher->getCanvas().getPixels()[y * 500 + x]; }
     uint32_t shownAt(int x, int y)
     {
@@ -44,13 +34,6 @@ protected:
         std::memcpy(&pixel, platform.display.shown.data() + y * platform.display.shownPitch + x * 4, 4);
         return pixel;
     }
-
-    DataFolder data;
-    FakePlatform platform;
-    FakeDesktopOpener opener;
-    Helper::BlitterMMX blitter;
-    std::unique_ptr<Helper::ArchiveDirectory> archive;
-    std::unique_ptr<Launcher> launcher;
 };
 
 TEST_F(LauncherTest, WindowIsABorderless500By200Window)

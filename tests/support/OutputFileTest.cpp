@@ -16,6 +16,7 @@
 
 #include "support/FileException.h"
 #include "support/OutputFile.h"
+#include "tests/common/ScratchFolder.h"
 
 namespace {
 
@@ -42,45 +43,30 @@ mode_t currentUmask()
     return mask;
 }
 
-// A fresh folder under the system's temporary directory, removed with its contents.
-class TempDir {
+// A scratch folder that lists its names and hands out its path as a filesystem path.
+class TempDir : public ScratchFolder {
 public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quill-output-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
     // The names in a folder (this one by default), hidden ones included, sorted.
     std::vector<std::string> names(const std::filesystem::path& folder = {}) const
     {
         std::vector<std::string> result;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? path : folder))
+        for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? root : folder))
             result.push_back(entry.path().filename().string());
         std::sort(result.begin(), result.end());
         return result;
     }
 
-    std::filesystem::path path;
+    const std::filesystem::path root{path()};
 };
 
 TEST(OutputFile, CommitMovesTheFinishedFileIntoPlace)
 {
     TempDir folder;
-    const std::filesystem::path target = folder.path / "show.mp4";
+    const std::filesystem::path target = folder.root / "show.mp4";
     {
         OutputFile output(target, false);
         const std::filesystem::path temporary = output.getTemporaryPath();
-        EXPECT_EQ(temporary.parent_path(), folder.path) << "next to the target, on its file system";
+        EXPECT_EQ(temporary.parent_path(), folder.root) << "next to the target, on its file system";
         EXPECT_EQ(temporary.filename().string().rfind(".show.mp4.part-", 0), 0u) << "hidden";
         EXPECT_TRUE(std::filesystem::exists(temporary));
         EXPECT_FALSE(std::filesystem::exists(target)) << "nothing under the final name while writing";
@@ -98,12 +84,12 @@ TEST(OutputFile, CommitMovesTheFinishedFileIntoPlace)
 TEST(OutputFile, DroppedWithoutCommitLeavesNothing)
 {
     TempDir folder;
-    writeText(folder.path / "show.mp4", "old");
+    writeText(folder.root / "show.mp4", "old");
     {
-        OutputFile output(folder.path / "show.mp4", true);
+        OutputFile output(folder.root / "show.mp4", true);
         writeText(output.getTemporaryPath(), "half");
     }
-    EXPECT_EQ(readText(folder.path / "show.mp4"), "old");
+    EXPECT_EQ(readText(folder.root / "show.mp4"), "old");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"show.mp4"});
 }
 
@@ -112,7 +98,7 @@ TEST(OutputFile, AFileThatAppearsMeanwhileIsReplacedOnlyWhenAsked)
     for (bool replace : {false, true}) {
         SCOPED_TRACE(replace);
         TempDir folder;
-        const std::filesystem::path target = folder.path / "show.mkv";
+        const std::filesystem::path target = folder.root / "show.mkv";
         {
             OutputFile output(target, replace);
             writeText(output.getTemporaryPath(), "new");
@@ -130,17 +116,17 @@ TEST(OutputFile, AFileThatAppearsMeanwhileIsReplacedOnlyWhenAsked)
 TEST(OutputFile, RefusesWhatItMayNotWrite)
 {
     TempDir folder;
-    std::filesystem::create_directory(folder.path / "a folder");
-    writeText(folder.path / "taken.mp4", "kept");
+    std::filesystem::create_directory(folder.root / "a folder");
+    writeText(folder.root / "taken.mp4", "kept");
     struct Case {
         std::filesystem::path target;
         bool replace;
         const char* message;
     };
     const Case cases[] = {
-        {folder.path / "missing" / "show.mp4", true, "does not exist"},
-        {folder.path / "a folder", true, "is a folder"},
-        {folder.path / "taken.mp4", false, "--force"},
+        {folder.root / "missing" / "show.mp4", true, "does not exist"},
+        {folder.root / "a folder", true, "is a folder"},
+        {folder.root / "taken.mp4", false, "--force"},
     };
     for (const Case& c : cases) {
         try {
@@ -150,7 +136,7 @@ TEST(OutputFile, RefusesWhatItMayNotWrite)
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
         }
     }
-    EXPECT_EQ(readText(folder.path / "taken.mp4"), "kept");
+    EXPECT_EQ(readText(folder.root / "taken.mp4"), "kept");
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"a folder", "taken.mp4"}));
 }
 
@@ -161,22 +147,22 @@ TEST(OutputFile, LeftoversOfAKilledRunAreRemovedAndLiveOnesKept)
 {
     TempDir folder;
     TempDir elsewhere;
-    writeText(elsewhere.path / "kept", "not ours");
-    writeText(folder.path / ".show.mp4.part-a1B2c3", "half");
-    std::filesystem::create_directory(folder.path / ".show.mp4.part-D4e5F6");
-    writeText(folder.path / ".show.mp4.part-D4e5F6" / "frame_000000.png", "half");
-    writeText(folder.path / ".show.mp4.part-held00", "being written");
-    writeText(folder.path / ".show.mp4.part-toolong", "not this class's name");
-    writeText(folder.path / ".other.mp4.part-a1B2c3", "another target's");
-    std::filesystem::create_symlink(elsewhere.path / "kept", folder.path / ".show.mp4.part-link00");
+    writeText(elsewhere.root / "kept", "not ours");
+    writeText(folder.root / ".show.mp4.part-a1B2c3", "half");
+    std::filesystem::create_directory(folder.root / ".show.mp4.part-D4e5F6");
+    writeText(folder.root / ".show.mp4.part-D4e5F6" / "frame_000000.png", "half");
+    writeText(folder.root / ".show.mp4.part-held00", "being written");
+    writeText(folder.root / ".show.mp4.part-toolong", "not this class's name");
+    writeText(folder.root / ".other.mp4.part-a1B2c3", "another target's");
+    std::filesystem::create_symlink(elsewhere.root / "kept", folder.root / ".show.mp4.part-link00");
     // flock() conflicts between two opens in one process as between two processes.
-    const int held = open((folder.path / ".show.mp4.part-held00").c_str(), O_RDONLY | O_CLOEXEC);
+    const int held = open((folder.root / ".show.mp4.part-held00").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
 
     std::vector<std::string> removed;
     {
-        OutputFile output(folder.path / "show.mp4", false);
+        OutputFile output(folder.root / "show.mp4", false);
         for (const std::filesystem::path& path : output.getRemovedLeftovers())
             removed.push_back(path.filename().string());
         std::sort(removed.begin(), removed.end());
@@ -184,7 +170,7 @@ TEST(OutputFile, LeftoversOfAKilledRunAreRemovedAndLiveOnesKept)
 
         // A second output for the same target while the first writes: the first's file stays.
         const std::filesystem::path first = output.getTemporaryPath();
-        OutputFile second(folder.path / "show.mp4", false);
+        OutputFile second(folder.root / "show.mp4", false);
         EXPECT_TRUE(second.getRemovedLeftovers().empty());
         EXPECT_TRUE(std::filesystem::exists(first));
         EXPECT_NE(second.getTemporaryPath(), first);
@@ -192,16 +178,16 @@ TEST(OutputFile, LeftoversOfAKilledRunAreRemovedAndLiveOnesKept)
     close(held);
     EXPECT_EQ(folder.names(), (std::vector<std::string>{".other.mp4.part-a1B2c3", ".show.mp4.part-held00",
                                                         ".show.mp4.part-link00", ".show.mp4.part-toolong"}));
-    EXPECT_EQ(readText(elsewhere.path / "kept"), "not ours");
+    EXPECT_EQ(readText(elsewhere.root / "kept"), "not ours");
     // Once its writer is gone, the held one goes too.
-    EXPECT_EQ(OutputFile::removeLeftovers(folder.path / "show.mp4"),
-              std::vector<std::filesystem::path>{folder.path / ".show.mp4.part-held00"});
+    EXPECT_EQ(OutputFile::removeLeftovers(folder.root / "show.mp4"),
+              std::vector<std::filesystem::path>{folder.root / ".show.mp4.part-held00"});
 }
 
 TEST(OutputFile, AFolderBecomesTheMissingTarget)
 {
     TempDir folder;
-    const std::filesystem::path target = folder.path / "frames";
+    const std::filesystem::path target = folder.root / "frames";
     {
         OutputFile output(target, false, OutputFile::OUTPUT_FOLDER);
         ASSERT_TRUE(std::filesystem::is_directory(output.getTemporaryPath()));
@@ -229,7 +215,7 @@ TEST(OutputFile, AFolderIsMovedIntoAnExistingOneFileByFile)
     for (const Case c : {Case{false, true, nullptr}, Case{true, true, "old"}, Case{false, false, "old"}}) {
         SCOPED_TRACE(std::string("replace ") + (c.replace ? "yes" : "no") + ", clash " + (c.clash ? "yes" : "no"));
         TempDir folder;
-        const std::filesystem::path target = folder.path / "frames";
+        const std::filesystem::path target = folder.root / "frames";
         std::filesystem::create_directory(target);
         writeText(target / "notes.txt", "mine");
         if (c.clash)
@@ -253,13 +239,13 @@ TEST(OutputFile, AFolderDroppedWithoutCommitLeavesNothing)
 {
     TempDir folder;
     {
-        OutputFile output(folder.path / "frames", false, OutputFile::OUTPUT_FOLDER);
+        OutputFile output(folder.root / "frames", false, OutputFile::OUTPUT_FOLDER);
         writeText(output.getTemporaryPath() / "a.png", "a");
     }
     EXPECT_TRUE(folder.names().empty());
-    writeText(folder.path / "plain", "a file");
-    EXPECT_THROW(OutputFile(folder.path / "plain", true, OutputFile::OUTPUT_FOLDER), Helper::FileException);
-    EXPECT_EQ(readText(folder.path / "plain"), "a file");
+    writeText(folder.root / "plain", "a file");
+    EXPECT_THROW(OutputFile(folder.root / "plain", true, OutputFile::OUTPUT_FOLDER), Helper::FileException);
+    EXPECT_EQ(readText(folder.root / "plain"), "a file");
 }
 
 } // namespace
