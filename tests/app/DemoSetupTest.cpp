@@ -11,7 +11,7 @@
 #include "support/Exception.h"
 #include "support/Image32.h"
 #include "tests/app/AppTestRig.h"
-#include "tests/common/SpecialFiles.h"
+#include "tests/common/NonRegularFiles.h"
 #include "tests/launcher/DataFolder.h"
 
 namespace {
@@ -272,14 +272,14 @@ TEST_F(DemoSetupTest, LeavingTheLauncherKeepsOnlyWhatWasMadeBeforeIt)
 TEST_F(DemoSetupTest, SomethingNamedLikeTheArchiveThatIsNoFileIsNamed)
 {
     // It used to be passed over, and the run then blamed a picture it could not find.
-    for (const SpecialFiles::Kind& kind : SpecialFiles::kinds()) {
+    for (const NonRegularFiles::Kind& kind : NonRegularFiles::kinds()) {
         kind.make(data.path("quillmarsh.rar"));
         AppRig rig;
         DemoServices services = rig.services("/skipconfig");
         DemoContext context;
         DemoSetup setup(context, services);
         std::string message = "(nothing thrown)";
-        EXPECT_TRUE(SpecialFiles::finishesInTime(data.path("quillmarsh.rar"), [&] {
+        EXPECT_TRUE(NonRegularFiles::finishesInTime(data.path("quillmarsh.rar"), [&] {
             try {
                 setup.run();
             } catch (const Helper::Exception& error) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/DataLocator.h"
-#include "tests/common/SpecialFiles.h"
+#include "tests/common/NonRegularFiles.h"
 #include "tests/launcher/DataFolder.h"
 
 // Which folder the player plays from, over real folders: a working directory with or without
@@ -64,9 +64,9 @@ TEST(DataLocator, AnythingNamedLikeTheArchiveKeepsTheWorkingDirectory)
 {
     // A folder, FIFO, device link or dangling link of that name is refused by name where the
     // player was started, not passed over for the installed data.
-    std::vector<SpecialFiles::Kind> kinds = SpecialFiles::kinds();
+    std::vector<NonRegularFiles::Kind> kinds = NonRegularFiles::kinds();
     kinds.push_back({"dangling link", [](const std::string& path) { fs::create_symlink("nowhere", path); }});
-    for (const SpecialFiles::Kind& kind : kinds) {
+    for (const NonRegularFiles::Kind& kind : kinds) {
         DataFolder working;
         DataFolder tree;
         tree.writeText("share/quillmarsh/quillmarsh.rar", "Rar!");

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/common/NonRegularFiles.h"
 #include "tests/common/ScratchFolder.h"
-#include "tests/common/SpecialFiles.h"
 #include "tests/platform/SoundToneFile.h"
 
 namespace {
@@ -55,16 +55,16 @@ TEST_F(SoundDecoderTest, RefusesMissingAndNonMp3Files)
     EXPECT_EQ(decoder.read(buffer, 32), 0);
 }
 
-TEST_F(SoundDecoderTest, RefusesSpecialFilesWithoutWaiting)
+TEST_F(SoundDecoderTest, RefusesNonRegularFilesWithoutWaiting)
 {
     // mpg123 opened a FIFO named like the song and waited for a writer for ever.
-    for (const SpecialFiles::Kind& kind : SpecialFiles::kinds()) {
+    for (const NonRegularFiles::Kind& kind : NonRegularFiles::kinds()) {
         ScratchFolder folder;
         const std::string song = folder / "quillmarsh.mp3";
         kind.make(song);
         SoundDecoder decoder;
         bool opened = true;
-        EXPECT_TRUE(SpecialFiles::finishesInTime(song, [&] { opened = decoder.open(song.c_str(), RATE); }))
+        EXPECT_TRUE(NonRegularFiles::finishesInTime(song, [&] { opened = decoder.open(song.c_str(), RATE); }))
             << kind.what;
         EXPECT_FALSE(opened) << kind.what;
     }

@@ -7,8 +7,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "tests/common/NonRegularFiles.h"
 #include "tests/common/ScratchFolder.h"
-#include "tests/common/SpecialFiles.h"
 
 // The silent layer on a clock of the test's own.
 
@@ -71,16 +71,17 @@ TEST_F(SoundSystemSilentTest, RefusesWhatTheSoundLayerRefuses)
     EXPECT_FALSE(sound.init(0));
 }
 
-TEST_F(SoundSystemSilentTest, RefusesSpecialFilesWithoutWaiting)
+TEST_F(SoundSystemSilentTest, RefusesNonRegularFilesWithoutWaiting)
 {
     // /nosound opened the song with fopen: a FIFO blocked it, a folder passed for a song.
     ASSERT_TRUE(sound.init(44100));
-    for (const SpecialFiles::Kind& kind : SpecialFiles::kinds()) {
+    for (const NonRegularFiles::Kind& kind : NonRegularFiles::kinds()) {
         ScratchFolder folder;
         const std::string name = folder / "quillmarsh.mp3";
         kind.make(name);
         SoundSystem::Stream stream = 0;
-        EXPECT_TRUE(SpecialFiles::finishesInTime(name, [&] { stream = sound.openStream(name.c_str()); })) << kind.what;
+        EXPECT_TRUE(NonRegularFiles::finishesInTime(name, [&] { stream = sound.openStream(name.c_str()); }))
+            << kind.what;
         EXPECT_EQ(stream, SoundSystem::NO_STREAM) << kind.what;
     }
 }

@@ -55,7 +55,7 @@ TEST(ScriptTool, ExitCodesAndDiagnosticsOnStandardError)
          2,
          "quillmarsh-script: reading the script; 'missing.kzml' can not be opened: No such file or directory\n"},
         {{"check", "."}, 2, "quillmarsh-script: reading the script; '.' is not a regular file\n"},
-        // Special files are refused at once, never waited on or read without end.
+        // FIFOs and devices are refused at once, never waited on or read without end.
         {{"check", "fifo/script.kzml"},
          2,
          "quillmarsh-script: reading the script; 'fifo/script.kzml' is not a "

@@ -123,7 +123,7 @@ TEST_F(ArchiveDirectoryTest, IndexOutOfBoundsThrowsPlainException)
     }
 }
 
-TEST_F(ArchiveDirectoryTest, SkipsHiddenEntriesSpecialFilesAndLinkedDirectories)
+TEST_F(ArchiveDirectoryTest, SkipsHiddenEntriesNonRegularFilesAndLinkedDirectories)
 {
     write("visible.txt", "v");
     write(".hidden.txt", "h");

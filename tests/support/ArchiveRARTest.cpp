@@ -14,8 +14,8 @@
 #include "support/ArchiveRAR.h"
 #include "support/Exception.h"
 #include "support/FileException.h"
+#include "tests/common/NonRegularFiles.h"
 #include "tests/common/ScratchFolder.h"
-#include "tests/common/SpecialFiles.h"
 #include "tools/rar/RarWriter.h"
 
 using Helper::ArchiveRAR;
@@ -230,15 +230,15 @@ TEST(ArchiveRARTest, UnreadableArchivesAreNotFound)
     }
 }
 
-TEST(ArchiveRARTest, SpecialFilesAreRefusedByNameWithoutWaiting)
+TEST(ArchiveRARTest, NonRegularFilesAreRefusedByNameWithoutWaiting)
 {
     // A FIFO blocked the listing's open for ever; a folder or a device was "not found".
-    for (const SpecialFiles::Kind& kind : SpecialFiles::kinds()) {
+    for (const NonRegularFiles::Kind& kind : NonRegularFiles::kinds()) {
         ScratchFolder folder;
         const std::string path = folder / "quillmarsh.rar";
         kind.make(path);
         std::string message;
-        EXPECT_TRUE(SpecialFiles::finishesInTime(path, [&] {
+        EXPECT_TRUE(NonRegularFiles::finishesInTime(path, [&] {
             message = messageOf([&] { ArchiveRAR archive(path, ""); });
         })) << kind.what;
         EXPECT_EQ(message, "ArchiveRAR::ArchiveRAR; '" + path + "' is not a regular file") << kind.what;

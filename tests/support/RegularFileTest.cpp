@@ -34,7 +34,7 @@ TEST(RegularFileTest, ReadsARegularFileWholeAndFollowsLinks)
     EXPECT_NO_THROW(RegularFile::require(path, "Reader::load"));
 }
 
-TEST(RegularFileTest, RefusesSpecialFilesWithoutBlockingAndNamesThem)
+TEST(RegularFileTest, RefusesNonRegularFilesWithoutBlockingAndNamesThem)
 {
     ScratchFolder folder;
     const std::string fifo = folder / "quillmarsh.mp3";

@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace SpecialFiles {
+namespace NonRegularFiles {
 
 struct Kind {
     const char* what;
@@ -56,4 +56,4 @@ inline bool finishesInTime(const std::string& path, const std::function<void()>&
     return false;
 }
 
-} // namespace SpecialFiles
+} // namespace NonRegularFiles
