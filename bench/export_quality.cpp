@@ -40,6 +40,7 @@ extern "C" {
 #include "support/Archive.h"
 #include "support/CrispScaler.h"
 #include "support/Image32.h"
+#include "tests/export/ExportTestSupport.h"
 #include "timeline/Script.h"
 #include "tools/export/ExportOptions.h"
 #include "tools/export/Exporter.h"
@@ -167,42 +168,6 @@ double psnr(const std::vector<double>& a, const std::vector<double>& b)
     return mse == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 
-// Decodes the video stream of a file frame by frame, in presentation order.
-void decodeVideo(const std::filesystem::path& path, const std::function<void(const AVFrame&)>& use)
-{
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, ("file:" + path.string()).c_str(), nullptr, nullptr) < 0)
-        throw std::runtime_error("cannot open " + path.string());
-    avformat_find_stream_info(format, nullptr);
-    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (index < 0)
-        throw std::runtime_error("no video in " + path.string());
-    const AVCodec* codec = avcodec_find_decoder(format->streams[index]->codecpar->codec_id);
-    AVCodecContext* decoder = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(decoder, format->streams[index]->codecpar);
-    if (avcodec_open2(decoder, codec, nullptr) < 0)
-        throw std::runtime_error("cannot open the decoder");
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    auto drain = [&] {
-        while (avcodec_receive_frame(decoder, frame) >= 0) {
-            use(*frame);
-            av_frame_unref(frame);
-        }
-    };
-    while (av_read_frame(format, packet) >= 0) {
-        if (packet->stream_index == index && avcodec_send_packet(decoder, packet) >= 0)
-            drain();
-        av_packet_unref(packet);
-    }
-    avcodec_send_packet(decoder, nullptr);
-    drain();
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&decoder);
-    avformat_close_input(&format);
-}
-
 void BM_ExportQuality(benchmark::State& state)
 {
     const int height = static_cast<int>(state.range(0));
@@ -263,7 +228,7 @@ void BM_ExportQuality(benchmark::State& state)
     long n = 0, worstFrame = -1;
     double worst = 1e9, sum = 0.0;
     long below = 0;
-    decodeVideo(options.output, [&](const AVFrame& frame) {
+    ExportTest::MediaFile(options.output).decode(AVMEDIA_TYPE_VIDEO, [&](const AVFrame& frame, double) {
         script.update(Exporter::frameTime(options.from, n, options.fps));
         scaler.scale(stage.getFrame(), canvas);
         for (int y = 0; y < height; ++y) {
