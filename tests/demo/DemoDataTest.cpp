@@ -41,6 +41,15 @@ uint8_t alphaOf(uint32_t pixel) { return static_cast<uint8_t>(pixel >> 24); }
 
 uint32_t pixelAt(const Helper::Image32& image, int x, int y) { return image.getRow(y)[x]; }
 
+// Sum of the red, green and blue differences of two pixels.
+int colourDistance(uint32_t a, uint32_t b)
+{
+    int sum = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        sum += std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255));
+    return sum;
+}
+
 // Which trigger names each effect acts on.
 const std::map<std::string, std::set<std::string>> TRIGGERS = {
     {"background", {"color"}},
@@ -258,11 +267,7 @@ TEST_F(DemoData, TunnelTextureTilesSeamlessly)
     Helper::Image32 texture;
     archive->loadImage(texture, "tunnel/tunnel.jpg");
     auto difference = [&](int x0, int y0, int x1, int y1) {
-        uint32_t a = pixelAt(texture, x0, y0), b = pixelAt(texture, x1, y1);
-        int sum = 0;
-        for (int shift = 0; shift < 24; shift += 8)
-            sum += std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255));
-        return sum;
+        return colourDistance(pixelAt(texture, x0, y0), pixelAt(texture, x1, y1));
     };
     // Neighbours across a seam differ no more than the most different neighbours inside.
     int insideX = 0, insideY = 0, acrossX = 0, acrossY = 0;
@@ -293,11 +298,7 @@ TEST_F(DemoData, TunnelTextureMeetsItselfAtOppositeEdgesAndChangesGently)
     ASSERT_EQ(texture.getWidth(), 256);
     ASSERT_EQ(texture.getHeight(), 256);
     auto difference = [&](int x0, int y0, int x1, int y1) {
-        uint32_t a = pixelAt(texture, x0, y0), b = pixelAt(texture, x1, y1);
-        int sum = 0;
-        for (int shift = 0; shift < 24; shift += 8)
-            sum += std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255));
-        return sum;
+        return colourDistance(pixelAt(texture, x0, y0), pixelAt(texture, x1, y1));
     };
     double insideX = 0, insideY = 0, acrossX = 0, acrossY = 0;
     for (int i = 0; i < 256; ++i) {
