@@ -1,6 +1,7 @@
 #include "platform/SdlDisplay.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -474,7 +475,9 @@ void SdlDisplay::blitOnCpu()
 
     // Source rows (of the shown part) to scale again: the frame always, the rows around it only
     // when they differ from what is on show.
-    std::vector<SDL_Rect> sent;
+    // At most the two bands and the frame: no allocation per frame.
+    std::array<SDL_Rect, 3> sent{};
+    int sentCount = 0;
     auto send = [&](int first, int last) {
         int top = 0;
         int bottom = 0;
@@ -482,7 +485,7 @@ void SdlDisplay::blitOnCpu()
         if (top >= bottom)
             return;
         scaler->scaleRows(source, sourcePitch, picture, surface->pitch, top, bottom);
-        sent.push_back(SDL_Rect{target.x, target.y + top, target.w, bottom - top});
+        sent[static_cast<size_t>(sentCount++)] = SDL_Rect{target.x, target.y + top, target.w, bottom - top};
     };
     const size_t rowWords = static_cast<size_t>(textureWidth);
     const int frameFirst = frameHeight > 0 ? std::clamp(frameTop - shown.y, 0, shown.h) : 0;
@@ -515,8 +518,8 @@ void SdlDisplay::blitOnCpu()
                         source + static_cast<size_t>(y) * rowWords, rowWords * 4);
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
-    const int result = whole ? SDL_UpdateWindowSurface(window)
-                             : SDL_UpdateWindowSurfaceRects(window, sent.data(), static_cast<int>(sent.size()));
+    const int result =
+        whole ? SDL_UpdateWindowSurface(window) : SDL_UpdateWindowSurfaceRects(window, sent.data(), sentCount);
     if (result != 0)
         sdlFailed("SDL_UpdateWindowSurface");
     pace();
