@@ -16,40 +16,13 @@ target_compile_definitions(app PUBLIC QUILL_DATA_FROM_BIN="${quill_data_from_bin
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-# The target that builds the executable named `program`: a target of that name, or one whose
-# OUTPUT_NAME it is, anywhere in the tree; empty when none is configured.
-function(quill_program_target program result)
-    set(found "")
-    if(TARGET ${program})
-        set(found ${program})
-    else()
-        set(pending ${CMAKE_SOURCE_DIR})
-        while(pending AND NOT found)
-            list(POP_FRONT pending dir)
-            get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-            foreach(target IN LISTS targets)
-                get_target_property(type ${target} TYPE)
-                get_target_property(output ${target} OUTPUT_NAME)
-                if(type STREQUAL "EXECUTABLE" AND output STREQUAL program)
-                    set(found ${target})
-                endif()
-            endforeach()
-            get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-            list(APPEND pending ${subdirs})
-        endwhile()
-    endif()
-    set(${result} "${found}" PARENT_SCOPE)
-endfunction()
-
 # Manual pages, compressed as Debian ships them (-n: no time stamp, so rebuilds are the same bytes).
 set(QUILL_MAN_BUILD_DIR ${CMAKE_BINARY_DIR}/man)
 set(quill_man_pages "")
-# Programs installed by this tree, as the install test reads them.
+# Programs installed by this tree (the authoring tools are optional), as the install test reads them.
 set(QUILL_INSTALLED_PROGRAMS "")
 foreach(program quillmarsh quillmarsh-export quillmarsh-script)
-    quill_program_target(${program} target)
-    if(NOT target)
-        message(STATUS "Install: ${program} is not part of this tree yet; not installed")
+    if(NOT TARGET ${program})
         continue()
     endif()
     # The player and its data in one package, the authoring tools in the other.
@@ -58,8 +31,7 @@ foreach(program quillmarsh quillmarsh-export quillmarsh-script)
     else()
         set(component tools)
     endif()
-    # The tools may land later than this file; OPTIONAL keeps an install of a partial build going.
-    install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${component} OPTIONAL)
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${component})
     list(APPEND QUILL_INSTALLED_PROGRAMS ${program})
     # The version in the page's header comes from the project.
     configure_file(${QUILL_PACKAGING_DIR}/man/${program}.1.in ${QUILL_MAN_BUILD_DIR}/${program}.1 @ONLY)
@@ -104,30 +76,11 @@ add_custom_target(quill_changelog ALL DEPENDS ${quill_changelog}.gz)
 # Each package carries its own copy, in the folder named after it.
 install(FILES ${QUILL_PACKAGING_DIR}/copyright ${quill_changelog}.gz DESTINATION ${QUILL_DOC_DIR}/quillmarsh
         COMPONENT player)
+set(quill_components player)
 if(NOT QUILL_INSTALLED_PROGRAMS STREQUAL "quillmarsh")
+    list(APPEND quill_components tools)
     install(FILES ${QUILL_PACKAGING_DIR}/copyright ${quill_changelog}.gz
             DESTINATION ${QUILL_DOC_DIR}/quillmarsh-tools COMPONENT tools)
-endif()
-
-# The install test installs the built tree, so it needs everything above built first.
-if(TARGET test_install)
-    add_dependencies(test_install quillmarsh demo_data quill_manpages quill_changelog)
-    foreach(program IN LISTS QUILL_INSTALLED_PROGRAMS)
-        quill_program_target(${program} target)
-        add_dependencies(test_install ${target})
-    endforeach()
-    # The launcher's Info button is clicked on a private X server.
-    target_link_libraries(test_install PRIVATE X11)
-    list(JOIN QUILL_INSTALLED_PROGRAMS "," quill_programs_text)
-    list(JOIN QUILL_ICON_SIZES "," quill_icon_sizes_text)
-    target_compile_definitions(test_install PRIVATE
-        QUILL_CMAKE_COMMAND="${CMAKE_COMMAND}"
-        QUILL_INSTALL_PREFIX="${CMAKE_INSTALL_PREFIX}"
-        QUILL_INSTALL_BINDIR="${CMAKE_INSTALL_BINDIR}"
-        QUILL_INSTALL_DATADIR="${CMAKE_INSTALL_DATADIR}"
-        QUILL_INSTALL_MANDIR="${CMAKE_INSTALL_MANDIR}"
-        QUILL_INSTALLED_PROGRAMS="${quill_programs_text}"
-        QUILL_ICON_SIZES="${quill_icon_sizes_text}")
 endif()
 
 # The .debs: the same tree under /usr, stripped, one package per component, dependencies read
@@ -138,7 +91,8 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Tessavine)
 set(CPACK_PACKAGE_CONTACT "Tessavine <demo@tessavine.example.org>")
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL player tools)
+# Without the authoring tools in this build there is no tools package.
+set(CPACK_COMPONENTS_ALL ${quill_components})
 set(CPACK_DEBIAN_PLAYER_PACKAGE_NAME quillmarsh)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME quillmarsh-tools)
 # The first line is the synopsis.
