@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "support/ArchiveDirectory.h"
 #include "support/ArchiveRAR.h"
 #include "support/Blob.h"
+#include "tests/common/ScratchFolder.h"
 #include "timeline/Script.h"
 #include "tools/rar/RarWriter.h"
 
@@ -50,11 +50,6 @@ public:
     {
         static Archives archives;
         return archives;
-    }
-    ~Archives()
-    {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
     }
 
     // entries filler entries with the pictures spread among them.
@@ -94,15 +89,10 @@ public:
     }
 
 private:
-    Archives()
-    {
-        char pattern[] = "/tmp/quill-bench-rar-XXXXXX";
-        if (!mkdtemp(pattern))
-            throw std::runtime_error("mkdtemp failed");
-        dir = pattern;
-    }
+    Archives() = default;
 
-    std::string dir;
+    ScratchFolder folder;
+    std::string dir = folder.path();
     std::map<int, std::string> made;
     std::map<int, std::string> demoMade;
 };

@@ -25,6 +25,7 @@ extern "C" {
 #include "support/Archive.h"
 #include "support/CrispScaler.h"
 #include "support/Image32.h"
+#include "tests/common/ScratchFolder.h"
 #include "timeline/Script.h"
 #include "tools/export/ExportOptions.h"
 #include "tools/export/Exporter.h"
@@ -36,14 +37,6 @@ const std::string DIST = std::string(QUILL_BINARY_DIR) + "/dist";
 // A busy stretch: tunnel, flares and the meter.
 constexpr double FROM = 16.0;
 constexpr double SECONDS = 10.0;
-
-std::filesystem::path scratchFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "quill-bench-export-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
 
 // CPU seconds of every thread of the process (the encoder works on threads of its own).
 double processCpuSeconds()
@@ -63,7 +56,8 @@ double showLength()
 
 void BM_Export10sAt1080p60(benchmark::State& state)
 {
-    const std::filesystem::path folder = scratchFolder();
+    const ScratchFolder scratch;
+    const std::filesystem::path folder = scratch.path();
     ExportOptions options;
     options.dataDir = DIST;
     options.output = (folder / "bench.mp4").string();
@@ -96,7 +90,6 @@ void BM_Export10sAt1080p60(benchmark::State& state)
     state.counters["x_realtime_2cores"] = cpu / cores / SECONDS;
     state.counters["show_estimate_2cores_s"] = show * cpu / cores / SECONDS;
     state.counters["MB_per_10s"] = static_cast<double>(std::filesystem::file_size(folder / "bench.mp4")) / 1e6;
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_Export10sAt1080p60)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime()->MeasureProcessCPUTime();
 
@@ -128,7 +121,8 @@ BENCHMARK(BM_CrispScale1080p)->Unit(benchmark::kMillisecond);
 // Colour conversion and H.264 (default settings) of rendered frames, without the music.
 void BM_Encode1080p(benchmark::State& state)
 {
-    const std::filesystem::path folder = scratchFolder();
+    const ScratchFolder scratch;
+    const std::filesystem::path folder = scratch.path();
     auto archive = OffscreenStage::openData(DIST + "/quillmarsh.rar");
     OffscreenStage stage(*archive);
     Script& script = stage.loadScript();
@@ -156,7 +150,6 @@ void BM_Encode1080p(benchmark::State& state)
             encoder.addVideo(*frames[n++ % frames.size()]);
         encoder.finish();
     }
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_Encode1080p)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 

@@ -40,6 +40,7 @@ extern "C" {
 #include "support/Archive.h"
 #include "support/CrispScaler.h"
 #include "support/Image32.h"
+#include "tests/common/ScratchFolder.h"
 #include "tests/export/ExportTestSupport.h"
 #include "timeline/Script.h"
 #include "tools/export/ExportOptions.h"
@@ -183,10 +184,8 @@ void BM_ExportQuality(benchmark::State& state)
     state.SetLabel(candidate.name + ": crf " + std::to_string(candidate.crf) + " " + candidate.preset + " tune " +
                    candidate.tune);
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "quill-bench-quality-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    const std::filesystem::path folder = pattern;
+    const ScratchFolder scratch;
+    const std::filesystem::path folder = scratch.path();
     ExportOptions options;
     options.dataDir = dataFolder();
     options.output = (folder / "quality.mp4").string();
@@ -258,7 +257,6 @@ void BM_ExportQuality(benchmark::State& state)
     state.counters["frames_below_35db"] = static_cast<double>(below);
     state.counters["cpu_s"] = cpu;
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(options.output)) / 1e6;
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_ExportQuality)
     ->ArgsProduct({{720, 1080}, {0, 1, 2}})

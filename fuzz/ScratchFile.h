@@ -1,41 +1,31 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
 
-// A file for harnesses whose reader takes a path: one name per process, written for every input
-// and removed after it (libFuzzer ends without running exit handlers, so nothing else would).
+#include "tests/common/ScratchFolder.h"
+
+// A file for harnesses whose reader takes a path: written for every input into a fresh scratch
+// folder, and the folder removed after it (libFuzzer ends without running exit handlers, so
+// nothing may outlive an input).
 class ScratchFile {
 public:
-    explicit ScratchFile(const char* kind)
-    {
-        std::string pattern = std::string("/tmp/quill-fuzz-") + kind + "-XXXXXX";
-        int fd = mkstemp(pattern.data());
-        if (fd < 0)
-            std::abort();
-        close(fd);
-        path = pattern;
-    }
+    explicit ScratchFile(const char* kind) : name(kind) {}
 
-    // Replaces the file's bytes with the input's.
-    const std::string& write(const uint8_t* data, size_t size) const
+    // A new file holding the input's bytes; its path.
+    const std::string& write(const uint8_t* data, size_t size)
     {
-        FILE* file = std::fopen(path.c_str(), "wb");
-        if (!file)
-            std::abort();
-        if (size && std::fwrite(data, 1, size, file) != size)
-            std::abort();
-        std::fclose(file);
+        folder.emplace();
+        path = folder->write(name, std::string(reinterpret_cast<const char*>(data), size));
         return path;
     }
 
-    void remove() const { std::remove(path.c_str()); }
+    void remove() { folder.reset(); }
 
 private:
+    std::string name;
+    std::optional<ScratchFolder> folder;
     std::string path;
 };

@@ -12,7 +12,7 @@
 
 namespace {
 
-const ScratchFile scratch("mp3");
+ScratchFile scratch("mp3");
 
 // Reads more than this many blocks only measure the library's speed.
 constexpr int MAX_BLOCKS = 4096;

@@ -12,7 +12,7 @@
 
 namespace {
 
-const ScratchFile scratch("rar");
+ScratchFile scratch("rar");
 
 // Entries listed larger than this are skipped: unpacking gigabytes only measures the library's speed.
 constexpr int32_t MAX_ENTRY = 64 << 20;

@@ -3,10 +3,7 @@
 // A directory archive in a fresh temporary folder, removed again with it, that a test or a
 // benchmark fills with the pictures it wants, each encoded as its name's extension asks.
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "support/ArchiveDirectory.h"
@@ -15,21 +12,14 @@
 #include "support/ImageCoder_JPG.h"
 #include "support/ImageCoder_TGA.h"
 #include "support/PngWriter.h"
+#include "tests/common/ScratchFolder.h"
 
 class ScratchArchive {
 public:
-    ScratchArchive() : root(makeFolder()), archive(std::make_unique<Helper::ArchiveDirectory>(root, true)) {}
-    ~ScratchArchive()
-    {
-        archive.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-    ScratchArchive(const ScratchArchive&) = delete;
-    ScratchArchive& operator=(const ScratchArchive&) = delete;
+    ScratchArchive() : archive(std::make_unique<Helper::ArchiveDirectory>(folder.path(), true)) {}
 
     Helper::ArchiveDirectory& get() { return *archive; }
-    const std::string& directory() const { return root; }
+    const std::string& directory() const { return folder.path(); }
 
     void addPng(const std::string& name, const Helper::Image& image)
     {
@@ -64,14 +54,7 @@ public:
     }
 
 private:
-    static std::string makeFolder()
-    {
-        char pattern[] = "/tmp/quill-scratch-XXXXXX";
-        if (!mkdtemp(pattern))
-            throw std::runtime_error("mkdtemp failed");
-        return pattern;
-    }
-
-    std::string root;
+    // The folder outlives the archive that writes into it.
+    ScratchFolder folder;
     std::unique_ptr<Helper::ArchiveDirectory> archive;
 };

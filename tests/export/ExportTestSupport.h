@@ -25,6 +25,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "tests/common/ScratchFolder.h"
 #include "tools/musicgen/Mp3Encoder.h"
 
 extern char** environ;
@@ -51,23 +52,10 @@ inline void writeText(const std::filesystem::path& path, const std::string& text
 
 // A fresh folder under the system's temporary directory, removed with its contents.
 class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quill-export-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
+    ScratchFolder folder;
 
-    std::filesystem::path path;
+public:
+    const std::filesystem::path path = folder.path();
 
     // The names in the folder, hidden ones included, sorted.
     std::vector<std::string> names() const

@@ -19,23 +19,13 @@
 #include "support/ImageCoder_JPG.h"
 #include "support/ImageCoder_TGA.h"
 #include "support/PngWriter.h"
+#include "tests/common/ScratchFolder.h"
 
 class DataFolder {
+    ScratchFolder folder;
+
 public:
-    DataFolder()
-    {
-        char pattern[] = "/tmp/quill-app-XXXXXX";
-        if (!mkdtemp(pattern))
-            throw std::runtime_error("mkdtemp failed");
-        root = pattern;
-    }
-    ~DataFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-    DataFolder(const DataFolder&) = delete;
-    DataFolder& operator=(const DataFolder&) = delete;
+    const std::string root = folder.path();
 
     std::string path(const std::string& name) const { return root + "/" + name; }
 
@@ -119,8 +109,6 @@ public:
     {
         writePng("system/loading.png", 512, 256, [](int x, int y) { return 0xFF000000u | uint32_t(x * 7 + y); });
     }
-
-    std::string root;
 };
 
 // Makes a folder the working directory for as long as it lives.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/common/RunProgram.h"
+#include "tests/common/ScratchFolder.h"
 
 namespace SoundToneFile {
 
@@ -121,28 +122,12 @@ inline bool insertForeignFrames(const std::string& path, double seconds, int cou
 
 // A fresh directory under the system's temporary directory, removed with its files.
 class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quill-sound-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            path = pattern;
-    }
-    ~TempDir()
-    {
-        if (!path.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
+    ScratchFolder folder;
 
+public:
     // Encodes a tone into `name` in this directory; the full path, or "" on failure.
     std::string makeMp3(const std::string& name, const Tone& tone) const
     {
-        if (path.empty())
-            return "";
         std::string wav = path + "/" + name + ".wav";
         std::string mp3 = path + "/" + name;
         if (!writeWav(wav, tone) || !runLame(wav, mp3, tone.channels))
@@ -150,7 +135,7 @@ public:
         return mp3;
     }
 
-    std::string path;
+    const std::string path = folder.path();
 };
 
 } // namespace SoundToneFile

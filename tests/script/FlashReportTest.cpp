@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "tests/common/ScratchFolder.h"
 #include "tools/script/FlashReport.h"
 
 namespace {
@@ -83,9 +83,8 @@ TEST(FlashReportTest, TableHasOneLinePerFrame)
 
 TEST(FlashReportTest, CommandLinesThatCanNotRun)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quill-flashes-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path scratch = pattern;
+    const ScratchFolder folder;
+    const std::filesystem::path scratch = folder.path();
     std::ofstream(scratch / "not-a-video.mp4") << "plain text";
     struct Case {
         std::vector<std::string> args;

@@ -14,6 +14,7 @@
 #include "support/Exception.h"
 #include "support/FileException.h"
 #include "support/Image32.h"
+#include "tests/common/ScratchFolder.h"
 
 using Helper::ArchiveDirectory;
 using Helper::Blob;
@@ -28,9 +29,6 @@ class ArchiveDirectoryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "quill-archive-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         chmod(dir.c_str(), 0755);
         previous = fs::current_path();
         fs::current_path(dir);
@@ -40,7 +38,6 @@ protected:
         fs::current_path(previous);
         std::error_code ignored;
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(dir, ignored);
     }
 
     void write(const std::string& name, const std::string& bytes)
@@ -59,7 +56,8 @@ protected:
     }
     std::string root() const { return dir + "/"; }
 
-    std::string dir;
+    ScratchFolder scratch;
+    std::string dir = scratch.path();
     fs::path previous;
 };
 

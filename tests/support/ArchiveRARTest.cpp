@@ -308,18 +308,8 @@ TEST(ArchiveRARTest, ExtractTreatsBothSeparatorsAlike)
 // Archives made here with the project's own writer, in a fresh temporary directory.
 class WrittenRarTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = ::testing::TempDir() + "quill-rar-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern + "/";
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
-    std::string dir;
+    ScratchFolder scratch;
+    std::string dir = scratch.path() + "/";
 };
 
 TEST_F(WrittenRarTest, AnArchiveOfDirectoriesOnlyOpensEmpty)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/TextNumber.h"
+#include "tests/common/ScratchFolder.h"
 
 TEST(TextNumber, ToDoubleReadsLikeAtof)
 {
@@ -86,9 +87,10 @@ TEST(TextNumber, IgnoresTheProcessLocale)
 {
     // Compile a decimal-comma locale of our own so that the test runs on any machine with
     // the locale sources (Debian's "locales" package), not only where one is installed.
-    std::string dir = ::testing::TempDir() + "quill-locale";
+    const ScratchFolder folder;
+    const std::string& dir = folder.path();
     std::string command =
-        "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
+        "localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "localedef failed";
     setenv("LOCPATH", dir.c_str(), 1);
     const char* chosen = std::setlocale(LC_ALL, "de_DE.UTF-8");

@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
-
-#include <stdlib.h>
-#include <unistd.h>
 
 #include "RecordingEffect.h"
 #include "support/ArchiveDirectory.h"
 #include "support/Exception.h"
 #include "support/FileException.h"
+#include "tests/common/ScratchFolder.h"
 
 using Log = std::vector<std::string>;
 
@@ -224,9 +223,8 @@ TEST(Script, EntryWithoutAFiniteLocalTimeIsNotDrawn)
 
 TEST(Script, ParsesItsFileFromTheArchive)
 {
-    char pattern[] = "/tmp/quill-script-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string directory = pattern;
+    const ScratchFolder folder;
+    const std::string& directory = folder.path();
     {
         Helper::ArchiveDirectory archive(directory, true);
         Helper::XmlParser parser;
@@ -241,5 +239,6 @@ TEST(Script, ParsesItsFileFromTheArchive)
         EXPECT_EQ(script.getLength(), 4.0);
         archive.getFile("script.kzml").remove();
     }
-    EXPECT_EQ(rmdir(directory.c_str()), 0);
+    // Nothing else was written beside the script.
+    EXPECT_TRUE(std::filesystem::is_empty(directory));
 }

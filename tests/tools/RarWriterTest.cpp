@@ -13,6 +13,7 @@
 
 #include "support/ArchiveRAR.h"
 #include "support/Exception.h"
+#include "tests/common/ScratchFolder.h"
 #include "tools/rar/RarWriter.h"
 
 using Helper::ArchiveRAR;
@@ -81,20 +82,10 @@ std::string binary(size_t size, unsigned seed)
 
 class RarWriterTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "quill-rar-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-    std::string path(const std::string& name) const { return dir + "/" + name; }
+    std::string path(const std::string& name) const { return scratch / name; }
 
-    std::string dir;
+    ScratchFolder scratch;
+    std::string dir = scratch.path();
 };
 
 const uint32_t TIME = (31u << 25 | 6u << 21 | 26u << 16) | (12u << 11 | 34u << 5 | 28u); // 2011-06-26 12:34:56

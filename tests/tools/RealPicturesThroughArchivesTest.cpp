@@ -12,6 +12,7 @@
 #include "support/ArchiveDirectory.h"
 #include "support/ArchiveRAR.h"
 #include "support/Image32.h"
+#include "tests/common/ScratchFolder.h"
 #include "tools/rar/RarWriter.h"
 
 namespace {
@@ -46,8 +47,8 @@ bool samePixels(const Helper::Image32& a, const Helper::Image32& b)
 
 TEST(RealPicturesThroughArchives, DirectoryAndRarDecodeEveryFormatAlike)
 {
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "quill-real-pictures";
-    std::filesystem::create_directories(dir);
+    const ScratchFolder folder;
+    const std::filesystem::path dir = folder.path();
     std::string rarPath = (dir / "pictures.rar").string();
     {
         RarWriter writer(rarPath);
@@ -74,7 +75,6 @@ TEST(RealPicturesThroughArchives, DirectoryAndRarDecodeEveryFormatAlike)
             EXPECT_EQ(fromRar.getPixels()[0] >> 24, 0xFFu) << picture.name;
         }
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(RealPicturesThroughArchives, RealRarArchivesGiveFilesByName)
