@@ -51,7 +51,7 @@ mp3)
 effect)
     # First byte: the effect; then picture sizes and seeds, triggers and renders.
     for i in $(seq 0 18); do
-        printf "\\$(printf %03o "$i")\001\002\000\001\000\017\001\002\003\004\140\000\001\000\000\200\000\002\003\141\000\002\000\000\100\000" \
+        printf '%b\001\002\000\001\000\017\001\002\003\004\140\000\001\000\000\200\000\002\003\141\000\002\000\000\100\000' "\\0$(printf %03o "$i")" \
             >"$corpus/seed-effect-$i"
     done
     max_len=4096 ;;
