@@ -8,7 +8,27 @@ namespace Motifs {
 
 namespace {
 constexpr float PI = 3.14159265f;
+
+// Stars above the horizon, brighter and fewer toward it; at dawn they fade out lower down.
+void scatterStars(Canvas& canvas, float horizon, bool dawn, uint32_t seed)
+{
+    const int w = canvas.width();
+    Lcg lcg(seed * 31u + 5u);
+    const int stars = w * static_cast<int>(horizon) / 450;
+    for (int i = 0; i < stars; ++i) {
+        float x = lcg.range(0, static_cast<float>(w)), y = lcg.range(0, horizon * 0.85f);
+        float b = lcg.unit();
+        float fade = dawn ? clamp01(1.2f - y / horizon * 1.6f) : 1.0f;
+        canvas.add(static_cast<int>(x), static_cast<int>(y), Palette::CREAM, (0.25f + 0.75f * b * b) * fade);
+        if (b > 0.93f) {
+            canvas.add(static_cast<int>(x) + 1, static_cast<int>(y), Palette::CREAM, 0.3f * fade);
+            canvas.add(static_cast<int>(x) - 1, static_cast<int>(y), Palette::CREAM, 0.3f * fade);
+            canvas.add(static_cast<int>(x), static_cast<int>(y) + 1, Palette::CREAM, 0.3f * fade);
+            canvas.add(static_cast<int>(x), static_cast<int>(y) - 1, Palette::CREAM, 0.3f * fade);
+        }
+    }
 }
+} // namespace
 
 void nightMarsh(Canvas& canvas, float horizon, bool dawn, uint32_t seed)
 {
@@ -42,21 +62,7 @@ void nightMarsh(Canvas& canvas, float horizon, bool dawn, uint32_t seed)
         return c;
     });
 
-    // Stars, brighter and fewer toward the horizon.
-    Lcg lcg(seed * 31u + 5u);
-    const int stars = w * static_cast<int>(horizon) / 450;
-    for (int i = 0; i < stars; ++i) {
-        float x = lcg.range(0, static_cast<float>(w)), y = lcg.range(0, horizon * 0.85f);
-        float b = lcg.unit();
-        float fade = dawn ? clamp01(1.2f - y / horizon * 1.6f) : 1.0f;
-        canvas.add(static_cast<int>(x), static_cast<int>(y), Palette::CREAM, (0.25f + 0.75f * b * b) * fade);
-        if (b > 0.93f) {
-            canvas.add(static_cast<int>(x) + 1, static_cast<int>(y), Palette::CREAM, 0.3f * fade);
-            canvas.add(static_cast<int>(x) - 1, static_cast<int>(y), Palette::CREAM, 0.3f * fade);
-            canvas.add(static_cast<int>(x), static_cast<int>(y) + 1, Palette::CREAM, 0.3f * fade);
-            canvas.add(static_cast<int>(x), static_cast<int>(y) - 1, Palette::CREAM, 0.3f * fade);
-        }
-    }
+    scatterStars(canvas, horizon, dawn, seed);
 
     // The moon (or the rising sun), clipped by the horizon.
     canvas.shape(

@@ -43,6 +43,39 @@ void panel(Canvas& canvas, float x0, float y0, float x1, float y1, float radius,
         [&](float, float y) { return withAlpha(mix(INK, DEEP, (y - y0) / (y1 - y0) * 0.6f), opacity); });
 }
 
+// The font's cells are 16 pixels square, 16 of them to a row.
+constexpr int FONT_CELL = 16;
+
+// Clears the glyph's coverage below 0.3; the first and last columns still inked (last < 0: none).
+void dropFringes(Mask& glyph, int& first, int& last)
+{
+    for (int y = 0; y < glyph.height(); ++y)
+        for (int x = 0; x < glyph.width(); ++x) {
+            if (glyph.at(x, y) < 0.3f)
+                glyph.at(x, y) = 0;
+            else {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+}
+
+// Inks the glyph's columns first..last into the cell at (cx, cy), its top row gy rows down, cream
+// above and gold below.
+void inkCell(Canvas& canvas, const Mask& glyph, int first, int last, int cx, int cy, int gy)
+{
+    const int cell = FONT_CELL;
+    for (int y = 0; y < glyph.height(); ++y)
+        for (int x = first; x <= last; ++x) {
+            const int px = x - first, py = gy + y;
+            if (px >= cell || py < 0 || py >= cell)
+                continue;
+            const float coverage = std::min(1.0f, glyph.at(x, y) * 1.15f);
+            if (coverage > 0)
+                canvas.at(cx + px, cy + py) = withAlpha(mix(CREAM, GOLD, clamp01((py - 3) / 9.0f)), coverage);
+        }
+}
+
 } // namespace
 
 Canvas font(TextRenderer& fonts)
@@ -51,7 +84,7 @@ Canvas font(TextRenderer& fonts)
     // 9 rows by 53 columns, and the curved scroller magnifies its source rows about three times.
     // Ink starts in each cell's first column, so with the drawing's 2-pixel spacing letters
     // stand one pixel apart.
-    const int cell = 16, size = 9, baseline = 10;
+    const int cell = FONT_CELL, size = 9, baseline = 10;
     Canvas canvas(cell * 16, cell * 16);
     for (int code = 0; code < 256; ++code) {
         const int cx = (code % 16) * cell, cy = (code / 16) * cell;
@@ -68,27 +101,9 @@ Canvas font(TextRenderer& fonts)
         // Faint anti-aliasing fringes would widen every letter by a column: drop them, then
         // start the ink in the cell's first column.
         int first = glyph.width(), last = -1;
-        for (int y = 0; y < glyph.height(); ++y)
-            for (int x = 0; x < glyph.width(); ++x) {
-                if (glyph.at(x, y) < 0.3f)
-                    glyph.at(x, y) = 0;
-                else {
-                    first = std::min(first, x);
-                    last = std::max(last, x);
-                }
-            }
-        if (last < 0)
-            continue;
-        const int gy = baseline - top;
-        for (int y = 0; y < glyph.height(); ++y)
-            for (int x = first; x <= last; ++x) {
-                const int px = x - first, py = gy + y;
-                if (px >= cell || py < 0 || py >= cell)
-                    continue;
-                const float coverage = std::min(1.0f, glyph.at(x, y) * 1.15f);
-                if (coverage > 0)
-                    canvas.at(cx + px, cy + py) = withAlpha(mix(CREAM, GOLD, clamp01((py - 3) / 9.0f)), coverage);
-            }
+        dropFringes(glyph, first, last);
+        if (last >= 0)
+            inkCell(canvas, glyph, first, last, cx, cy, baseline - top);
     }
     return canvas;
 }
@@ -161,11 +176,11 @@ Canvas button(TextRenderer& fonts, const std::string& label, bool highlight)
     return canvas;
 }
 
-Canvas framePiece(int piece)
+namespace {
+
+// The gold edges of the frame's piece at (column, row) of three by three: its outer sides only.
+void frameEdges(Canvas& canvas, int column, int row)
 {
-    Canvas canvas(16, 16);
-    canvas.fill([](float x, float y) { return mix(DEEP, INK, Noise::fbm(x / 4, y / 4, 2, 4, 9) * 0.5f); });
-    const int column = piece % 3, row = piece / 3;
     auto line = [&](float x0, float y0, float x1, float y1) {
         canvas.shape(
             x0 - 1, y0 - 1, x1 + 1, y1 + 1, [&](float x, float y) { return Sdf::segment(x, y, x0, y0, x1, y1, 0.8f); },
@@ -179,6 +194,16 @@ Canvas framePiece(int piece)
         line(3, row == 0 ? 4.0f : 0.0f, 3, row == 2 ? 12.0f : 16.0f);
     if (column == 2)
         line(13, row == 0 ? 4.0f : 0.0f, 13, row == 2 ? 12.0f : 16.0f);
+}
+
+} // namespace
+
+Canvas framePiece(int piece)
+{
+    Canvas canvas(16, 16);
+    canvas.fill([](float x, float y) { return mix(DEEP, INK, Noise::fbm(x / 4, y / 4, 2, 4, 9) * 0.5f); });
+    const int column = piece % 3, row = piece / 3;
+    frameEdges(canvas, column, row);
     // Rounded corners join the edges.
     if (piece == 0 || piece == 2 || piece == 6 || piece == 8) {
         const float cx = column == 0 ? 4.0f : 12.0f, cy = row == 0 ? 4.0f : 12.0f;
@@ -556,6 +581,115 @@ Canvas hand(bool left, int pose)
     return canvas;
 }
 
+namespace {
+
+// The coder's card: a few lines of a frame loop.
+void codeListing(Canvas& canvas, TextRenderer& fonts, float px0, float py0)
+{
+    static const char* const LINES[] = {"for (y = 0; y < 256; y++)",
+                                        "  for (x = 0; x < 512; x++)",
+                                        "    frame[y][x] =",
+                                        "      marsh(x, y, t);",
+                                        "",
+                                        "present(frame);",
+                                        "music.sync(t);"};
+    float y = py0 + 22;
+    for (const char* text : LINES) {
+        if (*text) {
+            int baseline = 0;
+            Mask mask = fonts.line(TextRenderer::MONO_BOLD, 10, text, 0, &baseline);
+            canvas.paint(mask, static_cast<int>(px0 + 10), static_cast<int>(y) - baseline,
+                         text[0] == ' ' ? CREAM : GOLD);
+        }
+        y += 20;
+    }
+}
+
+// The painter's card: a quill painted small, then enlarged into visible pixels.
+void pixelQuill(Canvas& canvas, float px0, float py0)
+{
+    Canvas small(28, 28);
+    Motifs::quill(small, 3, 25, -0.8f, 30, CREAM, GOLD);
+    for (int y = 0; y < 28; ++y)
+        for (int x = 0; x < 28; ++x) {
+            Rgba c = small.at(x, y);
+            if (c.a < 0.3f)
+                continue;
+            const float bx = px0 + 18 + x * 5, by = py0 + 18 + y * 5;
+            canvas.shape(
+                bx, by, bx + 5, by + 5,
+                [&](float qx, float qy) { return Sdf::box(qx, qy, bx + 2.5f, by + 2.5f, 2, 2, 0.5f); },
+                withAlpha(c, 1));
+        }
+}
+
+// The photographer's card: a print of the marsh with a white border and a shadow.
+void photoPrint(Canvas& canvas, float px0, float py0, float px1, float py1)
+{
+    Canvas photo(140, 104);
+    Motifs::nightMarsh(photo, 66, false, 55);
+    canvas.shape(
+        px0 + 14, py0 + 30, px1 - 2, py1 - 14, [&](float x, float y) { return Sdf::box(x, y, 116, 131, 78, 64, 3); },
+        withAlpha(INK, 0.6f));
+    canvas.shape(
+        px0 + 10, py0 + 24, px1 - 8, py1 - 20, [&](float x, float y) { return Sdf::box(x, y, 112, 126, 78, 64, 2); },
+        CREAM);
+    canvas.draw(photo, 42, 70);
+}
+
+// The second coder's card: a hex dump of the group's name.
+void hexDump(Canvas& canvas, TextRenderer& fonts, float px0, float py0)
+{
+    static const char* const DUMP = "QUILLMARSH-TESSAVINE-DEMO-2026";
+    float y = py0 + 22;
+    for (int row = 0; row < 8; ++row) {
+        char text[64];
+        int n = std::snprintf(text, sizeof text, "%04X ", row * 4);
+        for (int i = 0; i < 4; ++i)
+            n +=
+                std::snprintf(text + n, sizeof text - n, " %02X", static_cast<unsigned char>(DUMP[(row * 4 + i) % 30]));
+        int baseline = 0;
+        Mask mask = fonts.line(TextRenderer::MONO_BOLD, 11, text, 0, &baseline);
+        canvas.paint(mask, static_cast<int>(px0 + 12), static_cast<int>(y) - baseline, row % 2 ? CREAM : MARSH);
+        y += 19;
+    }
+}
+
+// The musician's card: a staff with notes over a waveform.
+void staff(Canvas& canvas, float px0, float py0, float px1, float py1)
+{
+    for (int i = 0; i < 5; ++i) {
+        float y = py0 + 40 + i * 9.0f;
+        canvas.shape(
+            px0 + 12, y - 1, px1 - 12, y + 1,
+            [&](float x, float qy) { return Sdf::segment(x, qy, px0 + 14, y, px1 - 14, y, 0.6f); },
+            withAlpha(CREAM, 0.7f));
+    }
+    const float notes[6][2] = {{50, 4}, {72, 2}, {94, 3}, {116, 1}, {138, 2}, {160, 0}};
+    for (const auto& note : notes) {
+        float nx = note[0], ny = py0 + 40 + note[1] * 9 + 4.5f;
+        canvas.shape(
+            nx - 7, ny - 6, nx + 7, ny + 6, [&](float x, float y) { return Sdf::ellipse(x, y, nx, ny, 6, 4.5f); },
+            GOLD);
+        canvas.shape(
+            nx + 3, ny - 34, nx + 7, ny,
+            [&](float x, float y) { return Sdf::segment(x, y, nx + 5, ny - 1, nx + 5, ny - 32, 1); }, GOLD);
+    }
+    for (int x = static_cast<int>(px0 + 12); x < px1 - 12; ++x) {
+        float t = (x - px0) / (px1 - px0);
+        float v = std::sin(t * 40) * std::sin(t * 7 + 1) * 26 * std::sin(t * PI);
+        float y0 = py1 - 50 - std::fabs(v), y1 = py1 - 50 + std::fabs(v);
+        canvas.shape(
+            static_cast<float>(x), y0 - 1, x + 1.0f, y1 + 1,
+            [&](float qx, float qy) {
+                return Sdf::box(qx, qy, x + 0.5f, (y0 + y1) / 2, 0.4f, (y1 - y0) / 2 + 0.5f, 0);
+            },
+            mix(MARSH, GOLD, t));
+    }
+}
+
+} // namespace
+
 Canvas credit(TextRenderer& fonts, int role)
 {
     // One card per member of the group: the role, the member's handle large, the group under it.
@@ -580,104 +714,11 @@ Canvas credit(TextRenderer& fonts, int role)
     const float px0 = 24, py0 = 40, px1 = 200, py1 = 216;
     panel(canvas, px0, py0, px1, py1, 10, 0.85f);
     switch (role) {
-    case 0: {
-        static const char* const LINES[] = {"for (y = 0; y < 256; y++)",
-                                            "  for (x = 0; x < 512; x++)",
-                                            "    frame[y][x] =",
-                                            "      marsh(x, y, t);",
-                                            "",
-                                            "present(frame);",
-                                            "music.sync(t);"};
-        float y = py0 + 22;
-        for (const char* text : LINES) {
-            if (*text) {
-                int baseline = 0;
-                Mask mask = fonts.line(TextRenderer::MONO_BOLD, 10, text, 0, &baseline);
-                canvas.paint(mask, static_cast<int>(px0 + 10), static_cast<int>(y) - baseline,
-                             text[0] == ' ' ? CREAM : GOLD);
-            }
-            y += 20;
-        }
-        break;
-    }
-    case 1: {
-        // A quill painted small, then enlarged into visible pixels.
-        Canvas small(28, 28);
-        Motifs::quill(small, 3, 25, -0.8f, 30, CREAM, GOLD);
-        for (int y = 0; y < 28; ++y)
-            for (int x = 0; x < 28; ++x) {
-                Rgba c = small.at(x, y);
-                if (c.a < 0.3f)
-                    continue;
-                const float bx = px0 + 18 + x * 5, by = py0 + 18 + y * 5;
-                canvas.shape(
-                    bx, by, bx + 5, by + 5,
-                    [&](float qx, float qy) { return Sdf::box(qx, qy, bx + 2.5f, by + 2.5f, 2, 2, 0.5f); },
-                    withAlpha(c, 1));
-            }
-        break;
-    }
-    case 2: {
-        // A print of the marsh with a white border and a shadow.
-        Canvas photo(140, 104);
-        Motifs::nightMarsh(photo, 66, false, 55);
-        canvas.shape(
-            px0 + 14, py0 + 30, px1 - 2, py1 - 14,
-            [&](float x, float y) { return Sdf::box(x, y, 116, 131, 78, 64, 3); }, withAlpha(INK, 0.6f));
-        canvas.shape(
-            px0 + 10, py0 + 24, px1 - 8, py1 - 20,
-            [&](float x, float y) { return Sdf::box(x, y, 112, 126, 78, 64, 2); }, CREAM);
-        canvas.draw(photo, 42, 70);
-        break;
-    }
-    case 3: {
-        static const char* const DUMP = "QUILLMARSH-TESSAVINE-DEMO-2026";
-        float y = py0 + 22;
-        for (int row = 0; row < 8; ++row) {
-            char text[64];
-            int n = std::snprintf(text, sizeof text, "%04X ", row * 4);
-            for (int i = 0; i < 4; ++i)
-                n += std::snprintf(text + n, sizeof text - n, " %02X",
-                                   static_cast<unsigned char>(DUMP[(row * 4 + i) % 30]));
-            int baseline = 0;
-            Mask mask = fonts.line(TextRenderer::MONO_BOLD, 11, text, 0, &baseline);
-            canvas.paint(mask, static_cast<int>(px0 + 12), static_cast<int>(y) - baseline, row % 2 ? CREAM : MARSH);
-            y += 19;
-        }
-        break;
-    }
-    default: {
-        // A staff with notes over a waveform.
-        for (int i = 0; i < 5; ++i) {
-            float y = py0 + 40 + i * 9.0f;
-            canvas.shape(
-                px0 + 12, y - 1, px1 - 12, y + 1,
-                [&](float x, float qy) { return Sdf::segment(x, qy, px0 + 14, y, px1 - 14, y, 0.6f); },
-                withAlpha(CREAM, 0.7f));
-        }
-        const float notes[6][2] = {{50, 4}, {72, 2}, {94, 3}, {116, 1}, {138, 2}, {160, 0}};
-        for (const auto& note : notes) {
-            float nx = note[0], ny = py0 + 40 + note[1] * 9 + 4.5f;
-            canvas.shape(
-                nx - 7, ny - 6, nx + 7, ny + 6, [&](float x, float y) { return Sdf::ellipse(x, y, nx, ny, 6, 4.5f); },
-                GOLD);
-            canvas.shape(
-                nx + 3, ny - 34, nx + 7, ny,
-                [&](float x, float y) { return Sdf::segment(x, y, nx + 5, ny - 1, nx + 5, ny - 32, 1); }, GOLD);
-        }
-        for (int x = static_cast<int>(px0 + 12); x < px1 - 12; ++x) {
-            float t = (x - px0) / (px1 - px0);
-            float v = std::sin(t * 40) * std::sin(t * 7 + 1) * 26 * std::sin(t * PI);
-            float y0 = py1 - 50 - std::fabs(v), y1 = py1 - 50 + std::fabs(v);
-            canvas.shape(
-                static_cast<float>(x), y0 - 1, x + 1.0f, y1 + 1,
-                [&](float qx, float qy) {
-                    return Sdf::box(qx, qy, x + 0.5f, (y0 + y1) / 2, 0.4f, (y1 - y0) / 2 + 0.5f, 0);
-                },
-                mix(MARSH, GOLD, t));
-        }
-        break;
-    }
+    case 0: codeListing(canvas, fonts, px0, py0); break;
+    case 1: pixelQuill(canvas, px0, py0); break;
+    case 2: photoPrint(canvas, px0, py0, px1, py1); break;
+    case 3: hexDump(canvas, fonts, px0, py0); break;
+    default: staff(canvas, px0, py0, px1, py1); break;
     }
 
     // The role above, the handle large, the group under it, on a dark plate that keeps the

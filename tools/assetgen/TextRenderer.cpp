@@ -5,8 +5,9 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
-TextRenderer::TextRenderer(const std::string& fontDir) : dir(fontDir)
+TextRenderer::TextRenderer(std::string fontDir) : dir(std::move(fontDir))
 {
     if (FT_Init_FreeType(&library))
         throw std::runtime_error("FreeType could not be initialised");

@@ -18,7 +18,7 @@ public:
     static constexpr const char* CONDENSED_BOLD = "DejaVuSansCondensed-Bold.ttf";
 
     // fontDir holds the DejaVu .ttf files; throws when FreeType can not start.
-    explicit TextRenderer(const std::string& fontDir);
+    explicit TextRenderer(std::string fontDir);
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;

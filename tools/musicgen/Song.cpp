@@ -72,7 +72,7 @@ const Progression& progressionOf(const std::string& section)
 
 } // namespace
 
-Song::Song() : randomState(0x2545F491u)
+Song::Song()
 {
     // 16-bar phrases from bar 0; every section starts on an 8-bar boundary.
     sections = {
@@ -471,7 +471,7 @@ const std::vector<float>& Song::render()
 {
     const int64_t frames = stepSample(getTotalBars(), 0);
     samples.assign(static_cast<size_t>(frames) * 2, 0.0f);
-    randomState = 0x2545F491u;
+    randomState = RANDOM_SEED;
     for (const Section& section : sections) {
         if (section.name == "end") {
             renderEnding(section.firstBar);

@@ -72,5 +72,7 @@ private:
 
     std::vector<Section> sections;
     std::vector<float> samples;
-    uint32_t randomState;
+    // Every render starts the noise from here, so the song is the same bytes each time.
+    static constexpr uint32_t RANDOM_SEED = 0x2545F491u;
+    uint32_t randomState = RANDOM_SEED;
 };

@@ -48,6 +48,34 @@ std::string cleanName(const std::string& name)
     return result;
 }
 
+// The entries named on the command line (a folder stands for everything under it), or every entry
+// when none is named; false, after saying which, when a name matches nothing.
+bool selectEntries(Helper::ArchiveDirectory& tree, const std::vector<std::string>& names,
+                   std::vector<std::string>& selected)
+{
+    if (names.empty()) {
+        for (int i = 0; i < tree.getFileCount(); ++i)
+            selected.push_back(tree.getFile(i).getName());
+        return true;
+    }
+    for (const std::string& arg : names) {
+        const std::string name = cleanName(arg);
+        bool found = false;
+        for (int i = 0; i < tree.getFileCount(); ++i) {
+            const std::string& key = tree.getFile(i).getName();
+            if (name.empty() || key == name || key.compare(0, name.size() + 1, name + "/") == 0) {
+                selected.push_back(key);
+                found = true;
+            }
+        }
+        if (!found) {
+            std::fprintf(stderr, "rarpack: '%s' not found in '%s'\n", arg.c_str(), tree.getRoot().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 int pack(const std::string& out, const std::string& dir, const std::vector<std::string>& names)
 {
     struct stat st;
@@ -64,40 +92,17 @@ int pack(const std::string& out, const std::string& dir, const std::vector<std::
     Helper::ArchiveDirectory tree(absolute, true);
 
     std::vector<std::string> selected;
-    if (names.empty()) {
-        for (int i = 0; i < tree.getFileCount(); ++i)
-            selected.push_back(tree.getFile(i).getName());
-    } else {
-        for (const std::string& arg : names) {
-            const std::string name = cleanName(arg);
-            bool found = false;
-            for (int i = 0; i < tree.getFileCount(); ++i) {
-                const std::string& key = tree.getFile(i).getName();
-                if (name.empty() || key == name || key.compare(0, name.size() + 1, name + "/") == 0) {
-                    selected.push_back(key);
-                    found = true;
-                }
-            }
-            if (!found) {
-                std::fprintf(stderr, "rarpack: '%s' not found in '%s'\n", arg.c_str(), tree.getRoot().c_str());
-                return 1;
-            }
-        }
-    }
+    if (!selectEntries(tree, names, selected))
+        return 1;
 
     const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
     RarWriter writer(out);
     struct stat outStat;
     const bool haveOut = stat(out.c_str(), &outStat) == 0;
-    std::string previous;
-    bool first = true;
-    std::vector<std::string> sorted = selected;
-    std::sort(sorted.begin(), sorted.end());
-    for (const std::string& name : sorted) {
-        if (!first && name == previous)
-            continue;
-        first = false;
-        previous = name;
+    // Each entry once, in name order, however often it was named.
+    std::sort(selected.begin(), selected.end());
+    selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
+    for (const std::string& name : selected) {
         const std::string path = tree.getRoot() + name;
         struct stat fileStat;
         if (stat(path.c_str(), &fileStat) != 0)
@@ -130,7 +135,7 @@ int main(int argc, char** argv)
             }
             dir = argv[i];
         } else {
-            names.push_back(argv[i]);
+            names.emplace_back(argv[i]);
         }
     }
     try {
