@@ -358,6 +358,19 @@ void Song::renderMelody(const std::vector<Note>& melody, int firstBar, int bars,
         }
 }
 
+// What one bar of a section plays, decided once for its sixteen steps.
+struct Song::BarPlan {
+    int bar;
+    int barInSection;
+    const std::string& name;
+    const Chord& chord;
+    bool drop;
+    int64_t barLength;
+    bool drums;
+    bool fill;
+    bool breakdown;
+};
+
 void Song::renderBar(int bar, const Section& section, int barInSection)
 {
     const Progression& progression = progressionOf(section.name);
@@ -384,59 +397,97 @@ void Song::renderBar(int bar, const Section& section, int barInSection)
     // the bass (a breakdown under the melody), so the phrase swells back into its fill.
     const bool breathing = name == "groove" || name == "theme" || drop;
     const bool breakdown = breathing && (barInSection % 8 == 4 || barInSection % 8 == 5);
+    const BarPlan plan{bar, barInSection, name, chord, drop, barLength, drums, fill, breakdown};
     for (int step = 0; step < 16; ++step) {
         const int64_t at = stepSample(bar, step);
-        const bool inFill = fill && step >= 8;
-        if (drums) {
-            const float accent = drop ? 1.3f : 1.0f;
-            if (step % 4 == 0 && !inFill && !breakdown)
-                addKick(at, 0.9f * accent);
-            if (step % 8 == 4 && !inFill) {
-                addSnare(at, (name == "groove" && barInSection < 8 ? 0.4f : 0.55f) * accent);
-                if (drop)
-                    addClap(at, 0.7f);
-            }
-            if (step % 2 == 0 && !inFill)
-                addHat(at, step % 4 == 2 ? 0.35f : 0.2f, drop ? step % 4 == 2 : step == 14 && barInSection % 2 == 1);
-            else if ((drop || name == "theme") && !inFill)
-                addHat(at, drop ? 0.2f : 0.08f, false);
-        } else if (name == "intro" && barInSection >= 4 && step % 2 == 0) {
-            addHat(at, step % 4 == 2 ? 0.16f : 0.08f, false);
-        } else if (name == "outro" && step % 4 == 0) {
-            // The drums thin to a heartbeat.
-            addKick(at, step == 0 ? 0.7f : 0.35f);
-            if (step == 8)
-                addHat(at, 0.12f, true);
-        }
-
-        const bool bass = name != "intro" && name != "break" && !breakdown;
-        if (bass && step % 2 == 0 && !(name == "outro" && barInSection >= 6 && step > 0)) {
-            const int note = chord.bass + (drop ? (step % 4 == 2 ? 12 : 0) : (step % 8 == 6 ? 12 : 0));
-            const int64_t end = name == "outro" && barInSection >= 6 ? barLength : stepSample(bar, step + 2) - at - 200;
-            addBass(at, end, noteFrequency(note), drop ? 0.5f : 0.34f);
-        }
-
-        // Arpeggio: the chord an octave up, eighths in the intro and break, sixteenths in the drop.
-        const bool arp = (name == "intro" && barInSection >= 2) || name == "break" || name == "groove" || drop;
-        const int every = drop ? 1 : 2;
-        if (arp && step % every == 0) {
-            static const int ORDER[4] = {0, 1, 2, 1};
-            const int k = step / every;
-            const int note = chord.notes[ORDER[k % 4]] + 12 + (k % 8 >= 4 ? 12 : 0);
-            const float gain = name == "groove" ? 0.07f : drop ? 0.09f : 0.1f;
-            addPluck(at, noteFrequency(note), gain, k % 2 ? 0.35f : -0.35f);
-        }
+        renderDrumStep(plan, step, at);
+        renderBassStep(plan, step, at);
+        renderArpStep(plan, step, at);
     }
+    renderBarEnd(plan);
+}
+
+void Song::renderDrumStep(const BarPlan& plan, int step, int64_t at)
+{
+    const std::string& name = plan.name;
+    if (plan.drums) {
+        renderKitStep(plan, step, at);
+    } else if (name == "intro" && plan.barInSection >= 4 && step % 2 == 0) {
+        addHat(at, step % 4 == 2 ? 0.16f : 0.08f, false);
+    } else if (name == "outro" && step % 4 == 0) {
+        // The drums thin to a heartbeat.
+        addKick(at, step == 0 ? 0.7f : 0.35f);
+        if (step == 8)
+            addHat(at, 0.12f, true);
+    }
+}
+
+void Song::renderKitStep(const BarPlan& plan, int step, int64_t at)
+{
+    const std::string& name = plan.name;
+    const bool drop = plan.drop;
+    const int barInSection = plan.barInSection;
+    const bool inFill = plan.fill && step >= 8;
+    const float accent = drop ? 1.3f : 1.0f;
+    if (step % 4 == 0 && !inFill && !plan.breakdown)
+        addKick(at, 0.9f * accent);
+    if (step % 8 == 4 && !inFill) {
+        addSnare(at, (name == "groove" && barInSection < 8 ? 0.4f : 0.55f) * accent);
+        if (drop)
+            addClap(at, 0.7f);
+    }
+    if (step % 2 == 0 && !inFill)
+        addHat(at, step % 4 == 2 ? 0.35f : 0.2f, drop ? step % 4 == 2 : step == 14 && barInSection % 2 == 1);
+    else if ((drop || name == "theme") && !inFill)
+        addHat(at, drop ? 0.2f : 0.08f, false);
+}
+
+void Song::renderBassStep(const BarPlan& plan, int step, int64_t at)
+{
+    const std::string& name = plan.name;
+    const bool drop = plan.drop;
+    const int barInSection = plan.barInSection;
+    const bool bass = name != "intro" && name != "break" && !plan.breakdown;
+    if (bass && step % 2 == 0 && !(name == "outro" && barInSection >= 6 && step > 0)) {
+        const int note = plan.chord.bass + (drop ? (step % 4 == 2 ? 12 : 0) : (step % 8 == 6 ? 12 : 0));
+        const int64_t end =
+            name == "outro" && barInSection >= 6 ? plan.barLength : stepSample(plan.bar, step + 2) - at - 200;
+        addBass(at, end, noteFrequency(note), drop ? 0.5f : 0.34f);
+    }
+}
+
+void Song::renderArpStep(const BarPlan& plan, int step, int64_t at)
+{
+    // Arpeggio: the chord an octave up, eighths in the intro and break, sixteenths in the drop.
+    const std::string& name = plan.name;
+    const bool drop = plan.drop;
+    const bool arp = (name == "intro" && plan.barInSection >= 2) || name == "break" || name == "groove" || drop;
+    const int every = drop ? 1 : 2;
+    if (arp && step % every == 0) {
+        static const int ORDER[4] = {0, 1, 2, 1};
+        const int k = step / every;
+        const int note = plan.chord.notes[ORDER[k % 4]] + 12 + (k % 8 >= 4 ? 12 : 0);
+        const float gain = name == "groove" ? 0.07f : drop ? 0.09f : 0.1f;
+        addPluck(at, noteFrequency(note), gain, k % 2 ? 0.35f : -0.35f);
+    }
+}
+
+// After the steps: the theme's counter-melody, the fill, and the entrances into the next section.
+void Song::renderBarEnd(const BarPlan& plan)
+{
+    const std::string& name = plan.name;
+    const int bar = plan.bar;
+    const int barInSection = plan.barInSection;
     // The theme's second eight bars gain a counter-melody: chord tones two octaves up on the
     // off-beats, answering the lead.
     if (name == "theme" && barInSection >= 8 && barInSection % 8 < 4) {
         static const int ANSWER[4] = {2, 1, 0, 1};
         for (int k = 0; k < 4; ++k)
-            addPluck(stepSample(bar, 4 * k + 2), noteFrequency(chord.notes[ANSWER[k]] + 24), 0.08f,
+            addPluck(stepSample(bar, 4 * k + 2), noteFrequency(plan.chord.notes[ANSWER[k]] + 24), 0.08f,
                      k % 2 ? -0.5f : 0.5f);
     }
-    if (fill)
-        renderFill(bar, drop ? 1.0f : 0.85f);
+    if (plan.fill)
+        renderFill(bar, plan.drop ? 1.0f : 0.85f);
     if (name == "intro" && barInSection == 7) {
         // The drums' entrance is announced by two toms.
         addTom(stepSample(bar, 12), 147.0, 0.5f);
@@ -446,8 +497,10 @@ void Song::renderBar(int bar, const Section& section, int barInSection)
         // A snare roll and a riser into the drop.
         for (int step = 0; step < 16; step += barInSection == 6 ? 2 : 1)
             addSnare(stepSample(bar, step), 0.08f + 0.025f * (barInSection - 6) * 8 + 0.012f * step);
-        if (barInSection == 6)
+        if (barInSection == 6) {
+            const int64_t barStart = stepSample(bar, 0);
             addRiser(barStart, stepSample(bar + 2, 0) - barStart, 0.6f);
+        }
     }
 }
 

@@ -49,7 +49,14 @@ private:
         int midi;
     };
 
+    struct BarPlan;
+
     void renderBar(int bar, const Section& section, int barInSection);
+    void renderDrumStep(const BarPlan& plan, int step, int64_t at);
+    void renderKitStep(const BarPlan& plan, int step, int64_t at);
+    void renderBassStep(const BarPlan& plan, int step, int64_t at);
+    void renderArpStep(const BarPlan& plan, int step, int64_t at);
+    void renderBarEnd(const BarPlan& plan);
     void renderEnding(int bar);
     void renderFill(int bar, float gain);
     void renderMelody(const std::vector<Note>& melody, int firstBar, int bars, int transpose, float gain, bool doubled);
