@@ -89,8 +89,7 @@ TEST(TextNumber, IgnoresTheProcessLocale)
     // the locale sources (Debian's "locales" package), not only where one is installed.
     const ScratchFolder folder;
     const std::string& dir = folder.path();
-    std::string command =
-        "localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
+    std::string command = "localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "localedef failed";
     setenv("LOCPATH", dir.c_str(), 1);
     const char* chosen = std::setlocale(LC_ALL, "de_DE.UTF-8");
