@@ -1,6 +1,7 @@
 #pragma once
 
-// A fresh temporary folder for one test, removed with everything in it when the test ends.
+// A fresh temporary folder for a test, a benchmark or one fuzzer input, removed with everything in
+// it when it goes out of scope. The one way the tree makes its scratch folders.
 
 #include <cstdlib>
 #include <filesystem>
