@@ -23,9 +23,9 @@
 #include "support/ImageTool.h"
 #include "support/Log.h"
 #include "support/TextNumber.h"
-#include "timeline/DemoContext.h"
+#include "app/PlayerContext.h"
 
-DemoSetup::DemoSetup(DemoContext& demoContext, const DemoServices& demoServices)
+DemoSetup::DemoSetup(PlayerContext& demoContext, const DemoServices& demoServices)
     : context(&demoContext), services(demoServices)
 {
     context->device = nullptr;

@@ -9,6 +9,7 @@
 #include "support/Archive.h"
 #include "support/BlitterMMX.h"
 #include "support/Log.h"
+#include "support/Show.h"
 
 MunScrollEffect::MunScrollEffect(DemoContext& demoContext) : context(&demoContext)
 {
@@ -48,28 +49,28 @@ void MunScrollEffect::render(double time, double, double)
     int32_t x = 0;
     if (!munClock.isIdle()) {
         double elapsed = munClock.elapsed(time);
-        int32_t rest = 512 - foreground.getWidth();
+        int32_t rest = Show::FRAME_WIDTH - foreground.getWidth();
         if (slideIn)
-            x = 512 - truncateToInt(elapsed * 100.0);
+            x = Show::FRAME_WIDTH - truncateToInt(elapsed * 100.0);
         else
             x = truncateToInt(static_cast<double>(rest) + elapsed * 100.0);
         if (x < rest)
             x = rest;
-        blitter.stretchBlit(background, *background.getRect(), frame, Helper::Rect{x, 0, background.getWidth(), 256},
+        blitter.stretchBlit(background, *background.getRect(), frame, Helper::Rect{x, 0, background.getWidth(), Show::FRAME_HEIGHT},
                             Helper::BLIT_BLEND);
     }
 
     if (!scrollClock.isIdle()) {
-        int32_t left = truncateToInt(512.0 - scrollClock.elapsed(time) * 128.0);
+        int32_t left = truncateToInt(Show::FRAME_WIDTH - scrollClock.elapsed(time) * 128.0);
         // Ascending, so every column takes the value just written to its left neighbour.
-        for (int i = 1; i < 512; ++i)
+        for (int i = 1; i < Show::FRAME_WIDTH; ++i)
             wave[i] = static_cast<float>(wave[i - 1] * 0.99);
         wave[0] = static_cast<float>(std::sin(time * 10.7) * 60.0);
         drawText(left);
     }
 
     if (!munClock.isIdle())
-        blitter.stretchBlit(foreground, *foreground.getRect(), frame, Helper::Rect{x, 0, foreground.getWidth(), 256},
+        blitter.stretchBlit(foreground, *foreground.getRect(), frame, Helper::Rect{x, 0, foreground.getWidth(), Show::FRAME_HEIGHT},
                             Helper::BLIT_BLEND);
 }
 
