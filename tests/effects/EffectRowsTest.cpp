@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <initializer_list>
 #include <random>
 #include <vector>
 
+#include "effects/Amiga1Effect.h"
+#include "effects/CreditsEffect.h"
 #include "effects/EffectRows.h"
+#include "effects/TunnelEffect.h"
+#include "effects/WaterEffect.h"
 #include "support/BlitterKernels.h"
+#include "support/BlitterMMX.h"
+#include "tests/effects/EffectTestSupport.h"
 
 namespace {
 
@@ -168,6 +173,57 @@ TEST(EffectRows, LookupMatchesPortable)
             std::fill(fast.begin(), fast.end(), 0xDEADBEEFu);
             table->lookup(source.data(), entries.data(), fast.data(), count);
             ASSERT_EQ(fast, slow) << Helper::BlitterKernels::name(table->code) << " " << count;
+        }
+    }
+}
+
+// Each effect takes its loops from its blitter's instruction set: over a portable blitter and
+// over the processor's best one it draws the same frames.
+template <typename E>
+std::vector<uint32_t> framesOver(EffectTestBed& bed, Helper::BlitCode code, const char* trigger)
+{
+    Helper::BlitterMMX blitter(code);
+    blitter.setScaleMode(Helper::SCALE_NEAREST);
+    DemoContext context = bed.context;
+    context.blitter = &blitter;
+    E effect(context);
+    if (trigger)
+        effect.setAttribute(trigger, "");
+    std::vector<uint32_t> frames;
+    bed.fillFrame(0xFF336699u);
+    for (double time : {0.0, 0.5, 1.25, 2.0}) {
+        effect.render(time, 0.02, time / 4.0);
+        const std::vector<uint32_t> frame = bed.frameCopy();
+        frames.insert(frames.end(), frame.begin(), frame.end());
+    }
+    return frames;
+}
+
+TEST(EffectRows, EffectsDrawTheSameFramesOverEveryInstructionSet)
+{
+    EffectTestBed bed;
+    auto texture = [](int x, int y) { return 0xFF000000u | static_cast<uint32_t>(x * 2654435761u ^ y * 40503u); };
+    Helper::Image32 picture;
+    paint(picture, 256, 256, texture);
+    bed.addJpeg(TunnelEffect::PICTURES[0], picture);
+    bed.addPicture(CreditsEffect::PICTURES[0], 64, 64, texture);
+    bed.addPicture(Amiga1Effect::PICTURES[0], 512, 147, texture);
+    const Helper::BlitCode best = Helper::BlitterKernels::fromEnvironment();
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> (*frames)(EffectTestBed&, Helper::BlitCode, const char*);
+        const char* trigger;
+    } cases[] = {
+        {"tunnel", framesOver<TunnelEffect>, nullptr},
+        {"credits", framesOver<CreditsEffect>, CreditsEffect::ZOOM.name},
+        {"amiga1", framesOver<Amiga1Effect>, Amiga1Effect::MODE.name},
+        {"water", framesOver<WaterEffect>, WaterEffect::STOP_DRIP.name},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint32_t> portable = c.frames(bed, Helper::BlitCode::PORTABLE, c.trigger);
+        for (Helper::BlitCode code : {Helper::BlitCode::SSE2, Helper::BlitCode::AVX2, best}) {
+            const std::vector<uint32_t> vector = c.frames(bed, code, c.trigger);
+            EXPECT_EQ(countChanged(portable, vector), 0) << c.name << " " << Helper::BlitterKernels::name(code);
         }
     }
 }

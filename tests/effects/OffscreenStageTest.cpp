@@ -11,6 +11,7 @@
 #include "support/Blob.h"
 #include "support/Exception.h"
 #include "support/Image32.h"
+#include "support/Show.h"
 #include "tests/common/ScratchArchive.h"
 #include "timeline/Effect.h"
 #include "timeline/Script.h"
@@ -78,10 +79,10 @@ TEST(OffscreenStage, OwnContextHoldsAClearedFrame)
     EXPECT_EQ(context.blitter, &stage.getBlitter());
     EXPECT_EQ(context.blitter->getScaleMode(), Helper::SCALE_NEAREST);
     ASSERT_EQ(context.frame, &stage.getFrame());
-    ASSERT_EQ(stage.getFrame().getWidth(), OffscreenStage::FRAME_WIDTH);
-    ASSERT_EQ(stage.getFrame().getHeight(), OffscreenStage::FRAME_HEIGHT);
-    for (int y = 0; y < OffscreenStage::FRAME_HEIGHT; ++y)
-        for (int x = 0; x < OffscreenStage::FRAME_WIDTH; ++x)
+    ASSERT_EQ(stage.getFrame().getWidth(), Show::FRAME_WIDTH);
+    ASSERT_EQ(stage.getFrame().getHeight(), Show::FRAME_HEIGHT);
+    for (int y = 0; y < Show::FRAME_HEIGHT; ++y)
+        for (int x = 0; x < Show::FRAME_WIDTH; ++x)
             ASSERT_EQ(stage.getFrame().getRow(y)[x], 0u) << x << "," << y;
 }
 
@@ -116,7 +117,7 @@ TEST(OffscreenStage, SharedContextIsTheOneTheEffectsDrawThrough)
     addScript(archive, TWO_EFFECTS);
     PixelRoutines routines;
     Helper::BlitterMMX blitter;
-    Helper::Image32 frame(OffscreenStage::FRAME_WIDTH, OffscreenStage::FRAME_HEIGHT);
+    Helper::Image32 frame(Show::FRAME_WIDTH, Show::FRAME_HEIGHT);
     blitter.clear(frame, *frame.getRect(), false); // as start-up leaves it
     DemoContext programContext;
     programContext.archive = &archive.get();
