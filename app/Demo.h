@@ -5,8 +5,8 @@
 
 #include "app/AuthoringTools.h"
 #include "app/DemoServices.h"
-#include "effects/EffectRoster.h"
 #include "app/PlayerContext.h"
+#include "effects/EffectRoster.h"
 
 class CommandLineParser;
 class DemoSetup;

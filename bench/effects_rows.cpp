@@ -103,15 +103,15 @@ void amiga1(benchmark::State& state, BlitCode code)
     for (auto _ : state) {
         for (int y = 0; y < 256; ++y) {
             EffectRows::WobbleRow row{diagonal.data(),
-                                column.data(),
-                                antiDiagonal.data(),
-                                shift.data(),
-                                strength,
-                                static_cast<int32_t>(std::lround(58.0 * std::sin(y * 0.1))),
-                                y - 54,
-                                ROWS - 1,
-                                source.data(),
-                                out.data() + y * 512};
+                                      column.data(),
+                                      antiDiagonal.data(),
+                                      shift.data(),
+                                      strength,
+                                      static_cast<int32_t>(std::lround(58.0 * std::sin(y * 0.1))),
+                                      y - 54,
+                                      ROWS - 1,
+                                      source.data(),
+                                      out.data() + y * 512};
             draw(row);
         }
         benchmark::DoNotOptimize(out.data());

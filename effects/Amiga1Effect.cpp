@@ -108,8 +108,9 @@ void Amiga1Effect::render(double time, double, double progress)
         column[j] = waveB[(b + 6 * j) & WAVE_MASK];
     for (int i = 0; i < FRAME_HEIGHT; ++i) {
         // The band's first and last rows stretch over the frame rows beyond it.
-        EffectRows::WobbleRow row{diagonal + (FRAME_HEIGHT - 1) - i, column,  antiDiagonal + i,   shifted, d,
-                            waveC[(b + 3 * i) & WAVE_MASK],    i - top, PICTURE_HEIGHT - 1, source,  frame.getRow(i)};
+        EffectRows::WobbleRow row{
+            diagonal + (FRAME_HEIGHT - 1) - i, column,  antiDiagonal + i,   shifted, d,
+            waveC[(b + 3 * i) & WAVE_MASK],    i - top, PICTURE_HEIGHT - 1, source,  frame.getRow(i)};
         loops.wobble(row);
     }
 }

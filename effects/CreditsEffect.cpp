@@ -84,8 +84,7 @@ void CreditsEffect::render(double time, double, double)
         uint32_t u = static_cast<uint32_t>(truncateToInt(m.uStart - yf * r.s * 2048)) + centre;
         uint32_t v = static_cast<uint32_t>(truncateToInt(yf * r.c * 2048 + m.vStart)) + centre;
         // Row (v >> 11) mod 64 times 64 plus column (u >> 11) mod 64.
-        loops.rotozoom(u, v, static_cast<uint32_t>(m.du), static_cast<uint32_t>(m.dv), texels, frame.getRow(y),
-                          width);
+        loops.rotozoom(u, v, static_cast<uint32_t>(m.du), static_cast<uint32_t>(m.dv), texels, frame.getRow(y), width);
         yf += sy;
     }
 }

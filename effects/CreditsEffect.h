@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "effects/TriggerClock.h"
 #include "effects/EffectRows.h"
+#include "effects/TriggerClock.h"
 #include "effects/TriggerWord.h"
 #include "support/Image32.h"
 #include "timeline/DemoContext.h"

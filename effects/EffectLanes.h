@@ -56,8 +56,7 @@ struct EffectKernels {
         const I columnMask = V::set1(63);
         int x = 0;
         for (; x + N <= width; x += N) {
-            V::gather(out + x, texels,
-                      V::or_(V::and_(V::srli(vs, 5), rowMask), V::and_(V::srli(us, 11), columnMask)));
+            V::gather(out + x, texels, V::or_(V::and_(V::srli(vs, 5), rowMask), V::and_(V::srli(us, 11), columnMask)));
             us = V::add(us, duN);
             vs = V::add(vs, dvN);
         }
@@ -110,7 +109,7 @@ struct EffectKernels {
     // the portable loop is as fast.
     static constexpr EffectRows table(Helper::BlitCode code)
     {
-        return EffectRows{code,      wobble,    rotozoom, V::GATHER ? lookup : EffectRows::lookupPortable,
+        return EffectRows{code,      wobble,      rotozoom, V::GATHER ? lookup : EffectRows::lookupPortable,
                           waterStep, waterRefract};
     }
 };

@@ -57,8 +57,8 @@ void EffectRows::waterRefractPortable(const int16_t* heights, const uint32_t* in
 
 const EffectRows& EffectRows::portable()
 {
-    static constexpr EffectRows table{Helper::BlitCode::PORTABLE, wobblePortable,    rotozoomPortable,
-                                      lookupPortable,             waterStepPortable, waterRefractPortable};
+    static constexpr EffectRows table{Helper::BlitCode::PORTABLE, wobblePortable,      rotozoomPortable, lookupPortable,
+                                      waterStepPortable,          waterRefractPortable};
     return table;
 }
 
@@ -67,6 +67,8 @@ const EffectRows& EffectRows::forCode(Helper::BlitCode code)
     // The same rule as the blitter's kernels: a set the processor lacks runs the portable loops.
     if (!Helper::BlitterKernels::supported(code))
         return portable();
-    const EffectRows* chosen = code == Helper::BlitCode::AVX2 ? avx2() : code == Helper::BlitCode::SSE2 ? sse2() : nullptr;
+    const EffectRows* chosen = code == Helper::BlitCode::AVX2   ? avx2()
+                               : code == Helper::BlitCode::SSE2 ? sse2()
+                                                                : nullptr;
     return chosen ? *chosen : portable();
 }

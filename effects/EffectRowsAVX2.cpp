@@ -16,9 +16,9 @@ struct Avx2 {
     static I set1(int32_t v) { return _mm256_set1_epi32(v); }
     static I ramp(uint32_t start, uint32_t step)
     {
-        return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(start)),
-                                _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
-                                                   _mm256_set1_epi32(static_cast<int>(step))));
+        return _mm256_add_epi32(
+            _mm256_set1_epi32(static_cast<int>(start)),
+            _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(static_cast<int>(step))));
     }
     static I load(const int32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
     static I load16(const int16_t* p)

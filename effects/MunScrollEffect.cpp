@@ -55,8 +55,8 @@ void MunScrollEffect::render(double time, double, double)
             x = truncateToInt(static_cast<double>(rest) + elapsed * 100.0);
         if (x < rest)
             x = rest;
-        blitter.stretchBlit(background, *background.getRect(), frame, Helper::Rect{x, 0, background.getWidth(), Show::FRAME_HEIGHT},
-                            Helper::BLIT_BLEND);
+        blitter.stretchBlit(background, *background.getRect(), frame,
+                            Helper::Rect{x, 0, background.getWidth(), Show::FRAME_HEIGHT}, Helper::BLIT_BLEND);
     }
 
     if (!scrollClock.isIdle()) {
@@ -69,8 +69,8 @@ void MunScrollEffect::render(double time, double, double)
     }
 
     if (!munClock.isIdle())
-        blitter.stretchBlit(foreground, *foreground.getRect(), frame, Helper::Rect{x, 0, foreground.getWidth(), Show::FRAME_HEIGHT},
-                            Helper::BLIT_BLEND);
+        blitter.stretchBlit(foreground, *foreground.getRect(), frame,
+                            Helper::Rect{x, 0, foreground.getWidth(), Show::FRAME_HEIGHT}, Helper::BLIT_BLEND);
 }
 
 void MunScrollEffect::drawText(int32_t left)

@@ -67,6 +67,7 @@ void PixelRoutines::fadeWith(Helper::BlitCode code, Helper::Image& dst, const He
                              uint32_t scale)
 {
     const FadeWeights w = makeWeights(colour, amount, scale);
-    Helper::BlitterKernels::forCode(code).fade(sourceRow(src, srcPoint, 0), destinationRow(dst, dstRect, 0), dstRect.width, dstRect.height,
-                  src.getPitch(), dst.getPitch(), w.p, w.colourTerm);
+    Helper::BlitterKernels::forCode(code).fade(sourceRow(src, srcPoint, 0), destinationRow(dst, dstRect, 0),
+                                               dstRect.width, dstRect.height, src.getPitch(), dst.getPitch(), w.p,
+                                               w.colourTerm);
 }

@@ -19,8 +19,7 @@ using Show::FRAME_WIDTH;
 } // namespace
 
 TunnelEffect::TunnelEffect(DemoContext& demoContext)
-    : context(&demoContext), loops(EffectRows::forCode(demoContext.blitter->getCode())),
-      table(new int32_t[TABLE_SIZE])
+    : context(&demoContext), loops(EffectRows::forCode(demoContext.blitter->getCode())), table(new int32_t[TABLE_SIZE])
 {
     Helper::log("TunnelEffect::TunnelEffect()", "building texture and table");
     Helper::Image32 picture;
@@ -32,7 +31,8 @@ TunnelEffect::TunnelEffect(DemoContext& demoContext)
     std::fill_n(band.getPixels(), TABLE_SIZE, 0u);
     Helper::BlitterMMX& blitter = *context->blitter;
     blitter.stretchBlit(picture, *picture.getRect(), band, *picture.getRect(), Helper::BLIT_COPY);
-    blitter.stretchBlit(picture, *picture.getRect(), band, Helper::Rect{FRAME_WIDTH / 2, 0, FRAME_WIDTH / 2, FRAME_HEIGHT}, Helper::BLIT_COPY);
+    blitter.stretchBlit(picture, *picture.getRect(), band,
+                        Helper::Rect{FRAME_WIDTH / 2, 0, FRAME_WIDTH / 2, FRAME_HEIGHT}, Helper::BLIT_COPY);
     // The band twice, so that offset + entry (at most 262142) needs no wrap.
     std::memcpy(texture.getPixels(), band.getPixels(), TABLE_SIZE * 4);
     std::memcpy(texture.getPixels() + TABLE_SIZE, band.getPixels(), TABLE_SIZE * 4);

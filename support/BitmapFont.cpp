@@ -29,7 +29,8 @@ void BitmapFont::load(const Image& picture, int newSpacing, const std::string& /
             Image32& glyph = glyphs[code];
             glyph.resize(cellWidth, cellHeight);
             tintedColour[code] = colour;
-            blitter.blit(picture, Rect{column * cellWidth, row * cellHeight, cellWidth, cellHeight}, glyph, 0, 0, BLIT_COPY);
+            blitter.blit(picture, Rect{column * cellWidth, row * cellHeight, cellWidth, cellHeight}, glyph, 0, 0,
+                         BLIT_COPY);
 
             // Rightmost column holding any ink, -1 for an empty cell.
             int last = -1;

@@ -174,7 +174,7 @@ void Blitter::copy(const Image& src, Image& dst)
 {
     if (src.getWidth() != dst.getWidth() || src.getHeight() != dst.getHeight())
         return;
-    copyPixels(src.getPixels(), dst.getPixels(), src.getWidth(), src.getHeight(), src.getPitch(), dst.getPitch());
+    rows->copyPixels(src.getPixels(), dst.getPixels(), src.getWidth(), src.getHeight(), src.getPitch(), dst.getPitch());
 }
 
 void Blitter::clear(Image& image, const Rect& rect, bool keepAlpha)
@@ -186,9 +186,9 @@ void Blitter::clear(Image& image, const Rect& rect, bool keepAlpha)
         return;
     uint32_t* start = advance(image.getPixels(), b.y * image.getPitch()) + b.x;
     if (keepAlpha)
-        clearColor(start, static_cast<int>(b.w), static_cast<int>(b.h), image.getPitch());
+        rows->clearColor(start, static_cast<int>(b.w), static_cast<int>(b.h), image.getPitch());
     else
-        clearAll(start, static_cast<int>(b.w), static_cast<int>(b.h), image.getPitch());
+        rows->clearAll(start, static_cast<int>(b.w), static_cast<int>(b.h), image.getPitch());
 }
 
 void Blitter::blit(const Image& src, const Rect& srcRect, Image& dst, int x, int y, int mode)
@@ -289,34 +289,26 @@ void Blitter::stretchBlit(const Image& src, const Rect& srcRect, Image& dst, con
     draw(drawMode, from, to, static_cast<int>(b.w), static_cast<int>(b.h), scaled.getPitch(), dst.getPitch());
 }
 
-void Blitter::draw(int mode, const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch)
+void Blitter::draw(int mode, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp)
 {
     // One routine per mode and alpha source, chosen once for the whole block; the keyed modes
     // key on black.
     const BlitterKernels& k = *rows;
     switch (mode) {
-    case BLIT_COPY: k.copyPixels(src, dst, width, height, srcPitch, dstPitch); break;
+    case BLIT_COPY: k.copyPixels(s, d, w, h, sp, dp); break;
     case BLIT_BLEND:
-        if (fromSource)
-            k.blendSourceAlpha(src, dst, width, height, srcPitch, dstPitch);
-        else
-            k.blendConstant(src, dst, alpha, width, height, srcPitch, dstPitch);
+        fromSource ? k.blendSourceAlpha(s, d, w, h, sp, dp) : k.blendConstant(s, d, alpha, w, h, sp, dp);
         break;
-    case BLIT_ADD: k.addPixels(src, dst, width, height, srcPitch, dstPitch); break;
+    case BLIT_ADD: k.addPixels(s, d, w, h, sp, dp); break;
     case BLIT_ADD_ALPHA:
-        if (fromSource)
-            k.addSourceAlpha(src, dst, width, height, srcPitch, dstPitch);
-        else
-            k.addConstant(src, dst, alpha, width, height, srcPitch, dstPitch);
+        fromSource ? k.addSourceAlpha(s, d, w, h, sp, dp) : k.addConstant(s, d, alpha, w, h, sp, dp);
         break;
-    case BLIT_COPY_KEYED: k.copyKeyed(src, dst, 0, width, height, srcPitch, dstPitch); break;
+    case BLIT_COPY_KEYED: k.copyKeyed(s, d, 0, w, h, sp, dp); break;
     case BLIT_BLEND_KEYED:
-        if (fromSource)
-            k.blendSourceAlphaKeyed(src, dst, 0, width, height, srcPitch, dstPitch);
-        else
-            k.blendConstantKeyed(src, dst, alpha, 0, width, height, srcPitch, dstPitch);
+        fromSource ? k.blendSourceAlphaKeyed(s, d, 0, w, h, sp, dp)
+                   : k.blendConstantKeyed(s, d, alpha, 0, w, h, sp, dp);
         break;
-    case BLIT_ADD_KEYED: k.addKeyed(src, dst, 0, width, height, srcPitch, dstPitch); break;
+    case BLIT_ADD_KEYED: k.addKeyed(s, d, 0, w, h, sp, dp); break;
     default: break; // modes outside the table draw nothing
     }
 }
@@ -363,6 +355,5 @@ void Blitter::scaleBilinear(const uint32_t* srcPixels, const Rect& srcRect, int 
         dstRow = advance(dstRow, dstPitch);
     }
 }
-
 
 } // namespace Helper

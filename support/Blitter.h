@@ -73,65 +73,13 @@ public:
     // outside srcRect but not outside the image.
     void scaleBilinear(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch, int srcWidth, int srcHeight,
                        uint32_t* dstPixels, const Rect& dstRect, int dstPitch);
-    // The combining routines, each the entry of the table in use.
-    void clearColor(uint32_t* pixels, int width, int height, int pitch) const
-    {
-        rows->clearColor(pixels, width, height, pitch);
-    }
-    void clearAll(uint32_t* pixels, int width, int height, int pitch) const
-    {
-        rows->clearAll(pixels, width, height, pitch);
-    }
-    void copyPixels(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch) const
-    {
-        rows->copyPixels(src, dst, width, height, srcPitch, dstPitch);
-    }
-    void copyKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height, int srcPitch,
-                   int dstPitch) const
-    {
-        rows->copyKeyed(src, dst, key, width, height, srcPitch, dstPitch);
-    }
-    void addPixels(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch) const
-    {
-        rows->addPixels(src, dst, width, height, srcPitch, dstPitch);
-    }
-    void addKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height, int srcPitch,
-                  int dstPitch) const
-    {
-        rows->addKeyed(src, dst, key, width, height, srcPitch, dstPitch);
-    }
-    void blendSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch) const
-    {
-        rows->blendSourceAlpha(src, dst, width, height, srcPitch, dstPitch);
-    }
-    void blendSourceAlphaKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height, int srcPitch,
-                               int dstPitch) const
-    {
-        rows->blendSourceAlphaKeyed(src, dst, key, width, height, srcPitch, dstPitch);
-    }
-    void addSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch) const
-    {
-        rows->addSourceAlpha(src, dst, width, height, srcPitch, dstPitch);
-    }
-    void blendConstant(const uint32_t* src, uint32_t* dst, uint8_t constantAlpha, int width, int height, int srcPitch,
-                       int dstPitch) const
-    {
-        rows->blendConstant(src, dst, constantAlpha, width, height, srcPitch, dstPitch);
-    }
-    void blendConstantKeyed(const uint32_t* src, uint32_t* dst, uint8_t constantAlpha, uint32_t key, int width,
-                            int height, int srcPitch, int dstPitch) const
-    {
-        rows->blendConstantKeyed(src, dst, constantAlpha, key, width, height, srcPitch, dstPitch);
-    }
-    void addConstant(const uint32_t* src, uint32_t* dst, uint8_t constantAlpha, int width, int height, int srcPitch,
-                     int dstPitch) const
-    {
-        rows->addConstant(src, dst, constantAlpha, width, height, srcPitch, dstPitch);
-    }
+    // The combining row routines: the table of the instruction set in use.
+    const BlitterKernels& kernels() const { return *rows; }
 
 private:
-    // Runs the row routine of mode (0..6, without flags) over a clipped block.
-    void draw(int mode, const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch);
+    // Runs the row routine of mode (0..6, without flags) over a clipped block: s and d its first
+    // pixels, w x h pixels, sp and dp the pitches.
+    void draw(int mode, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp);
 
     const BlitterKernels* rows;
     int32_t scaleMode = SCALE_BILINEAR;

@@ -90,7 +90,7 @@ void BlitterPortable::copyPixels(const uint32_t* src, uint32_t* dst, int width, 
 }
 
 void BlitterPortable::copyKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height, int srcPitch,
-                        int dstPitch)
+                                int dstPitch)
 {
     for (int y = 0; y < height; ++y, src = rowAfter(src, srcPitch), dst = rowAfter(dst, dstPitch))
         for (int x = 0; x < width; ++x)
@@ -110,7 +110,7 @@ void BlitterPortable::addPixels(const uint32_t* src, uint32_t* dst, int width, i
 }
 
 void BlitterPortable::addKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height, int srcPitch,
-                       int dstPitch)
+                               int dstPitch)
 {
     const uint8_t* sat = Blitter::saturation.data();
     uint8_t k[4];
@@ -124,7 +124,8 @@ void BlitterPortable::addKeyed(const uint32_t* src, uint32_t* dst, uint32_t key,
     }
 }
 
-void BlitterPortable::blendSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch)
+void BlitterPortable::blendSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch,
+                                       int dstPitch)
 {
     for (int y = 0; y < height; ++y, src = rowAfter(src, srcPitch), dst = rowAfter(dst, dstPitch))
         for (int x = 0; x < width; ++x)
@@ -132,7 +133,7 @@ void BlitterPortable::blendSourceAlpha(const uint32_t* src, uint32_t* dst, int w
 }
 
 void BlitterPortable::blendSourceAlphaKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height,
-                                    int srcPitch, int dstPitch)
+                                            int srcPitch, int dstPitch)
 {
     for (int y = 0; y < height; ++y, src = rowAfter(src, srcPitch), dst = rowAfter(dst, dstPitch))
         for (int x = 0; x < width; ++x)
@@ -140,7 +141,8 @@ void BlitterPortable::blendSourceAlphaKeyed(const uint32_t* src, uint32_t* dst, 
                 dst[x] = mixPixel(src[x], dst[x], src[x] >> 24);
 }
 
-void BlitterPortable::addSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch)
+void BlitterPortable::addSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch,
+                                     int dstPitch)
 {
     const uint8_t* sat = Blitter::saturation.data();
     for (int y = 0; y < height; ++y, src = rowAfter(src, srcPitch), dst = rowAfter(dst, dstPitch))
@@ -148,8 +150,8 @@ void BlitterPortable::addSourceAlpha(const uint32_t* src, uint32_t* dst, int wid
             dst[x] = addScaledPixel(src[x], dst[x], src[x] >> 24, sat);
 }
 
-void BlitterPortable::blendConstant(const uint32_t* src, uint32_t* dst, uint8_t constant, int width, int height, int srcPitch,
-                            int dstPitch)
+void BlitterPortable::blendConstant(const uint32_t* src, uint32_t* dst, uint8_t constant, int width, int height,
+                                    int srcPitch, int dstPitch)
 {
     for (int y = 0; y < height; ++y, src = rowAfter(src, srcPitch), dst = rowAfter(dst, dstPitch))
         for (int x = 0; x < width; ++x)
@@ -157,7 +159,7 @@ void BlitterPortable::blendConstant(const uint32_t* src, uint32_t* dst, uint8_t 
 }
 
 void BlitterPortable::blendConstantKeyed(const uint32_t* src, uint32_t* dst, uint8_t constant, uint32_t key, int width,
-                                 int height, int srcPitch, int dstPitch)
+                                         int height, int srcPitch, int dstPitch)
 {
     for (int y = 0; y < height; ++y, src = rowAfter(src, srcPitch), dst = rowAfter(dst, dstPitch))
         for (int x = 0; x < width; ++x)
@@ -165,8 +167,8 @@ void BlitterPortable::blendConstantKeyed(const uint32_t* src, uint32_t* dst, uin
                 dst[x] = mixPixel(src[x], dst[x], constant);
 }
 
-void BlitterPortable::addConstant(const uint32_t* src, uint32_t* dst, uint8_t constant, int width, int height, int srcPitch,
-                          int dstPitch)
+void BlitterPortable::addConstant(const uint32_t* src, uint32_t* dst, uint8_t constant, int width, int height,
+                                  int srcPitch, int dstPitch)
 {
     const uint8_t* sat = Blitter::saturation.data();
     for (int y = 0; y < height; ++y, src = rowAfter(src, srcPitch), dst = rowAfter(dst, dstPitch))
@@ -191,10 +193,20 @@ void BlitterPortable::fade(const uint32_t* src, uint32_t* dst, int width, int he
 
 const BlitterKernels& BlitterPortable::kernels()
 {
-    static constexpr BlitterKernels table{BlitCode::PORTABLE, clearColor,     clearAll,         copyPixels,
-                                          copyKeyed,          addPixels,      addKeyed,         blendSourceAlpha,
-                                          blendSourceAlphaKeyed, addSourceAlpha, blendConstant, blendConstantKeyed,
-                                          addConstant,        fade};
+    static constexpr BlitterKernels table{BlitCode::PORTABLE,
+                                          clearColor,
+                                          clearAll,
+                                          copyPixels,
+                                          copyKeyed,
+                                          addPixels,
+                                          addKeyed,
+                                          blendSourceAlpha,
+                                          blendSourceAlphaKeyed,
+                                          addSourceAlpha,
+                                          blendConstant,
+                                          blendConstantKeyed,
+                                          addConstant,
+                                          fade};
     return table;
 }
 

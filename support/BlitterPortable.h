@@ -30,8 +30,7 @@ public:
     static void addPixels(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch);
     static void addKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height, int srcPitch,
                          int dstPitch);
-    static void blendSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch,
-                                 int dstPitch);
+    static void blendSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch);
     static void blendSourceAlphaKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height,
                                       int srcPitch, int dstPitch);
     static void addSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch);

@@ -35,8 +35,7 @@ TEST(EffectRows, ChosenTableIsTheSetAskedForWhereTheProcessorHasIt)
     EXPECT_EQ(EffectRows::forCode(Helper::BlitCode::PORTABLE).code, Helper::BlitCode::PORTABLE);
     EXPECT_EQ(&EffectRows::forCode(Helper::BlitCode::PORTABLE), &EffectRows::portable());
     for (Helper::BlitCode code : {Helper::BlitCode::SSE2, Helper::BlitCode::AVX2}) {
-        const Helper::BlitCode expected =
-            Helper::BlitterKernels::supported(code) ? code : Helper::BlitCode::PORTABLE;
+        const Helper::BlitCode expected = Helper::BlitterKernels::supported(code) ? code : Helper::BlitCode::PORTABLE;
         EXPECT_EQ(EffectRows::forCode(code).code, expected) << Helper::BlitterKernels::name(code);
     }
 }
@@ -146,8 +145,8 @@ TEST(EffectRows, RotozoomMatchesPortable)
                 for (const EffectRows* table : tables) {
                     std::fill(fast.begin(), fast.end(), 0xDEADBEEFu);
                     table->rotozoom(u, v, du, dv, tile.data(), fast.data(), width);
-                    ASSERT_EQ(fast, slow) << Helper::BlitterKernels::name(table->code) << " " << std::hex << du << " " << dv
-                                          << " width " << std::dec << width;
+                    ASSERT_EQ(fast, slow) << Helper::BlitterKernels::name(table->code) << " " << std::hex << du << " "
+                                          << dv << " width " << std::dec << width;
                 }
             }
 }
