@@ -156,7 +156,7 @@ const std::array<uint8_t, 512> Blitter::saturation = makeSaturation();
 
 Blitter::Blitter() : Blitter(BlitterPortable::kernels()) {}
 
-Blitter::Blitter(const BlitterKernels& kernels) : rows(&kernels) {}
+Blitter::Blitter(const BlitterKernels& table) : rows(&table) {}
 
 void Blitter::setAlpha(bool newFromSource, uint8_t newAlpha)
 {

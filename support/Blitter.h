@@ -40,7 +40,7 @@ public:
 
     // The portable routines.
     Blitter();
-    explicit Blitter(const BlitterKernels& kernels);
+    explicit Blitter(const BlitterKernels& table);
 
     // fromSource true: the alpha modes use each source pixel's alpha; false: the constant alpha.
     void setAlpha(bool fromSource, uint8_t alpha);
