@@ -13,9 +13,10 @@ enum class BlitCode : int32_t {
 
 // The combining row routines of one instruction set, a complete table: a set fills in the
 // portable routine where it has nothing faster (copy and full clear already run at memory
-// speed). Each entry gives the same bytes as its portable twin (BlitterPortable, and
-// PixelRoutines for fade). Arguments as Blitter's row routines: pixel addresses of the first
-// pixel of the block, sizes in pixels, pitches in bytes; a block below 1 x 1 is left untouched.
+// speed). Each entry gives the same bytes as its portable twin in BlitterPortable (fade is
+// PixelRoutines' fade with its per-channel weights worked out). Pixel arguments address the
+// first pixel of the block, sizes are in pixels, pitches in bytes; a block below 1 x 1 is left
+// untouched.
 struct BlitterKernels {
     using Fill = void (*)(uint32_t* pixels, int width, int height, int pitch);
     using Rows = void (*)(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch);
