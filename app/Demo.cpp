@@ -93,7 +93,7 @@ bool Demo::start()
 {
     Helper::log("Main()", "Demo started...");
     commandLine = std::make_unique<CommandLineParser>(services.commandLine);
-    context = DemoContext{};
+    context = PlayerContext{};
     setup = new DemoSetup(context, services);
     if (!setup->run())
         return false;

@@ -5,8 +5,8 @@
 
 #include "app/AuthoringTools.h"
 #include "app/DemoServices.h"
+#include "app/PlayerContext.h"
 #include "effects/EffectRoster.h"
-#include "timeline/DemoContext.h"
 
 class CommandLineParser;
 class DemoSetup;
@@ -57,7 +57,7 @@ public:
     // Script, effects (last built first), font, start-up's resources, command line.
     void teardown();
 
-    DemoContext& getContext() { return context; }
+    PlayerContext& getContext() { return context; }
     Script* getScript() { return script; }
     // The effects and the script over this run's context; null before start and after teardown.
     OffscreenStage* getStage() { return stage.get(); }
@@ -92,7 +92,7 @@ private:
 
     // Built in this order, torn down in the reverse.
     std::unique_ptr<CommandLineParser> commandLine;
-    DemoContext context;
+    PlayerContext context;
     // Raw: its teardown may throw (a failing song close), which a smart pointer would not pass.
     DemoSetup* setup = nullptr;
     std::unique_ptr<Helper::BitmapFont> font;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/CommandLineParser.h"
+#include "app/PlayerContext.h"
 #include "app/WebAddress.h"
 #include "display/DirectDrawDevice2D.h"
 #include "effects/OffscreenStage.h"
@@ -23,9 +24,8 @@
 #include "support/ImageTool.h"
 #include "support/Log.h"
 #include "support/TextNumber.h"
-#include "timeline/DemoContext.h"
 
-DemoSetup::DemoSetup(DemoContext& demoContext, const DemoServices& demoServices)
+DemoSetup::DemoSetup(PlayerContext& demoContext, const DemoServices& demoServices)
     : context(&demoContext), services(demoServices)
 {
     context->device = nullptr;

@@ -3,7 +3,7 @@
 #include "app/DemoServices.h"
 
 class CommandLineParser;
-struct DemoContext;
+struct PlayerContext;
 
 // Creates the shared resources of the presentation in a fixed order and records them in the
 // context: image tool, archive, pixel routines, blitter, (launcher), display device, frame
@@ -18,7 +18,7 @@ public:
     static constexpr const char* ICON_PICTURE = "system/icon.png";
 
     // Empties the context's resource pointers; nothing is created yet.
-    DemoSetup(DemoContext& context, const DemoServices& services);
+    DemoSetup(PlayerContext& context, const DemoServices& services);
     // Deletes the device, archive, blitter, image tool, music player, frame and pixel routines,
     // in that order. A failing song close is thrown once everything is gone.
     ~DemoSetup() noexcept(false);
@@ -44,7 +44,7 @@ private:
     // The music player; without a sound device, silent when the viewer says so.
     void createMusic(const CommandLineParser& commandLine);
 
-    DemoContext* context;
+    PlayerContext* context;
     const DemoServices& services;
     bool gentle = false;
 };

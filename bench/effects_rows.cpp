@@ -10,10 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/Amiga1Rows.h"
-#include "effects/CreditsRows.h"
-#include "effects/TunnelRows.h"
-#include "effects/WaterRows.h"
+#include "effects/EffectRows.h"
 #include "support/BlitterKernels.h"
 
 namespace {
@@ -46,9 +43,7 @@ void waterStep(benchmark::State& state, BlitCode code)
     std::vector<int16_t> old = ripples(2);
     const std::vector<uint32_t> in = picture();
     std::vector<uint32_t> out(CELLS);
-    auto step = code == BlitCode::AVX2   ? &WaterRows::stepAVX2
-                : code == BlitCode::SSE2 ? &WaterRows::stepSSE2
-                                         : &WaterRows::stepPortable;
+    const EffectRows::WaterStep step = EffectRows::forCode(code).waterStep;
     for (auto _ : state) {
         for (int32_t row = 1; row <= 253; ++row)
             step(now.data(), old.data(), in.data(), out.data(), row * 512 + 4, 509, CELLS);
@@ -63,9 +58,7 @@ void waterRefract(benchmark::State& state, BlitCode code)
     const std::vector<int16_t> heights = ripples(3);
     const std::vector<uint32_t> in = picture();
     std::vector<uint32_t> out(CELLS);
-    auto refract = code == BlitCode::AVX2   ? &WaterRows::refractAVX2
-                   : code == BlitCode::SSE2 ? &WaterRows::refractSSE2
-                                            : &WaterRows::refractPortable;
+    const EffectRows::WaterRefract refract = EffectRows::forCode(code).waterRefract;
     for (auto _ : state) {
         refract(heights.data(), in.data(), out.data(), 0, CELLS, CELLS);
         benchmark::DoNotOptimize(out.data());
@@ -78,9 +71,7 @@ void credits(benchmark::State& state, BlitCode code)
 {
     const std::vector<uint32_t> tile = picture();
     std::vector<uint32_t> out(CELLS);
-    auto draw = code == BlitCode::AVX2   ? &CreditsRows::drawAVX2
-                : code == BlitCode::SSE2 ? &CreditsRows::drawSSE2
-                                         : &CreditsRows::drawPortable;
+    const EffectRows::Rotozoom draw = EffectRows::forCode(code).rotozoom;
     const uint32_t du = 1500;
     const uint32_t dv = 700;
     for (auto _ : state) {
@@ -101,28 +92,26 @@ void amiga1(benchmark::State& state, BlitCode code)
     const double strength = 0.37;
     std::vector<int32_t> shift(205);
     for (int s = 0; s < 205; ++s)
-        shift[s] = static_cast<int32_t>(strength * (s - Amiga1Rows::SHIFT_OFFSET));
+        shift[s] = static_cast<int32_t>(strength * (s - EffectRows::SHIFT_OFFSET));
     std::vector<int32_t> diagonal(512), column(512), antiDiagonal(512);
     for (int j = 0; j < 512; ++j) {
         diagonal[j] = static_cast<int32_t>(std::lround(40.0 * std::sin(j * 0.03))) + 102;
         column[j] = static_cast<int32_t>(std::lround(44.0 * std::cos(j * 0.05)));
         antiDiagonal[j] = static_cast<int32_t>(std::lround(44.0 * std::sin(j * 0.04))) + 102;
     }
-    auto draw = code == BlitCode::AVX2   ? &Amiga1Rows::drawAVX2
-                : code == BlitCode::SSE2 ? &Amiga1Rows::drawSSE2
-                                         : &Amiga1Rows::drawPortable;
+    const EffectRows::Wobble draw = EffectRows::forCode(code).wobble;
     for (auto _ : state) {
         for (int y = 0; y < 256; ++y) {
-            Amiga1Rows::Row row{diagonal.data(),
-                                column.data(),
-                                antiDiagonal.data(),
-                                shift.data(),
-                                strength,
-                                static_cast<int32_t>(std::lround(58.0 * std::sin(y * 0.1))),
-                                y - 54,
-                                ROWS - 1,
-                                source.data(),
-                                out.data() + y * 512};
+            EffectRows::WobbleRow row{diagonal.data(),
+                                      column.data(),
+                                      antiDiagonal.data(),
+                                      shift.data(),
+                                      strength,
+                                      static_cast<int32_t>(std::lround(58.0 * std::sin(y * 0.1))),
+                                      y - 54,
+                                      ROWS - 1,
+                                      source.data(),
+                                      out.data() + y * 512};
             draw(row);
         }
         benchmark::DoNotOptimize(out.data());
@@ -151,7 +140,7 @@ void tunnel(benchmark::State& state, BlitCode code)
     std::vector<uint32_t> texture = picture();
     texture.insert(texture.end(), texture.begin(), texture.end());
     std::vector<uint32_t> out(CELLS);
-    auto draw = code == BlitCode::AVX2 ? &TunnelRows::drawAVX2 : &TunnelRows::drawPortable;
+    const EffectRows::Lookup draw = EffectRows::forCode(code).lookup;
     int32_t offset = 0;
     for (auto _ : state) {
         draw(texture.data() + offset, entries.data(), out.data(), CELLS);

@@ -4,17 +4,17 @@
 #include <cmath>
 #include <cstring>
 
-#include "effects/Amiga1Rows.h"
 #include "effects/EffectMath.h"
 #include "support/Archive.h"
+#include "support/BlitterMMX.h"
 #include "support/Exception.h"
 #include "support/Log.h"
 
 namespace {
 
 const char* const PICTURE_FILE = Amiga1Effect::PICTURES[0];
-const int FRAME_WIDTH = 512;
-const int FRAME_HEIGHT = 256;
+using Show::FRAME_HEIGHT;
+using Show::FRAME_WIDTH;
 const int WAVE_MASK = Amiga1Effect::WAVE_SIZE - 1;
 // Largest magnitude of a sum of two wave values: 44 + 58.
 const int SHIFT_RANGE = 102;
@@ -28,7 +28,8 @@ std::string Amiga1Effect::pictureSizes()
            std::to_string(FRAME_HEIGHT) + " rows";
 }
 
-Amiga1Effect::Amiga1Effect(DemoContext& demoContext) : context(&demoContext)
+Amiga1Effect::Amiga1Effect(DemoContext& demoContext)
+    : context(&demoContext), loops(EffectRows::forCode(demoContext.blitter->getCode()))
 {
     Helper::log("Amiga1Effect::Amiga1Effect()", "Loading pictures");
     demoContext.archive->loadImage(picture, PICTURE_FILE);
@@ -107,8 +108,9 @@ void Amiga1Effect::render(double time, double, double progress)
         column[j] = waveB[(b + 6 * j) & WAVE_MASK];
     for (int i = 0; i < FRAME_HEIGHT; ++i) {
         // The band's first and last rows stretch over the frame rows beyond it.
-        Amiga1Rows::Row row{diagonal + (FRAME_HEIGHT - 1) - i, column,  antiDiagonal + i,   shifted, d,
-                            waveC[(b + 3 * i) & WAVE_MASK],    i - top, PICTURE_HEIGHT - 1, source,  frame.getRow(i)};
-        Amiga1Rows::draw(row);
+        EffectRows::WobbleRow row{
+            diagonal + (FRAME_HEIGHT - 1) - i, column,  antiDiagonal + i,   shifted, d,
+            waveC[(b + 3 * i) & WAVE_MASK],    i - top, PICTURE_HEIGHT - 1, source,  frame.getRow(i)};
+        loops.wobble(row);
     }
 }

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "effects/EffectRows.h"
 #include "effects/TriggerClock.h"
 #include "effects/TriggerWord.h"
 #include "support/Image32.h"
+#include "support/Show.h"
 #include "timeline/DemoContext.h"
 #include "timeline/Effect.h"
 
@@ -19,7 +21,7 @@ public:
     static constexpr TriggerWord MODE{"mode", TriggerWord::IGNORED, {}, "starts the outro: the band melts away"};
     static constexpr std::array TRIGGERS{MODE};
     static constexpr std::array PICTURES{"amiga1/amiga1.png"};
-    static constexpr int PICTURE_WIDTH = 512;
+    static constexpr int PICTURE_WIDTH = Show::FRAME_WIDTH;
     static constexpr int PICTURE_HEIGHT = 147;
     static constexpr int WAVE_SIZE = 2048;
     // The size rule the constructor enforces, in words.
@@ -37,6 +39,8 @@ public:
 
 private:
     DemoContext* context;
+    // The inner loops of the blitter's instruction set, chosen when the effect is made.
+    const EffectRows& loops;
     Helper::Image32 picture;
     // Holds a progress value, not a time.
     TriggerClock<double> outroClock;

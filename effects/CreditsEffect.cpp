@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "effects/CreditsRows.h"
 #include "effects/EffectMath.h"
 #include "support/Archive.h"
+#include "support/BlitterMMX.h"
 #include "support/Exception.h"
 #include "support/Log.h"
 
@@ -32,7 +32,8 @@ std::string CreditsEffect::pictureSizes()
     return "at least " + std::to_string(TILE_SIZE) + "x" + std::to_string(TILE_SIZE);
 }
 
-CreditsEffect::CreditsEffect(DemoContext& demoContext) : context(&demoContext)
+CreditsEffect::CreditsEffect(DemoContext& demoContext)
+    : context(&demoContext), loops(EffectRows::forCode(demoContext.blitter->getCode()))
 {
     Helper::log("CreditsEffect::CreditsEffect()", "Loading pictures");
     demoContext.archive->loadImage(tile, TILE_FILE);
@@ -83,8 +84,7 @@ void CreditsEffect::render(double time, double, double)
         uint32_t u = static_cast<uint32_t>(truncateToInt(m.uStart - yf * r.s * 2048)) + centre;
         uint32_t v = static_cast<uint32_t>(truncateToInt(yf * r.c * 2048 + m.vStart)) + centre;
         // Row (v >> 11) mod 64 times 64 plus column (u >> 11) mod 64.
-        CreditsRows::draw(u, v, static_cast<uint32_t>(m.du), static_cast<uint32_t>(m.dv), texels, frame.getRow(y),
-                          width);
+        loops.rotozoom(u, v, static_cast<uint32_t>(m.du), static_cast<uint32_t>(m.dv), texels, frame.getRow(y), width);
         yf += sy;
     }
 }

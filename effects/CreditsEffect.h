@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "effects/EffectRows.h"
 #include "effects/TriggerClock.h"
 #include "effects/TriggerWord.h"
 #include "support/Image32.h"
@@ -43,6 +44,8 @@ public:
 
 private:
     DemoContext* context;
+    // The inner loops of the blitter's instruction set, chosen when the effect is made.
+    const EffectRows& loops;
     Helper::Image32 tile;
     TriggerClock<double> zoomClock;
 };

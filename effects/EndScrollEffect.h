@@ -8,6 +8,7 @@
 #include "effects/TriggerWord.h"
 #include "support/BitmapFont.h"
 #include "support/Image32.h"
+#include "support/Show.h"
 #include "timeline/DemoContext.h"
 #include "timeline/Effect.h"
 
@@ -21,7 +22,7 @@ public:
     static constexpr TriggerWord TEXT{"text", TriggerWord::TEXT, {}, "replaces the scrolling text by the value"};
     static constexpr std::array TRIGGERS{TEXT};
     static constexpr std::array PICTURES{"system/font.tga"};
-    static constexpr int BAND_WIDTH = 512;
+    static constexpr int BAND_WIDTH = Show::FRAME_WIDTH;
     static constexpr int BAND_HEIGHT = 70;
     static constexpr int WINDOW_WIDTH = 320;
     static constexpr int WINDOW_HEIGHT = 40;
@@ -40,7 +41,7 @@ public:
     void setAttribute(const std::string& name, const std::string& value) override;
     void render(double time, double delta, double progress) override;
 
-    // Window pixel shown at band pixel (i, n), at element n * 512 + i.
+    // Window pixel shown at band pixel (i, n), at element n * BAND_WIDTH + i.
     const int32_t* getTable() const { return table.get(); }
     const Helper::Image32& getTextImage() const { return textImage; }
     const Helper::Image32& getWindow() const { return window; }

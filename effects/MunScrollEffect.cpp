@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "effects/EffectMath.h"
-#include "effects/OffscreenStage.h"
 #include "support/Archive.h"
 #include "support/BlitterMMX.h"
 #include "support/Log.h"
+#include "support/Show.h"
 
 MunScrollEffect::MunScrollEffect(DemoContext& demoContext) : context(&demoContext)
 {
@@ -48,29 +48,29 @@ void MunScrollEffect::render(double time, double, double)
     int32_t x = 0;
     if (!munClock.isIdle()) {
         double elapsed = munClock.elapsed(time);
-        int32_t rest = 512 - foreground.getWidth();
+        int32_t rest = Show::FRAME_WIDTH - foreground.getWidth();
         if (slideIn)
-            x = 512 - truncateToInt(elapsed * 100.0);
+            x = Show::FRAME_WIDTH - truncateToInt(elapsed * 100.0);
         else
             x = truncateToInt(static_cast<double>(rest) + elapsed * 100.0);
         if (x < rest)
             x = rest;
-        blitter.stretchBlit(background, *background.getRect(), frame, Helper::Rect{x, 0, background.getWidth(), 256},
-                            Helper::BLIT_BLEND);
+        blitter.stretchBlit(background, *background.getRect(), frame,
+                            Helper::Rect{x, 0, background.getWidth(), Show::FRAME_HEIGHT}, Helper::BLIT_BLEND);
     }
 
     if (!scrollClock.isIdle()) {
-        int32_t left = truncateToInt(512.0 - scrollClock.elapsed(time) * 128.0);
+        int32_t left = truncateToInt(Show::FRAME_WIDTH - scrollClock.elapsed(time) * 128.0);
         // Ascending, so every column takes the value just written to its left neighbour.
-        for (int i = 1; i < 512; ++i)
+        for (int i = 1; i < Show::FRAME_WIDTH; ++i)
             wave[i] = static_cast<float>(wave[i - 1] * 0.99);
         wave[0] = static_cast<float>(std::sin(time * 10.7) * 60.0);
         drawText(left);
     }
 
     if (!munClock.isIdle())
-        blitter.stretchBlit(foreground, *foreground.getRect(), frame, Helper::Rect{x, 0, foreground.getWidth(), 256},
-                            Helper::BLIT_BLEND);
+        blitter.stretchBlit(foreground, *foreground.getRect(), frame,
+                            Helper::Rect{x, 0, foreground.getWidth(), Show::FRAME_HEIGHT}, Helper::BLIT_BLEND);
 }
 
 void MunScrollEffect::drawText(int32_t left)
@@ -85,8 +85,8 @@ void MunScrollEffect::drawText(int32_t left)
 
     Helper::Image32& frame = *context->frame;
     // The wave gives every column its own target row: the rows are looked up once, not per pixel.
-    std::array<uint32_t*, OffscreenStage::FRAME_HEIGHT> frameRows{};
-    for (int y = 0; y < std::min(frame.getHeight(), OffscreenStage::FRAME_HEIGHT); ++y)
+    std::array<uint32_t*, Show::FRAME_HEIGHT> frameRows{};
+    for (int y = 0; y < std::min(frame.getHeight(), Show::FRAME_HEIGHT); ++y)
         frameRows[y] = frame.getRow(y);
     for (int r = 0; r < rows; ++r) {
         const uint32_t* row = text.getRow(r);

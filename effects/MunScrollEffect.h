@@ -6,6 +6,7 @@
 #include "effects/TriggerClock.h"
 #include "effects/TriggerWord.h"
 #include "support/Image32.h"
+#include "support/Show.h"
 #include "timeline/DemoContext.h"
 #include "timeline/Effect.h"
 
@@ -46,7 +47,7 @@ private:
     Helper::Image32 background;
     Helper::Image32 foreground;
     Helper::Image32 text;
-    float wave[512] = {};
+    float wave[Show::FRAME_WIDTH] = {};
     TriggerClock<float> munClock;
     TriggerClock<float> scrollClock;
     uint8_t slideIn = 0;

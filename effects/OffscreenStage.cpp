@@ -27,7 +27,6 @@ OffscreenStage::OffscreenStage(Helper::Archive& archive, EffectRoster effectRost
     context->pixelRoutines = &own->pixelRoutines;
     context->blitter = &own->blitter;
     context->frame = &own->frame;
-    context->screen = &own->frame;
 }
 
 OffscreenStage::OffscreenStage(DemoContext& shared, EffectRoster effectRoster)

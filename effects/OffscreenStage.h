@@ -43,8 +43,7 @@ public:
     // RAR archive.
     static std::unique_ptr<Helper::Archive> openData(const std::string& path);
 
-    // The context over archive (not owned), with a cleared frame that is also the screen at
-    // offset (0, 0). Nothing is loaded yet.
+    // The context over archive (not owned), with a cleared frame. Nothing is loaded yet.
     explicit OffscreenStage(Helper::Archive& archive, EffectRoster roster = EffectRoster::standard());
     // Over a context filled and owned by someone else (the program's start-up, with its device,
     // music, screen and offsets); the stage then owns only the effects and the script. Its

@@ -25,17 +25,6 @@ FadeWeights makeWeights(uint32_t colour, uint32_t amount, uint32_t scale)
     return w;
 }
 
-inline uint32_t fadePixel(uint32_t s, const FadeWeights& w)
-{
-    uint32_t result = 0;
-    for (int channel = 0; channel < 4; ++channel) {
-        uint32_t byte = (s >> (channel * 8)) & 0xFF;
-        uint32_t d = ((byte * w.p[channel]) >> 8) + w.colourTerm[channel];
-        result |= (d > 255 ? 255 : d) << (channel * 8);
-    }
-    return result;
-}
-
 inline const uint32_t* sourceRow(const Helper::Image& src, const Point& at, int row)
 {
     auto base = reinterpret_cast<const uint8_t*>(src.getPixels());
@@ -64,13 +53,7 @@ void PixelRoutines::invert(Helper::Image& dst, const Helper::Rect& dstRect, cons
 void PixelRoutines::fadePortable(Helper::Image& dst, const Helper::Rect& dstRect, const Helper::Image& src,
                                  const Point& srcPoint, uint32_t colour, uint32_t amount, uint32_t scale)
 {
-    const FadeWeights w = makeWeights(colour, amount, scale);
-    for (int row = 0; row < dstRect.height; ++row) {
-        const uint32_t* s = sourceRow(src, srcPoint, row);
-        uint32_t* d = destinationRow(dst, dstRect, row);
-        for (int x = 0; x < dstRect.width; ++x)
-            d[x] = fadePixel(s[x], w);
-    }
+    fadeWith(Helper::BlitCode::PORTABLE, dst, dstRect, src, srcPoint, colour, amount, scale);
 }
 
 void PixelRoutines::fade(Helper::Image& dst, const Helper::Rect& dstRect, const Helper::Image& src,
@@ -83,12 +66,8 @@ void PixelRoutines::fadeWith(Helper::BlitCode code, Helper::Image& dst, const He
                              const Helper::Image& src, const Point& srcPoint, uint32_t colour, uint32_t amount,
                              uint32_t scale)
 {
-    const Helper::BlitterKernels* kernels = Helper::BlitterKernels::forCode(code);
-    if (!kernels) {
-        fadePortable(dst, dstRect, src, srcPoint, colour, amount, scale);
-        return;
-    }
     const FadeWeights w = makeWeights(colour, amount, scale);
-    kernels->fade(sourceRow(src, srcPoint, 0), destinationRow(dst, dstRect, 0), dstRect.width, dstRect.height,
-                  src.getPitch(), dst.getPitch(), w.p, w.colourTerm);
+    Helper::BlitterKernels::forCode(code).fade(sourceRow(src, srcPoint, 0), destinationRow(dst, dstRect, 0),
+                                               dstRect.width, dstRect.height, src.getPitch(), dst.getPitch(), w.p,
+                                               w.colourTerm);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "effects/EffectRows.h"
 #include "effects/TriggerWord.h"
 #include "support/Image32.h"
 #include "timeline/DemoContext.h"
@@ -22,7 +23,7 @@ public:
                                       "others count as the nearest end"};
     static constexpr std::array TRIGGERS{FADE};
     static constexpr std::array PICTURES{"tunnel/tunnel.jpg"};
-    static constexpr int TABLE_SIZE = 512 * 256;
+    static constexpr int TABLE_SIZE = Show::FRAME_WIDTH * Show::FRAME_HEIGHT;
 
     explicit TunnelEffect(DemoContext& demoContext);
     ~TunnelEffect() override;
@@ -30,13 +31,15 @@ public:
     void setAttribute(const std::string& name, const std::string& value) override;
     void render(double time, double delta, double progress) override;
 
-    // Texture index (before the time offset) of frame pixel y * 512 + x.
+    // Texture index (before the time offset) of frame pixel y * frame width + x.
     const int32_t* getTable() const { return table.get(); }
     // -1 for no darkening, else the amount word of the fade.
     int32_t getFade() const { return fade; }
 
 private:
     DemoContext* context;
+    // The inner loops of the blitter's instruction set, chosen when the effect is made.
+    const EffectRows& loops;
     std::unique_ptr<int32_t[]> table;
     int32_t fade = -1;
     Helper::Image32 texture;

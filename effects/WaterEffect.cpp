@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "effects/Random.h"
-#include "effects/WaterRows.h"
 #include "support/BlitterMMX.h"
 #include "support/Log.h"
 
@@ -16,10 +15,11 @@ constexpr int32_t STEP_CELLS = 509;
 } // namespace
 
 WaterEffect::WaterEffect(DemoContext& demoContext)
-    : context(&demoContext), current(new int16_t[CELLS]()), previous(new int16_t[CELLS]())
+    : context(&demoContext), loops(EffectRows::forCode(demoContext.blitter->getCode())), current(new int16_t[CELLS]()),
+      previous(new int16_t[CELLS]())
 {
     Helper::log("WaterEffect::WaterEffect()", "height fields of %d cells", CELLS);
-    work.resize(512, 256);
+    work.resize(Show::FRAME_WIDTH, Show::FRAME_HEIGHT);
 }
 
 WaterEffect::~WaterEffect() { Helper::log("WaterEffect::~WaterEffect()", "released"); }
@@ -36,7 +36,7 @@ void WaterEffect::render(double time, double, double)
     Helper::BlitterMMX& blitter = *context->blitter;
     // The grid is the frame's: a frame of another size is first scaled onto it, and then the
     // cells left alone by a step keep the scaled picture.
-    const bool gridSized = frame.getWidth() == 512 && frame.getHeight() == 256;
+    const bool gridSized = frame.getWidth() == Show::FRAME_WIDTH && frame.getHeight() == Show::FRAME_HEIGHT;
     if (!gridSized)
         blitter.stretchBlit(frame, *frame.getRect(), work, *work.getRect(), Helper::BLIT_COPY);
     const uint32_t* in = gridSized ? frame.getPixels() : work.getPixels();
@@ -52,7 +52,7 @@ void WaterEffect::render(double time, double, double)
             return;
         }
     } else {
-        WaterRows::refract(previous.get(), in, work.getPixels(), 0, CELLS, CELLS);
+        loops.waterRefract(previous.get(), in, work.getPixels(), 0, CELLS, CELLS);
     }
 
     blitter.stretchBlit(work, *work.getRect(), frame, *frame.getRect(), Helper::BLIT_COPY);
@@ -63,8 +63,9 @@ void WaterEffect::step(double time, const uint32_t* in)
     if (stopDrip == 0) {
         int32_t r1 = nextRandom();
         int32_t r2 = nextRandom();
-        int32_t centre = (10 + r1 % 236) * 512 + (10 + r2 % 492);
-        static const int32_t diamond[] = {-1024, -513, -512, -511, -2, -1, 0, 1, 2, 511, 512, 513, 1024};
+        constexpr int32_t W = Show::FRAME_WIDTH;
+        int32_t centre = (10 + r1 % 236) * W + (10 + r2 % 492);
+        static const int32_t diamond[] = {-2 * W, -W - 1, -W, -W + 1, -2, -1, 0, 1, 2, W - 1, W, W + 1, 2 * W};
         for (int32_t o : diamond)
             current[centre + o] = 128;
     }
@@ -73,7 +74,7 @@ void WaterEffect::step(double time, const uint32_t* in)
     // through the linear index at the row ends.
     uint32_t* out = work.getPixels();
     for (int32_t row = 1; row <= 253; ++row)
-        WaterRows::step(current.get(), previous.get(), in, out, row * 512 + 4, STEP_CELLS, CELLS);
+        loops.waterStep(current.get(), previous.get(), in, out, row * Show::FRAME_WIDTH + 4, STEP_CELLS, CELLS);
     std::swap(current, previous);
     lastStep = time;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "effects/EffectRows.h"
 #include "effects/TriggerWord.h"
 #include "support/Image32.h"
 #include "timeline/DemoContext.h"
@@ -18,7 +19,7 @@ public:
     static constexpr TriggerWord STOP_DRIP{"stopdrip", TriggerWord::IGNORED, {}, "stops the drops for good"};
     static constexpr std::array TRIGGERS{STOP_DRIP};
     static constexpr std::array<const char*, 0> PICTURES{};
-    static constexpr int CELLS = 512 * 256;
+    static constexpr int CELLS = Show::FRAME_WIDTH * Show::FRAME_HEIGHT;
 
     explicit WaterEffect(DemoContext& demoContext);
     ~WaterEffect() override;
@@ -26,7 +27,7 @@ public:
     void setAttribute(const std::string& name, const std::string& value) override;
     void render(double time, double delta, double progress) override;
 
-    // The height fields, element y * 512 + x: current is the newest, previous one step older.
+    // The height fields, element y * frame width + x: current is the newest, previous one step older.
     int16_t* getCurrent() { return current.get(); }
     int16_t* getPrevious() { return previous.get(); }
     bool isDripping() const { return stopDrip == 0; }
@@ -37,6 +38,8 @@ private:
     void step(double time, const uint32_t* in);
 
     DemoContext* context;
+    // The inner loops of the blitter's instruction set, chosen when the effect is made.
+    const EffectRows& loops;
     std::unique_ptr<int16_t[]> current;
     std::unique_ptr<int16_t[]> previous;
     Helper::Image32 work;

@@ -29,7 +29,8 @@ void BitmapFont::load(const Image& picture, int newSpacing, const std::string& /
             Image32& glyph = glyphs[code];
             glyph.resize(cellWidth, cellHeight);
             tintedColour[code] = colour;
-            blit(picture, Rect{column * cellWidth, row * cellHeight, cellWidth, cellHeight}, glyph, 0, 0, BLIT_COPY);
+            blitter.blit(picture, Rect{column * cellWidth, row * cellHeight, cellWidth, cellHeight}, glyph, 0, 0,
+                         BLIT_COPY);
 
             // Rightmost column holding any ink, -1 for an empty cell.
             int last = -1;
@@ -72,9 +73,9 @@ void BitmapFont::drawChar(Image& dst, int x, int y, uint8_t ch, const Rect* clip
     const Rect clip = clipRect ? *clipRect : *dst.getRect();
     if (colour != tintedColour[ch])
         tint(ch);
-    setAlpha(true, 0);
+    blitter.setAlpha(true, 0);
     const Image32& glyph = glyphs[ch];
-    blitClipped(glyph, *glyph.getRect(), dst, clip, x, y, BLIT_BLEND);
+    blitter.blitClipped(glyph, *glyph.getRect(), dst, clip, x, y, BLIT_BLEND);
 }
 
 void BitmapFont::drawText(Image& dst, int x, int y, std::string_view text, const Rect* clipRect)

@@ -15,9 +15,9 @@ class Archive;
 
 // Proportional font cut from one picture of 16 x 16 cells, one per character code (row r,
 // column c holds code r * 16 + c). A glyph pixel is ink where its alpha is not 0; glyphs are
-// alpha-blended with their own alpha. The font is its own blitter, so drawing never touches the
-// shared blitter's settings.
-class BitmapFont : public BlitterMMX {
+// alpha-blended with their own alpha. The font draws with a blitter of its own, so drawing never
+// touches the shared blitter's settings.
+class BitmapFont {
 public:
     // The picture every font of the program is cut from.
     static constexpr const char* FONT_FILE = "system/font.tga";
@@ -28,7 +28,7 @@ public:
     BitmapFont(const Image& picture, int letterSpacing);
     // Cut from FONT_FILE read through the archive.
     BitmapFont(const Archive& archive, int letterSpacing);
-    ~BitmapFont() override;
+    ~BitmapFont();
 
     // Cuts the 256 glyphs from picture and measures them; name is not used.
     void load(const Image& picture, int spacing, const std::string& name);
@@ -52,10 +52,13 @@ public:
     // Advance of a glyph before spacing: its last inked column (-1 if none); one less for space.
     int getWidth(uint8_t ch) const { return widths[ch]; }
     const Image32& getGlyph(uint8_t ch) const { return glyphs[ch]; }
+    // The font's own blitter: bilinear scaling, alpha from the source before every glyph.
+    BlitterMMX& getBlitter() { return blitter; }
 
 private:
     void tint(int code);
 
+    BlitterMMX blitter;
     int32_t spacing = 0;
     uint32_t colour = 0x00FFFFFFu;
     std::array<Image32, 256> glyphs;

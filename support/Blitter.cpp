@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <type_traits>
 #include <vector>
 
+#include "support/BlitterPortable.h"
 #include "support/Image32.h"
 
 namespace Helper {
@@ -22,48 +22,11 @@ constexpr std::array<uint8_t, 512> makeSaturation()
 template <typename T>
 T* advance(T* row, int64_t pitch)
 {
-    using Byte = std::conditional_t<std::is_const_v<T>, const uint8_t, uint8_t>;
-    return reinterpret_cast<T*>(reinterpret_cast<Byte*>(row) + pitch);
+    return BlitterPortable::rowAfter(row, pitch);
 }
 
 // Both pixels' red and blue bytes, or green and alpha after a shift by 8, as two 16-bit lanes.
 constexpr uint32_t LANES = 0x00FF00FFu;
-
-// ((d.c * (255 - a) + 255) >> 8) + ((s.c * a) >> 8) for two lanes at once. Every lane stays
-// below 65536 and the sum of the two terms below 256, so the lanes never carry into each other
-// and the saturation can never bite.
-inline uint32_t blendLanes(uint32_t s, uint32_t d, uint32_t a)
-{
-    uint32_t dTerm = ((d * (255 - a) + LANES) >> 8) & LANES;
-    uint32_t sTerm = ((s * a) >> 8) & LANES;
-    return dTerm + sTerm;
-}
-
-inline uint32_t blendPixel(uint32_t s, uint32_t d, uint32_t a)
-{
-    return blendLanes(s & LANES, d & LANES, a) | (blendLanes((s >> 8) & LANES, (d >> 8) & LANES, a) << 8);
-}
-
-// (s.c * a + d.c * (255 - a)) >> 8 for two lanes: at most 255 * 255 per lane.
-inline uint32_t mixLanes(uint32_t s, uint32_t d, uint32_t a) { return ((s * a + d * (255 - a)) >> 8) & LANES; }
-
-// Keyed blend: colour mixed with one shift, alpha byte cleared.
-inline uint32_t mixPixel(uint32_t s, uint32_t d, uint32_t a)
-{
-    return mixLanes(s & LANES, d & LANES, a) | ((mixLanes((s >> 8) & 0xFFu, (d >> 8) & 0xFFu, a)) << 8);
-}
-
-// min(d.c + ((s.c * a) >> 8), 255) for each byte.
-inline uint32_t addScaledPixel(uint32_t s, uint32_t d, uint32_t a, const uint8_t* sat)
-{
-    uint32_t result = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        uint32_t sc = (s >> shift) & 0xFFu;
-        uint32_t dc = (d >> shift) & 0xFFu;
-        result |= static_cast<uint32_t>(sat[dc + ((sc * a) >> 8)]) << shift;
-    }
-    return result;
-}
 
 // One bilinear step between two pixels with weight w (0..255) on the second.
 inline uint32_t lerpPixel(uint32_t p0, uint32_t p1, uint32_t w)
@@ -191,7 +154,9 @@ void nearestWindow(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch,
 
 const std::array<uint8_t, 512> Blitter::saturation = makeSaturation();
 
-Blitter::Blitter() = default;
+Blitter::Blitter() : Blitter(BlitterPortable::kernels()) {}
+
+Blitter::Blitter(const BlitterKernels& table) : rows(&table) {}
 
 void Blitter::setAlpha(bool newFromSource, uint8_t newAlpha)
 {
@@ -209,7 +174,7 @@ void Blitter::copy(const Image& src, Image& dst)
 {
     if (src.getWidth() != dst.getWidth() || src.getHeight() != dst.getHeight())
         return;
-    copyPixels(src.getPixels(), dst.getPixels(), src.getWidth(), src.getHeight(), src.getPitch(), dst.getPitch());
+    rows->copyPixels(src.getPixels(), dst.getPixels(), src.getWidth(), src.getHeight(), src.getPitch(), dst.getPitch());
 }
 
 void Blitter::clear(Image& image, const Rect& rect, bool keepAlpha)
@@ -221,9 +186,9 @@ void Blitter::clear(Image& image, const Rect& rect, bool keepAlpha)
         return;
     uint32_t* start = advance(image.getPixels(), b.y * image.getPitch()) + b.x;
     if (keepAlpha)
-        clearColor(start, static_cast<int>(b.w), static_cast<int>(b.h), image.getPitch());
+        rows->clearColor(start, static_cast<int>(b.w), static_cast<int>(b.h), image.getPitch());
     else
-        clearAll(start, static_cast<int>(b.w), static_cast<int>(b.h), image.getPitch());
+        rows->clearAll(start, static_cast<int>(b.w), static_cast<int>(b.h), image.getPitch());
 }
 
 void Blitter::blit(const Image& src, const Rect& srcRect, Image& dst, int x, int y, int mode)
@@ -324,51 +289,28 @@ void Blitter::stretchBlit(const Image& src, const Rect& srcRect, Image& dst, con
     draw(drawMode, from, to, static_cast<int>(b.w), static_cast<int>(b.h), scaled.getPitch(), dst.getPitch());
 }
 
-void Blitter::draw(int mode, const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch)
+void Blitter::draw(int mode, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp)
 {
-    // One routine per mode and alpha source, chosen once for the whole block.
-    using Row = void (*)(Blitter&, const uint32_t*, uint32_t*, int, int, int, int);
-    static constexpr Row bySource[7] = {
-        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) {
-            b.copyPixels(s, d, w, h, sp, dp);
-        },
-        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) {
-            b.blendSourceAlpha(s, d, w, h, sp, dp);
-        },
-        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) {
-            b.addPixels(s, d, w, h, sp, dp);
-        },
-        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) {
-            b.addSourceAlpha(s, d, w, h, sp, dp);
-        },
-        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) {
-            b.copyKeyed(s, d, 0, w, h, sp, dp);
-        },
-        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) {
-            b.blendSourceAlphaKeyed(s, d, 0, w, h, sp, dp);
-        },
-        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) {
-            b.addKeyed(s, d, 0, w, h, sp, dp);
-        },
-    };
-    static constexpr Row byConstant[7] = {
-        bySource[BLIT_COPY],
-        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) {
-            b.blendConstant(s, d, b.alpha, w, h, sp, dp);
-        },
-        bySource[BLIT_ADD],
-        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) {
-            b.addConstant(s, d, b.alpha, w, h, sp, dp);
-        },
-        bySource[BLIT_COPY_KEYED],
-        [](Blitter& b, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp) {
-            b.blendConstantKeyed(s, d, b.alpha, 0, w, h, sp, dp);
-        },
-        bySource[BLIT_ADD_KEYED],
-    };
-    if (mode < BLIT_COPY || mode > BLIT_ADD_KEYED)
-        return;
-    (fromSource ? bySource : byConstant)[mode](*this, src, dst, width, height, srcPitch, dstPitch);
+    // One routine per mode and alpha source, chosen once for the whole block; the keyed modes
+    // key on black.
+    const BlitterKernels& k = *rows;
+    switch (mode) {
+    case BLIT_COPY: k.copyPixels(s, d, w, h, sp, dp); break;
+    case BLIT_BLEND:
+        fromSource ? k.blendSourceAlpha(s, d, w, h, sp, dp) : k.blendConstant(s, d, alpha, w, h, sp, dp);
+        break;
+    case BLIT_ADD: k.addPixels(s, d, w, h, sp, dp); break;
+    case BLIT_ADD_ALPHA:
+        fromSource ? k.addSourceAlpha(s, d, w, h, sp, dp) : k.addConstant(s, d, alpha, w, h, sp, dp);
+        break;
+    case BLIT_COPY_KEYED: k.copyKeyed(s, d, 0, w, h, sp, dp); break;
+    case BLIT_BLEND_KEYED:
+        fromSource ? k.blendSourceAlphaKeyed(s, d, 0, w, h, sp, dp)
+                   : k.blendConstantKeyed(s, d, alpha, 0, w, h, sp, dp);
+        break;
+    case BLIT_ADD_KEYED: k.addKeyed(s, d, 0, w, h, sp, dp); break;
+    default: break; // modes outside the table draw nothing
+    }
 }
 
 // Row routines: the callers have clipped; these trust their blocks.
@@ -412,131 +354,6 @@ void Blitter::scaleBilinear(const uint32_t* srcPixels, const Rect& srcRect, int 
         }
         dstRow = advance(dstRow, dstPitch);
     }
-}
-
-void Blitter::clearColor(uint32_t* pixels, int width, int height, int pitch)
-{
-    if (width < 1)
-        return;
-    for (int y = 0; y < height; ++y, pixels = advance(pixels, pitch))
-        for (int x = 0; x < width; ++x)
-            pixels[x] &= 0xFF000000u;
-}
-
-void Blitter::clearAll(uint32_t* pixels, int width, int height, int pitch)
-{
-    if (width < 1 || height < 1)
-        return;
-    // A block of whole rows is one run of memory.
-    if (pitch == width * 4) {
-        std::memset(pixels, 0, static_cast<size_t>(width) * 4 * static_cast<size_t>(height));
-        return;
-    }
-    for (int y = 0; y < height; ++y, pixels = advance(pixels, pitch))
-        std::memset(pixels, 0, static_cast<size_t>(width) * 4);
-}
-
-void Blitter::copyPixels(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch)
-{
-    if (width < 1 || height < 1)
-        return;
-    // Whole rows on both sides that do not overlap are one run of memory. Overlapping blocks
-    // keep the row order (a block moved down copies rows already written, as row by row does).
-    size_t bytes = static_cast<size_t>(width) * 4 * static_cast<size_t>(height);
-    auto from = reinterpret_cast<uintptr_t>(src);
-    auto to = reinterpret_cast<uintptr_t>(dst);
-    if (srcPitch == width * 4 && dstPitch == width * 4 && (from + bytes <= to || to + bytes <= from)) {
-        std::memcpy(dst, src, bytes);
-        return;
-    }
-    // memmove: a blit of an image onto itself may overlap within a row.
-    for (int y = 0; y < height; ++y, src = advance(src, srcPitch), dst = advance(dst, dstPitch))
-        std::memmove(dst, src, static_cast<size_t>(width) * 4);
-}
-
-void Blitter::copyKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height, int srcPitch,
-                        int dstPitch)
-{
-    for (int y = 0; y < height; ++y, src = advance(src, srcPitch), dst = advance(dst, dstPitch))
-        for (int x = 0; x < width; ++x)
-            if (((src[x] ^ key) & 0x00FFFFFFu) != 0)
-                dst[x] = src[x];
-}
-
-void Blitter::addPixels(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch)
-{
-    const uint8_t* sat = saturation.data();
-    for (int y = 0; y < height; ++y, src = advance(src, srcPitch), dst = advance(dst, dstPitch)) {
-        const uint8_t* s = reinterpret_cast<const uint8_t*>(src);
-        uint8_t* d = reinterpret_cast<uint8_t*>(dst);
-        for (int i = 0; i < width * 4; ++i)
-            d[i] = sat[d[i] + s[i]];
-    }
-}
-
-void Blitter::addKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height, int srcPitch,
-                       int dstPitch)
-{
-    const uint8_t* sat = saturation.data();
-    uint8_t k[4];
-    std::memcpy(k, &key, 4);
-    for (int y = 0; y < height; ++y, src = advance(src, srcPitch), dst = advance(dst, dstPitch)) {
-        const uint8_t* s = reinterpret_cast<const uint8_t*>(src);
-        uint8_t* d = reinterpret_cast<uint8_t*>(dst);
-        for (int i = 0; i < width * 4; ++i)
-            if (d[i] != k[i & 3])
-                d[i] = sat[d[i] + s[i]];
-    }
-}
-
-void Blitter::blendSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch)
-{
-    for (int y = 0; y < height; ++y, src = advance(src, srcPitch), dst = advance(dst, dstPitch))
-        for (int x = 0; x < width; ++x)
-            dst[x] = blendPixel(src[x], dst[x], src[x] >> 24);
-}
-
-void Blitter::blendSourceAlphaKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height,
-                                    int srcPitch, int dstPitch)
-{
-    for (int y = 0; y < height; ++y, src = advance(src, srcPitch), dst = advance(dst, dstPitch))
-        for (int x = 0; x < width; ++x)
-            if (src[x] != key)
-                dst[x] = mixPixel(src[x], dst[x], src[x] >> 24);
-}
-
-void Blitter::addSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch)
-{
-    const uint8_t* sat = saturation.data();
-    for (int y = 0; y < height; ++y, src = advance(src, srcPitch), dst = advance(dst, dstPitch))
-        for (int x = 0; x < width; ++x)
-            dst[x] = addScaledPixel(src[x], dst[x], src[x] >> 24, sat);
-}
-
-void Blitter::blendConstant(const uint32_t* src, uint32_t* dst, uint8_t constant, int width, int height, int srcPitch,
-                            int dstPitch)
-{
-    for (int y = 0; y < height; ++y, src = advance(src, srcPitch), dst = advance(dst, dstPitch))
-        for (int x = 0; x < width; ++x)
-            dst[x] = blendPixel(src[x], dst[x], constant);
-}
-
-void Blitter::blendConstantKeyed(const uint32_t* src, uint32_t* dst, uint8_t constant, uint32_t key, int width,
-                                 int height, int srcPitch, int dstPitch)
-{
-    for (int y = 0; y < height; ++y, src = advance(src, srcPitch), dst = advance(dst, dstPitch))
-        for (int x = 0; x < width; ++x)
-            if (src[x] != key)
-                dst[x] = mixPixel(src[x], dst[x], constant);
-}
-
-void Blitter::addConstant(const uint32_t* src, uint32_t* dst, uint8_t constant, int width, int height, int srcPitch,
-                          int dstPitch)
-{
-    const uint8_t* sat = saturation.data();
-    for (int y = 0; y < height; ++y, src = advance(src, srcPitch), dst = advance(dst, dstPitch))
-        for (int x = 0; x < width; ++x)
-            dst[x] = addScaledPixel(src[x], dst[x], constant, sat);
 }
 
 } // namespace Helper

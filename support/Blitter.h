@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "support/BlitterKernels.h"
 #include "support/Image.h"
 #include "support/Rect.h"
 
@@ -29,16 +30,17 @@ enum ScaleMode : int32_t {
 // Image-to-image drawing: the public operations clip once and pick one row routine per call;
 // the row routines trust their addresses and sizes and never check bounds.
 //
-// Blitter holds the portable routines, exact to the byte. BlitterMMX replaces the hot ones with
-// vector code giving the same bytes; it is the kind the program creates.
+// The combining row routines come from a table of one instruction set (BlitterKernels), held
+// from construction: a plain Blitter runs the portable routines, exact to the byte; BlitterMMX
+// chooses the vector ones giving the same bytes; it is the kind the program creates.
 class Blitter {
 public:
     // The process-wide saturation table: entry i is min(i, 255), for sums of two bytes.
     static const std::array<uint8_t, 512> saturation;
 
+    // The portable routines.
     Blitter();
-    // Virtual so that a derived blitter (the font is one) can be deleted through any base.
-    virtual ~Blitter() = default;
+    explicit Blitter(const BlitterKernels& table);
 
     // fromSource true: the alpha modes use each source pixel's alpha; false: the constant alpha.
     void setAlpha(bool fromSource, uint8_t alpha);
@@ -47,6 +49,9 @@ public:
     bool getFromSource() const { return fromSource != 0; }
     uint8_t getAlpha() const { return alpha; }
     int getScaleMode() const { return scaleMode; }
+    // The instruction set of the row routines in use.
+    BlitCode getCode() const { return rows->code; }
+    bool isAccelerated() const { return rows->code != BlitCode::PORTABLE; }
 
     // Copies every pixel when both images have the same size; otherwise does nothing.
     void copy(const Image& src, Image& dst);
@@ -62,36 +67,21 @@ public:
 
     // Row routines. Pixel arguments address the first pixel of the block, sizes are in pixels,
     // pitches in bytes. A block narrower or lower than 1 pixel is left untouched.
-    virtual void scaleNearest(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch, uint32_t* dstPixels,
-                              const Rect& dstRect, int dstPitch);
+    void scaleNearest(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch, uint32_t* dstPixels,
+                      const Rect& dstRect, int dstPitch);
     // srcWidth and srcHeight are the whole source image's: the neighbours of a sample may lie
     // outside srcRect but not outside the image.
-    virtual void scaleBilinear(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch, int srcWidth,
-                               int srcHeight, uint32_t* dstPixels, const Rect& dstRect, int dstPitch);
-    virtual void clearColor(uint32_t* pixels, int width, int height, int pitch);
-    virtual void clearAll(uint32_t* pixels, int width, int height, int pitch);
-    virtual void copyPixels(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch);
-    virtual void copyKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height, int srcPitch,
-                           int dstPitch);
-    virtual void addPixels(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch);
-    virtual void addKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height, int srcPitch,
-                          int dstPitch);
-    virtual void blendSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch,
-                                  int dstPitch);
-    virtual void blendSourceAlphaKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height,
-                                       int srcPitch, int dstPitch);
-    virtual void addSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch);
-    virtual void blendConstant(const uint32_t* src, uint32_t* dst, uint8_t alpha, int width, int height, int srcPitch,
-                               int dstPitch);
-    virtual void blendConstantKeyed(const uint32_t* src, uint32_t* dst, uint8_t alpha, uint32_t key, int width,
-                                    int height, int srcPitch, int dstPitch);
-    virtual void addConstant(const uint32_t* src, uint32_t* dst, uint8_t alpha, int width, int height, int srcPitch,
-                             int dstPitch);
+    void scaleBilinear(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch, int srcWidth, int srcHeight,
+                       uint32_t* dstPixels, const Rect& dstRect, int dstPitch);
+    // The combining row routines: the table of the instruction set in use.
+    const BlitterKernels& kernels() const { return *rows; }
 
 private:
-    // Runs the row routine of mode (0..6, without flags) over a clipped block.
-    void draw(int mode, const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch);
+    // Runs the row routine of mode (0..6, without flags) over a clipped block: s and d its first
+    // pixels, w x h pixels, sp and dp the pitches.
+    void draw(int mode, const uint32_t* s, uint32_t* d, int w, int h, int sp, int dp);
 
+    const BlitterKernels* rows;
     int32_t scaleMode = SCALE_BILINEAR;
     int32_t fromSource = 1;
     uint8_t alpha = 255;

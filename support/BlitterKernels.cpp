@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "support/BlitterAVX2.h"
+#include "support/BlitterPortable.h"
 #include "support/BlitterSSE2.h"
 
 namespace Helper {
@@ -43,11 +44,11 @@ bool BlitterKernels::supported(BlitCode code)
     return false;
 }
 
-const BlitterKernels* BlitterKernels::forCode(BlitCode code)
+const BlitterKernels& BlitterKernels::forCode(BlitCode code)
 {
     if (code == BlitCode::PORTABLE || !supported(code))
-        return nullptr;
-    return code == BlitCode::AVX2 ? BlitterAVX2::kernels() : BlitterSSE2::kernels();
+        return BlitterPortable::kernels();
+    return code == BlitCode::AVX2 ? *BlitterAVX2::kernels() : *BlitterSSE2::kernels();
 }
 
 BlitCode BlitterKernels::fromEnvironment()

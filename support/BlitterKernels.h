@@ -11,34 +11,42 @@ enum class BlitCode : int32_t {
     AVX2 = 2,
 };
 
-// The vector row routines of one instruction set, each giving the same bytes as its portable
-// twin in Blitter (and PixelRoutines for fade). Arguments as Blitter's row routines: pixel
-// addresses of the first pixel of the block, sizes in pixels, pitches in bytes; a block below
-// 1 x 1 is left untouched.
+// The combining row routines of one instruction set, a complete table: a set fills in the
+// portable routine where it has nothing faster (copy and full clear already run at memory
+// speed). Each entry gives the same bytes as its portable twin in BlitterPortable (fade is
+// PixelRoutines' fade with its per-channel weights worked out). Pixel arguments address the
+// first pixel of the block, sizes are in pixels, pitches in bytes; a block below 1 x 1 is left
+// untouched.
 struct BlitterKernels {
     using Fill = void (*)(uint32_t* pixels, int width, int height, int pitch);
     using Rows = void (*)(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch);
+    using RowsKeyed = void (*)(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height, int srcPitch,
+                               int dstPitch);
     using RowsAlpha = void (*)(const uint32_t* src, uint32_t* dst, uint8_t alpha, int width, int height, int srcPitch,
                                int dstPitch);
+    using RowsAlphaKeyed = void (*)(const uint32_t* src, uint32_t* dst, uint8_t alpha, uint32_t key, int width,
+                                    int height, int srcPitch, int dstPitch);
     // Per channel (blue first): the source weight p and the constant colour term.
     using Fade = void (*)(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch,
                           const uint16_t p[4], const uint16_t colourTerm[4]);
 
     BlitCode code;
     Fill clearColor;
-    Rows copyKeyed;
+    Fill clearAll;
+    Rows copyPixels;
+    RowsKeyed copyKeyed;
     Rows addPixels;
-    Rows addKeyed;
+    RowsKeyed addKeyed;
     Rows blendSourceAlpha;
-    Rows blendSourceAlphaKeyed;
+    RowsKeyed blendSourceAlphaKeyed;
     Rows addSourceAlpha;
     RowsAlpha blendConstant;
-    RowsAlpha blendConstantKeyed;
+    RowsAlphaKeyed blendConstantKeyed;
     RowsAlpha addConstant;
     Fade fade;
 
-    // The routines of code, or nullptr for PORTABLE and for a set this processor lacks.
-    static const BlitterKernels* forCode(BlitCode code);
+    // The routines of code; the portable ones for PORTABLE and for a set this processor lacks.
+    static const BlitterKernels& forCode(BlitCode code);
     // True when the processor (and the operating system) can run code.
     static bool supported(BlitCode code);
     // The best supported set, unless the environment asks otherwise: QUILL_PORTABLE_BLIT=1 gives

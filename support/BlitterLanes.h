@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "support/BlitterKernels.h"
+#include "support/BlitterPortable.h"
 
 namespace Helper {
 namespace {
@@ -87,12 +88,12 @@ struct Lanes {
     static R blend(R s, R d, R a, R a1) { return V::add8(V::sub8(d, scale(d, a1)), scale(s, a)); }
 
     // Keyed blend: (s.c * a + d.c * (255 - a)) >> 8 for blue, green and red, alpha 0; the
-    // destination is kept where s is the key 0.
-    static R mixKeyed(R s, R d, R a, R ia)
+    // destination is kept where s is the key.
+    static R mixKeyed(R s, R d, R a, R ia, R key)
     {
         R lowTerms = V::srli16(V::add16(V::mullo16(rb(s), a), V::mullo16(rb(d), ia)), 8);
         R green = V::and_(V::add16(V::mullo16(ga(s), a), V::mullo16(ga(d), ia)), V::set32(0x0000FF00u));
-        return V::select(V::cmpeq32(s, V::zero()), d, V::or_(lowTerms, green));
+        return V::select(V::cmpeq32(s, key), d, V::or_(lowTerms, green));
     }
 
     static R fade(R s, R pLow, R pHigh, R termLow, R termHigh)
@@ -118,11 +119,14 @@ struct Kernels {
         forPixels<V>(pixels, pixels, width, height, pitch, pitch, [keep](R, R d) { return V::and_(d, keep); });
     }
 
-    static void copyKeyed(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch)
+    static void copyKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height, int srcPitch,
+                          int dstPitch)
     {
         const R colour = V::set32(0x00FFFFFFu);
-        forPixels<V>(src, dst, width, height, srcPitch, dstPitch,
-                     [colour](R s, R d) { return V::select(V::cmpeq32(V::and_(s, colour), V::zero()), d, s); });
+        const R k = V::set32(key);
+        forPixels<V>(src, dst, width, height, srcPitch, dstPitch, [colour, k](R s, R d) {
+            return V::select(V::cmpeq32(V::and_(V::xor_(s, k), colour), V::zero()), d, s);
+        });
     }
 
     static void addPixels(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch)
@@ -130,11 +134,13 @@ struct Kernels {
         forPixels<V>(src, dst, width, height, srcPitch, dstPitch, [](R s, R d) { return V::adds8(d, s); });
     }
 
-    static void addKeyed(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch)
+    static void addKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height, int srcPitch,
+                         int dstPitch)
     {
-        // Unlit destination bytes (the key 0) get nothing added.
+        // Destination bytes equal to the key's byte (unlit, for the key 0) get nothing added.
+        const R k = V::set32(key);
         forPixels<V>(src, dst, width, height, srcPitch, dstPitch,
-                     [](R s, R d) { return V::adds8(d, V::andnot(V::cmpeq8(d, V::zero()), s)); });
+                     [k](R s, R d) { return V::adds8(d, V::andnot(V::cmpeq8(d, k), s)); });
     }
 
     static void blendSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch)
@@ -147,12 +153,13 @@ struct Kernels {
         forPixels<V, decltype(op), true, true>(src, dst, width, height, srcPitch, dstPitch, op);
     }
 
-    static void blendSourceAlphaKeyed(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch,
-                                      int dstPitch)
+    static void blendSourceAlphaKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height,
+                                      int srcPitch, int dstPitch)
     {
-        forPixels<V>(src, dst, width, height, srcPitch, dstPitch, [](R s, R d) {
+        const R k = V::set32(key);
+        forPixels<V>(src, dst, width, height, srcPitch, dstPitch, [k](R s, R d) {
             R a = V::alpha16(s);
-            return L::mixKeyed(s, d, a, V::xor_(a, V::set32(0x00FF00FFu)));
+            return L::mixKeyed(s, d, a, V::xor_(a, V::set32(0x00FF00FFu)), k);
         });
     }
 
@@ -170,13 +177,14 @@ struct Kernels {
         forPixels<V>(src, dst, width, height, srcPitch, dstPitch, [a, a1](R s, R d) { return L::blend(s, d, a, a1); });
     }
 
-    static void blendConstantKeyed(const uint32_t* src, uint32_t* dst, uint8_t alpha, int width, int height,
-                                   int srcPitch, int dstPitch)
+    static void blendConstantKeyed(const uint32_t* src, uint32_t* dst, uint8_t alpha, uint32_t key, int width,
+                                   int height, int srcPitch, int dstPitch)
     {
         const R a = V::set16(alpha);
         const R ia = V::set16(static_cast<uint16_t>(255 - alpha));
+        const R k = V::set32(key);
         forPixels<V>(src, dst, width, height, srcPitch, dstPitch,
-                     [a, ia](R s, R d) { return L::mixKeyed(s, d, a, ia); });
+                     [a, ia, k](R s, R d) { return L::mixKeyed(s, d, a, ia, k); });
     }
 
     static void addConstant(const uint32_t* src, uint32_t* dst, uint8_t alpha, int width, int height, int srcPitch,
@@ -200,8 +208,11 @@ struct Kernels {
 
     static constexpr BlitterKernels table(BlitCode code)
     {
+        // Copy and full clear run at memory speed already: the portable ones serve every set.
         return BlitterKernels{code,
                               clearColor,
+                              BlitterPortable::clearAll,
+                              BlitterPortable::copyPixels,
                               copyKeyed,
                               addPixels,
                               addKeyed,

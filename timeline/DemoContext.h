@@ -1,29 +1,21 @@
 #pragma once
 
-#include <cstdint>
-
 namespace Helper {
 class Archive;
 class BlitterMMX;
-class Image;
 class Image32;
 class ImageTool;
 } // namespace Helper
 
-class DirectDrawDevice2D;
-class Music;
 class PixelRoutines;
 
-// Shared resources filled by start-up and read by every effect; none of them owned here.
+// What every effect is handed: the shared resources it draws with, filled by whoever runs the
+// effects (the player's start-up, or an offscreen stage); none of them owned here. The display,
+// the screen and the music are the player's own and are not in it.
 struct DemoContext {
-    int32_t offsetX = 0;
-    int32_t offsetY = 0;
-    DirectDrawDevice2D* device = nullptr;
-    Music* music = nullptr;
     Helper::Archive* archive = nullptr;
     Helper::ImageTool* imageTool = nullptr;
     PixelRoutines* pixelRoutines = nullptr;
     Helper::BlitterMMX* blitter = nullptr;
     Helper::Image32* frame = nullptr;
-    Helper::Image* screen = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/DemoSetup.h"
+#include "app/PlayerContext.h"
 #include "display/DirectDrawDevice2D.h"
 #include "music/Music.h"
 #include "support/ArchiveDirectory.h"
@@ -71,7 +72,7 @@ TEST_F(DemoSetupTest, ModeSwitchKeepsTheModeChoiceAndFramePlacement)
         AppRig rig;
         rig.platform.display.modes = c.modes;
         DemoServices services = rig.services(c.commandLine);
-        DemoContext context;
+        PlayerContext context;
         DemoSetup setup(context, services);
         ASSERT_TRUE(setup.run()) << c.name;
         EXPECT_EQ(context.offsetX, c.offsetX) << c.name;
@@ -121,7 +122,7 @@ TEST_F(DemoSetupTest, FullScreenScalesThePictureToTheDesktopAndZoomOpensAWindow)
         // A mode the old choice would switch to: only /modeswitch may take it.
         rig.platform.display.modes = {FakeDisplay::mode32(640, 480)};
         DemoServices services = rig.services(c.commandLine);
-        DemoContext context;
+        PlayerContext context;
         DemoSetup setup(context, services);
         ASSERT_TRUE(setup.run()) << c.commandLine;
         // The picture is always 512 x 384 with the frame at (0, 64); the renderer scales it.
@@ -159,7 +160,7 @@ TEST_F(DemoSetupTest, DisplayNumberChoosesTheMonitorWindowsOpenOn)
         rig.platform.screens = 2;
         rig.platform.screenX = 1280;
         DemoServices services = rig.services(c.commandLine);
-        DemoContext context;
+        PlayerContext context;
         DemoSetup setup(context, services);
         ASSERT_TRUE(setup.run()) << c.commandLine;
         EXPECT_EQ(rig.platform.chosenScreen, c.chosen) << c.commandLine;
@@ -174,7 +175,7 @@ TEST_F(DemoSetupTest, NoSoundLeavesTheSoundLayerAlone)
 {
     AppRig rig;
     DemoServices services = rig.services("/skipconfig /nosound");
-    DemoContext context;
+    PlayerContext context;
     {
         DemoSetup setup(context, services);
         ASSERT_TRUE(setup.run());
@@ -191,7 +192,7 @@ TEST_F(DemoSetupTest, EveryWindowGetsTheIconFromTheArchive)
         // Without an icon in the data the windows keep the desktop's default.
         AppRig rig;
         DemoServices services = rig.services("/skipconfig");
-        DemoContext context;
+        PlayerContext context;
         DemoSetup setup(context, services);
         ASSERT_TRUE(setup.run());
         EXPECT_EQ(rig.platform.liveWindow()->iconWidth, 0);
@@ -201,7 +202,7 @@ TEST_F(DemoSetupTest, EveryWindowGetsTheIconFromTheArchive)
     AppRig rig;
     rig.platform.onCreate = [](FakeWindow& window) { window.inject(WM_KEYDOWN, 32); };
     DemoServices services = rig.services("/windowed");
-    DemoContext context;
+    PlayerContext context;
     DemoSetup setup(context, services);
     ASSERT_TRUE(setup.run());
     // After the launcher's window, the presentation's gets it too.
@@ -217,7 +218,7 @@ TEST_F(DemoSetupTest, LoadingPictureIsShownAtOnce)
 {
     AppRig rig;
     DemoServices services = rig.services("/skipconfig");
-    DemoContext context;
+    PlayerContext context;
     DemoSetup setup(context, services);
     ASSERT_TRUE(setup.run());
     const FakeDisplay& display = rig.platform.display;
@@ -237,7 +238,7 @@ TEST_F(DemoSetupTest, WindowedAloneStillShowsTheLauncherFirst)
     AppRig rig;
     rig.platform.onCreate = [](FakeWindow& window) { window.inject(WM_KEYDOWN, 32); };
     DemoServices services = rig.services("/windowed");
-    DemoContext context;
+    PlayerContext context;
     {
         DemoSetup setup(context, services);
         ASSERT_TRUE(setup.run());
@@ -257,7 +258,7 @@ TEST_F(DemoSetupTest, LeavingTheLauncherKeepsOnlyWhatWasMadeBeforeIt)
     AppRig rig;
     rig.platform.onCreate = [](FakeWindow& window) { window.inject(WM_CLOSE); };
     DemoServices services = rig.services("");
-    DemoContext context;
+    PlayerContext context;
     DemoSetup setup(context, services);
     EXPECT_FALSE(setup.run());
     EXPECT_EQ(context.device, nullptr);
@@ -276,7 +277,7 @@ TEST_F(DemoSetupTest, SomethingNamedLikeTheArchiveThatIsNoFileIsNamed)
         kind.make(data.path("quillmarsh.rar"));
         AppRig rig;
         DemoServices services = rig.services("/skipconfig");
-        DemoContext context;
+        PlayerContext context;
         DemoSetup setup(context, services);
         std::string message = "(nothing thrown)";
         EXPECT_TRUE(NonRegularFiles::finishesInTime(data.path("quillmarsh.rar"), [&] {
@@ -295,7 +296,7 @@ TEST_F(DemoSetupTest, LooseFilesAreReadWhenThereIsNoArchive)
 {
     AppRig rig;
     DemoServices services = rig.services("/skipconfig");
-    DemoContext context;
+    PlayerContext context;
     DemoSetup setup(context, services);
     ASSERT_TRUE(setup.run());
     EXPECT_NE(dynamic_cast<Helper::ArchiveDirectory*>(context.archive), nullptr);
@@ -324,7 +325,7 @@ TEST_F(DemoSetupTest, WebButtonOpensTheAddressTheCommandLineNames)
             window.inject(WM_KEYDOWN, 27);
         };
         DemoServices services = rig.services(c.commandLine);
-        DemoContext context;
+        PlayerContext context;
         DemoSetup setup(context, services);
         EXPECT_FALSE(setup.run());
         EXPECT_EQ(rig.opener.opened, std::vector<std::string>{c.opened}) << c.commandLine;

@@ -28,7 +28,7 @@ private:
 
 // The frame as it reached the screen: the player puts the rendered frame back after showing a
 // softened one, so the frame image itself is not what the viewer saw.
-const Helper::Image32& shownFrame(const FakeDisplay& display, const DemoContext& context, Helper::Image32& frame)
+const Helper::Image32& shownFrame(const FakeDisplay& display, const PlayerContext& context, Helper::Image32& frame)
 {
     frame.resize(context.frame->getWidth(), context.frame->getHeight());
     for (int y = 0; y < frame.getHeight(); ++y)

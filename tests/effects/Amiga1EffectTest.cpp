@@ -6,14 +6,14 @@
 
 #include "effects/Amiga1Effect.h"
 #include "support/Exception.h"
-#include "tests/effects/EffectTestSupportB.h"
+#include "tests/effects/EffectTestSupport.h"
 
 namespace {
 
 // Every picture pixel names its own place: row above bit 9, column below.
 uint32_t at(int column, int row) { return 0xFF000000u | static_cast<uint32_t>(row << 9 | column); }
 
-void addBand(EffectRigB& rig, int width = 512, int height = 147)
+void addBand(EffectTestBed& rig, int width = 512, int height = 147)
 {
     rig.addPicture("amiga1/amiga1.png", width, height, [](int x, int y) { return at(x, y); });
 }
@@ -22,7 +22,7 @@ void addBand(EffectRigB& rig, int width = 512, int height = 147)
 
 TEST(Amiga1Effect, WaveTablesUseSinglePrecisionSteps)
 {
-    EffectRigB rig;
+    EffectTestBed rig;
     addBand(rig);
     Amiga1Effect effect(rig.context);
     // With the exact pi these would be 40, -40, -44 and -58.
@@ -63,11 +63,11 @@ TEST(Amiga1Effect, FullWobbleAtTheEntryStart)
         {2.5, 0.1, 400, 30, 400, 0},
     };
     for (const Case& c : cases) {
-        EffectRigB rig;
+        EffectTestBed rig;
         addBand(rig);
         Amiga1Effect effect(rig.context);
         effect.render(c.time, 0.0, c.progress);
-        EXPECT_EQ(rig.frameAt(c.x, c.y), at(c.column, c.row)) << c.time << " (" << c.x << ", " << c.y << ")";
+        EXPECT_EQ(rig.pixel(c.x, c.y), at(c.column, c.row)) << c.time << " (" << c.x << ", " << c.y << ")";
     }
 }
 
@@ -78,7 +78,7 @@ TEST(Amiga1Effect, WobbleRepeatsEvery2048SecondsHoweverLate)
     std::vector<uint32_t> frames[2];
     const double times[2] = {1.234, 1.234 + 2048.0 * 1048576.0};
     for (int i = 0; i < 2; ++i) {
-        EffectRigB rig;
+        EffectTestBed rig;
         addBand(rig);
         Amiga1Effect effect(rig.context);
         effect.render(times[i], 0.0, 0.05);
@@ -89,45 +89,45 @@ TEST(Amiga1Effect, WobbleRepeatsEvery2048SecondsHoweverLate)
 
 TEST(Amiga1Effect, PlainBandFromASixthOfTheEntryOn)
 {
-    EffectRigB rig;
+    EffectTestBed rig;
     addBand(rig);
     rig.fillFrame(0x11223344);
     Amiga1Effect effect(rig.context);
     effect.render(3.0, 0.0, 1.0 / 6.0);
-    EXPECT_EQ(rig.frameAt(0, 55), at(0, 0));
-    EXPECT_EQ(rig.frameAt(511, 201), at(511, 146));
-    EXPECT_EQ(rig.frameAt(37, 100), at(37, 45));
-    EXPECT_EQ(rig.frameAt(0, 54), 0x11223344u);
-    EXPECT_EQ(rig.frameAt(511, 202), 0x11223344u);
+    EXPECT_EQ(rig.pixel(0, 55), at(0, 0));
+    EXPECT_EQ(rig.pixel(511, 201), at(511, 146));
+    EXPECT_EQ(rig.pixel(37, 100), at(37, 45));
+    EXPECT_EQ(rig.pixel(0, 54), 0x11223344u);
+    EXPECT_EQ(rig.pixel(511, 202), 0x11223344u);
     // Just before, the wobble still writes the whole frame.
     effect.render(3.0, 0.0, 0.16);
-    EXPECT_NE(rig.frameAt(0, 54), 0x11223344u);
+    EXPECT_NE(rig.pixel(0, 54), 0x11223344u);
 }
 
 TEST(Amiga1Effect, ModeTriggerGrowsTheWobbleFromItsProgress)
 {
-    EffectRigB rig;
+    EffectTestBed rig;
     addBand(rig);
     rig.fillFrame(0x11223344);
     Amiga1Effect effect(rig.context);
     effect.setAttribute("mode", "whatever");
     // Latched at progress 0.5: d = 0, the plain band.
     effect.render(0.0, 0.0, 0.5);
-    EXPECT_EQ(rig.frameAt(0, 55), at(0, 0));
-    EXPECT_EQ(rig.frameAt(0, 0), 0x11223344u);
+    EXPECT_EQ(rig.pixel(0, 55), at(0, 0));
+    EXPECT_EQ(rig.pixel(0, 0), 0x11223344u);
     // Progress 0.6: d = 1.2, column trunc(1.2 x 44) = 52, row trunc(1.2 x 102) - 55 = 67.
     effect.render(0.0, 0.0, 0.6);
-    EXPECT_EQ(rig.frameAt(0, 0), at(52, 67));
+    EXPECT_EQ(rig.pixel(0, 0), at(52, 67));
     // A new entry keeps the old latch: at progress 0.2, d is negative and the band is plain.
     rig.fillFrame(0x11223344);
     effect.render(0.0, 0.0, 0.2);
-    EXPECT_EQ(rig.frameAt(0, 0), 0x11223344u);
-    EXPECT_EQ(rig.frameAt(5, 60), at(5, 5));
+    EXPECT_EQ(rig.pixel(0, 0), 0x11223344u);
+    EXPECT_EQ(rig.pixel(5, 60), at(5, 5));
     // Other names are ignored: without outro a new entry wobbles fully at its start.
     Amiga1Effect fresh(rig.context);
     fresh.setAttribute("Mode", "");
     fresh.render(0.0, 0.0, 0.0);
-    EXPECT_EQ(rig.frameAt(0, 0), at(44, 47));
+    EXPECT_EQ(rig.pixel(0, 0), at(44, 47));
 }
 
 TEST(Amiga1Effect, RefusesOnlyPicturesItCanNotReadOrPlace)
@@ -139,7 +139,7 @@ TEST(Amiga1Effect, RefusesOnlyPicturesItCanNotReadOrPlace)
     // Fewer than 147 x 512 pixels, or taller than the frame.
     const Case cases[] = {{512, 146}, {511, 147}, {256, 256}, {512, 257}, {300, 300}};
     for (const Case& c : cases) {
-        EffectRigB rig;
+        EffectTestBed rig;
         addBand(rig, c.width, c.height);
         try {
             Amiga1Effect effect(rig.context);
@@ -164,7 +164,7 @@ TEST(Amiga1Effect, OtherSizesAreReadAs147RowsOf512AndCentredByTheirHeight)
     const Case cases[] = {{512, 200, 28}, {512, 256, 0}, {1024, 147, 55}, {2048, 37, 110}, {75264, 1, 128}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        EffectRigB rig;
+        EffectTestBed rig;
         const int width = c.width;
         rig.addPicture("amiga1/amiga1.png", c.width, c.height,
                        [width](int x, int y) { return 0xFF000000u | static_cast<uint32_t>(y * width + x); });
@@ -174,19 +174,19 @@ TEST(Amiga1Effect, OtherSizesAreReadAs147RowsOf512AndCentredByTheirHeight)
         // Plain: 147 rows of 512 from row top, clipped at the frame's last row.
         effect.render(3.0, 0.0, 0.5);
         if (c.top > 0) {
-            EXPECT_EQ(rig.frameAt(7, c.top - 1), 0x11223344u);
+            EXPECT_EQ(rig.pixel(7, c.top - 1), 0x11223344u);
         }
-        EXPECT_EQ(rig.frameAt(7, c.top), 0xFF000007u);
-        EXPECT_EQ(rig.frameAt(3, c.top + 1), 0xFF000000u | (512 + 3));
+        EXPECT_EQ(rig.pixel(7, c.top), 0xFF000007u);
+        EXPECT_EQ(rig.pixel(3, c.top + 1), 0xFF000000u | (512 + 3));
         const int lastRow = std::min(c.top + 146, 255);
-        EXPECT_EQ(rig.frameAt(511, lastRow), 0xFF000000u | static_cast<uint32_t>((lastRow - c.top) * 512 + 511));
+        EXPECT_EQ(rig.pixel(511, lastRow), 0xFF000000u | static_cast<uint32_t>((lastRow - c.top) * 512 + 511));
         if (lastRow < 255) {
-            EXPECT_EQ(rig.frameAt(0, lastRow + 1), 0x11223344u);
+            EXPECT_EQ(rig.pixel(0, lastRow + 1), 0x11223344u);
         }
 
         // Full wobble at time 0: frame pixel (0, 0) takes column 44 and row 102 - top, clamped.
         effect.render(0.0, 0.0, 0.0);
         const int row = std::clamp(102 - c.top, 0, 146);
-        EXPECT_EQ(rig.frameAt(0, 0), 0xFF000000u | static_cast<uint32_t>(row * 512 + 44));
+        EXPECT_EQ(rig.pixel(0, 0), 0xFF000000u | static_cast<uint32_t>(row * 512 + 44));
     }
 }

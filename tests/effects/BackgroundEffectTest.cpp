@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "effects/BackgroundEffect.h"
-#include "tests/effects/EffectTestSupportB.h"
+#include "tests/effects/EffectTestSupport.h"
 
 TEST(BackgroundEffect, ClearsEveryByteBeforeAnyTrigger)
 {
-    EffectRigB rig;
+    EffectTestBed rig;
     rig.fillFrame(0xFF123456);
     BackgroundEffect effect(rig.context);
     effect.render(0.0, 0.0, 0.0);
@@ -22,25 +22,25 @@ TEST(BackgroundEffect, ColourTriggerFillsTheFrameWithAlphaZero)
     // "red" is no known colour and keeps the previous one; "Star" differs in case only.
     const Case cases[] = {
         {"star", 0x00118844}, {"red", 0x00118844}, {"Star", 0x00118844}, {"white", 0x00FFFFFF}, {"black", 0x00000000}};
-    EffectRigB rig;
+    EffectTestBed rig;
     BackgroundEffect effect(rig.context);
     for (const Case& c : cases) {
         rig.fillFrame(0xFF777777);
         effect.setAttribute("color", c.value);
         effect.render(1.0, 0.02, 0.5);
-        EXPECT_EQ(rig.frameAt(0, 0), c.expected) << c.value;
-        EXPECT_EQ(rig.frameAt(511, 255), c.expected) << c.value;
-        EXPECT_EQ(rig.frameAt(300, 100), c.expected) << c.value;
+        EXPECT_EQ(rig.pixel(0, 0), c.expected) << c.value;
+        EXPECT_EQ(rig.pixel(511, 255), c.expected) << c.value;
+        EXPECT_EQ(rig.pixel(300, 100), c.expected) << c.value;
     }
 }
 
 TEST(BackgroundEffect, OtherTriggerNamesAreIgnored)
 {
-    EffectRigB rig;
+    EffectTestBed rig;
     BackgroundEffect effect(rig.context);
     effect.setAttribute("Color", "white");
     effect.setAttribute("colour", "white");
     rig.fillFrame(0xFF777777);
     effect.render(0.0, 0.0, 0.0);
-    EXPECT_EQ(rig.frameAt(10, 10), 0u);
+    EXPECT_EQ(rig.pixel(10, 10), 0u);
 }

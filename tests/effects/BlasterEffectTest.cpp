@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/BlasterEffect.h"
-#include "tests/effects/EffectTestSupportB.h"
+#include "tests/effects/EffectTestSupport.h"
 
 using Helper::Rect;
 
@@ -34,17 +34,17 @@ TEST(BlasterEffect, PlacementOverTheEntry)
 
 TEST(BlasterEffect, RenderBlendsTheScaledPicture)
 {
-    EffectRigB rig;
+    EffectTestBed rig;
     rig.addPicture("blaster/blaster.png", 256, 256, [](int, int) { return 0xFF804020u; });
     BlasterEffect effect(rig.context);
     effect.render(0.0, 0.0, 0.5);
     // (201, 63, 108, 108), opaque: each byte b becomes b x 255 >> 8.
-    EXPECT_EQ(rig.frameAt(201, 63), 0xFE7F3F1Fu);
-    EXPECT_EQ(rig.frameAt(308, 170), 0xFE7F3F1Fu);
-    EXPECT_EQ(rig.frameAt(200, 63), 0u);
-    EXPECT_EQ(rig.frameAt(201, 62), 0u);
-    EXPECT_EQ(rig.frameAt(309, 170), 0u);
-    EXPECT_EQ(rig.frameAt(308, 171), 0u);
+    EXPECT_EQ(rig.pixel(201, 63), 0xFE7F3F1Fu);
+    EXPECT_EQ(rig.pixel(308, 170), 0xFE7F3F1Fu);
+    EXPECT_EQ(rig.pixel(200, 63), 0u);
+    EXPECT_EQ(rig.pixel(201, 62), 0u);
+    EXPECT_EQ(rig.pixel(309, 170), 0u);
+    EXPECT_EQ(rig.pixel(308, 171), 0u);
 
     // Below the frame at the start: nothing drawn; triggers change nothing.
     rig.fillFrame(0);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/CredzEffect.h"
-#include "tests/effects/EffectTestSupportB.h"
+#include "tests/effects/EffectTestSupport.h"
 
 using Helper::Rect;
 
@@ -12,7 +12,7 @@ const char* const FILES[] = {"credz/code.png",    "credz/pixel.png", "credz/phot
 
 // Picture k is opaque grey 0x20 x (k + 1); the last one (0xC0) is 276 x 79 and the others
 // fill the frame, with a white pixel in their bottom-right corner.
-void addPictures(EffectRigB& rig)
+void addPictures(EffectTestBed& rig)
 {
     for (uint32_t k = 0; k < 5; ++k) {
         uint32_t grey = 0xFF000000u | 0x20u * (k + 1) * 0x010101u;
@@ -69,25 +69,25 @@ TEST(CredzEffect, SlideAndZoomGeometry)
 
 TEST(CredzEffect, FirstRenderStartsTheFadeInFromBlack)
 {
-    EffectRigB rig;
+    EffectTestBed rig;
     addPictures(rig);
     rig.fillFrame(0xFF123456);
     CredzEffect effect(rig.context);
     effect.render(7.0, 0.0, 0.0);
-    EXPECT_EQ(rig.frameAt(0, 0), 0xFD000000u);
-    EXPECT_EQ(rig.frameAt(511, 255), 0xFD000000u);
+    EXPECT_EQ(rig.pixel(0, 0), 0xFD000000u);
+    EXPECT_EQ(rig.pixel(511, 255), 0xFD000000u);
     // Level 0 two seconds on: the picture at b x 254 >> 8.
     effect.render(9.0, 0.0, 0.0);
-    EXPECT_EQ(rig.frameAt(0, 0), fullStrength(0x20));
-    EXPECT_EQ(rig.frameAt(511, 255), 0xFDFDFDFDu);
+    EXPECT_EQ(rig.pixel(0, 0), fullStrength(0x20));
+    EXPECT_EQ(rig.pixel(511, 255), 0xFDFDFDFDu);
     // Seeking back before the start shows black again.
     effect.render(6.0, 0.0, 0.0);
-    EXPECT_EQ(rig.frameAt(100, 100), 0xFD000000u);
+    EXPECT_EQ(rig.pixel(100, 100), 0xFD000000u);
 }
 
 TEST(CredzEffect, PicaddMovesOnAndFadeOutUsesTheCurrentPicture)
 {
-    EffectRigB rig;
+    EffectTestBed rig;
     addPictures(rig);
     CredzEffect effect(rig.context);
     effect.render(0.0, 0.0, 0.0);
@@ -95,21 +95,21 @@ TEST(CredzEffect, PicaddMovesOnAndFadeOutUsesTheCurrentPicture)
         effect.setAttribute("picadd", "");
     effect.setAttribute("mode", "1");
     effect.render(10.0, 0.0, 0.0);
-    EXPECT_EQ(rig.frameAt(0, 0), fullStrength(0x80));
+    EXPECT_EQ(rig.pixel(0, 0), fullStrength(0x80));
     // Level 114: p = 141 x 255 >> 8 = 140, 0x80 x 140 >> 8 = 0x46.
     effect.render(10.5, 0.0, 0.0);
-    EXPECT_EQ(rig.frameAt(0, 0), 0xFD464646u);
+    EXPECT_EQ(rig.pixel(0, 0), 0xFD464646u);
     effect.render(12.0, 0.0, 0.0);
-    EXPECT_EQ(rig.frameAt(0, 0), 0xFD000000u);
+    EXPECT_EQ(rig.pixel(0, 0), 0xFD000000u);
     // A seek back before the trigger shows the picture as it was before the fade-out.
     effect.render(9.0, 0.0, 0.0);
-    EXPECT_EQ(rig.frameAt(0, 0), fullStrength(0x80));
+    EXPECT_EQ(rig.pixel(0, 0), fullStrength(0x80));
 }
 
 TEST(CredzEffect, PicaddPastTheLastPictureKeepsTheLastAndFadesOnlyWhereItLies)
 {
     for (int picadds : {5, 6, 9}) {
-        EffectRigB rig;
+        EffectTestBed rig;
         addPictures(rig);
         rig.fillFrame(0x11223344);
         CredzEffect effect(rig.context);
@@ -117,17 +117,17 @@ TEST(CredzEffect, PicaddPastTheLastPictureKeepsTheLastAndFadesOnlyWhereItLies)
             effect.setAttribute("picadd", "1");
         effect.render(1.0, 0.0, 0.0);
         effect.render(3.0, 0.0, 0.0);
-        EXPECT_EQ(rig.frameAt(0, 0), fullStrength(0xC0)) << picadds;
-        EXPECT_EQ(rig.frameAt(275, 78), fullStrength(0xC0)) << picadds;
+        EXPECT_EQ(rig.pixel(0, 0), fullStrength(0xC0)) << picadds;
+        EXPECT_EQ(rig.pixel(275, 78), fullStrength(0xC0)) << picadds;
         // The 276 x 79 picture leaves the rest of the frame as it was.
-        EXPECT_EQ(rig.frameAt(276, 0), 0x11223344u) << picadds;
-        EXPECT_EQ(rig.frameAt(0, 79), 0x11223344u) << picadds;
+        EXPECT_EQ(rig.pixel(276, 0), 0x11223344u) << picadds;
+        EXPECT_EQ(rig.pixel(0, 79), 0x11223344u) << picadds;
     }
 }
 
 TEST(CredzEffect, SlideInStopsAtColumn118)
 {
-    EffectRigB rig;
+    EffectTestBed rig;
     addPictures(rig);
     CredzEffect effect(rig.context);
     effect.setAttribute("mode", "2");
@@ -137,40 +137,40 @@ TEST(CredzEffect, SlideInStopsAtColumn118)
     EXPECT_EQ(countChanged(std::vector<uint32_t>(512 * 256, 0), rig.frameCopy()), 0);
     // One second on: x = 432. Opaque 0xC0 blended shows as 0xC0 x 255 >> 8 = 0xBF.
     effect.render(21.0, 0.0, 0.0);
-    EXPECT_EQ(rig.frameAt(432, 88), 0xFEBFBFBFu);
-    EXPECT_EQ(rig.frameAt(511, 166), 0xFEBFBFBFu);
-    EXPECT_EQ(rig.frameAt(431, 88), 0u);
-    EXPECT_EQ(rig.frameAt(432, 87), 0u);
-    EXPECT_EQ(rig.frameAt(432, 167), 0u);
+    EXPECT_EQ(rig.pixel(432, 88), 0xFEBFBFBFu);
+    EXPECT_EQ(rig.pixel(511, 166), 0xFEBFBFBFu);
+    EXPECT_EQ(rig.pixel(431, 88), 0u);
+    EXPECT_EQ(rig.pixel(432, 87), 0u);
+    EXPECT_EQ(rig.pixel(432, 167), 0u);
     rig.fillFrame(0);
     effect.render(25.0, 0.0, 0.0);
-    EXPECT_EQ(rig.frameAt(118, 88), 0xFEBFBFBFu);
-    EXPECT_EQ(rig.frameAt(393, 166), 0xFEBFBFBFu);
-    EXPECT_EQ(rig.frameAt(117, 88), 0u);
-    EXPECT_EQ(rig.frameAt(394, 88), 0u);
+    EXPECT_EQ(rig.pixel(118, 88), 0xFEBFBFBFu);
+    EXPECT_EQ(rig.pixel(393, 166), 0xFEBFBFBFu);
+    EXPECT_EQ(rig.pixel(117, 88), 0u);
+    EXPECT_EQ(rig.pixel(394, 88), 0u);
 }
 
 TEST(CredzEffect, ZoomAwayStretchesTheLastPicture)
 {
-    EffectRigB rig;
+    EffectTestBed rig;
     addPictures(rig);
     CredzEffect effect(rig.context);
     effect.setAttribute("mode", "3");
     effect.render(4.0, 0.0, 0.0);
     // e = 0: (118, 88, 276, 79), where the slide left it.
-    EXPECT_EQ(rig.frameAt(118, 88), 0xFEBFBFBFu);
-    EXPECT_EQ(rig.frameAt(393, 166), 0xFEBFBFBFu);
-    EXPECT_EQ(rig.frameAt(117, 88), 0u);
-    EXPECT_EQ(rig.frameAt(394, 166), 0u);
-    EXPECT_EQ(rig.frameAt(118, 167), 0u);
+    EXPECT_EQ(rig.pixel(118, 88), 0xFEBFBFBFu);
+    EXPECT_EQ(rig.pixel(393, 166), 0xFEBFBFBFu);
+    EXPECT_EQ(rig.pixel(117, 88), 0u);
+    EXPECT_EQ(rig.pixel(394, 166), 0u);
+    EXPECT_EQ(rig.pixel(118, 167), 0u);
     // e = 0.5: (-46, 56, 304, 143), clipped on the left: columns 0..257, rows 56..198.
     rig.fillFrame(0);
     effect.render(4.5, 0.0, 0.0);
-    EXPECT_EQ(rig.frameAt(0, 56), 0xFEBFBFBFu);
-    EXPECT_EQ(rig.frameAt(257, 198), 0xFEBFBFBFu);
-    EXPECT_EQ(rig.frameAt(258, 100), 0u);
-    EXPECT_EQ(rig.frameAt(100, 55), 0u);
-    EXPECT_EQ(rig.frameAt(100, 199), 0u);
+    EXPECT_EQ(rig.pixel(0, 56), 0xFEBFBFBFu);
+    EXPECT_EQ(rig.pixel(257, 198), 0xFEBFBFBFu);
+    EXPECT_EQ(rig.pixel(258, 100), 0u);
+    EXPECT_EQ(rig.pixel(100, 55), 0u);
+    EXPECT_EQ(rig.pixel(100, 199), 0u);
     // Long before the trigger width and height are both negative: nothing is drawn.
     rig.fillFrame(0);
     effect.render(-2.0, 0.0, 0.0);
@@ -179,7 +179,7 @@ TEST(CredzEffect, ZoomAwayStretchesTheLastPicture)
 
 TEST(CredzEffect, ModeTriggerSwitchesAtOnceAndRestartsTheClock)
 {
-    EffectRigB rig;
+    EffectTestBed rig;
     addPictures(rig);
     CredzEffect effect(rig.context);
     effect.setAttribute("mode", "1");
@@ -191,12 +191,12 @@ TEST(CredzEffect, ModeTriggerSwitchesAtOnceAndRestartsTheClock)
     // The slide starts over at x = 512 and draws nothing yet.
     EXPECT_EQ(countChanged(fading, rig.frameCopy()), 0);
     effect.render(12.0, 0.0, 0.0);
-    EXPECT_EQ(rig.frameAt(432, 88), 0xFEBFBFBFu);
+    EXPECT_EQ(rig.pixel(432, 88), 0xFEBFBFBFu);
 }
 
 TEST(CredzEffect, ModeValuesAreDecimalAndUnknownModesDrawNothing)
 {
-    EffectRigB rig;
+    EffectTestBed rig;
     addPictures(rig);
     CredzEffect effect(rig.context);
     effect.render(0.0, 0.0, 0.0);
@@ -208,13 +208,13 @@ TEST(CredzEffect, ModeValuesAreDecimalAndUnknownModesDrawNothing)
     // " 3x" reads as 3; "abc" as 0, the fade-in.
     effect.setAttribute("mode", " 3x");
     effect.render(3.0, 0.0, 0.0);
-    EXPECT_EQ(rig.frameAt(118, 88), 0xFEBFBFBFu);
+    EXPECT_EQ(rig.pixel(118, 88), 0xFEBFBFBFu);
     effect.setAttribute("mode", "abc");
     effect.render(4.0, 0.0, 0.0);
-    EXPECT_EQ(rig.frameAt(0, 0), 0xFD000000u);
+    EXPECT_EQ(rig.pixel(0, 0), 0xFD000000u);
     // Unknown names change nothing.
     effect.setAttribute("Mode", "2");
     effect.setAttribute("PICADD", "");
     effect.render(6.0, 0.0, 0.0);
-    EXPECT_EQ(rig.frameAt(0, 0), fullStrength(0x20));
+    EXPECT_EQ(rig.pixel(0, 0), fullStrength(0x20));
 }

@@ -1,49 +1,49 @@
-// The effects' vector inner loops (AVX2, and SSE2 where it pays) against their portable twins,
+// The effects' vector inner loops (each table this processor runs) against their portable twins,
 // on random tables and heights that reach every clamp, on every run length the loops split
 // into; each instruction set the processor has.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <initializer_list>
 #include <random>
 #include <vector>
 
-#include "effects/Amiga1Rows.h"
-#include "effects/CreditsRows.h"
-#include "effects/TunnelRows.h"
-#include "effects/WaterRows.h"
+#include "effects/Amiga1Effect.h"
+#include "effects/CreditsEffect.h"
+#include "effects/EffectRows.h"
+#include "effects/TunnelEffect.h"
+#include "effects/WaterEffect.h"
 #include "support/BlitterKernels.h"
+#include "support/BlitterMMX.h"
+#include "tests/effects/EffectTestSupport.h"
 
 namespace {
 
-bool haveAvx2() { return Helper::BlitterKernels::supported(Helper::BlitCode::AVX2); }
-
-// A vector twin of a portable routine, named for the messages.
-template <typename Routine>
-struct Twin {
-    Helper::BlitCode code;
-    Routine routine;
-};
-
-// The twins whose instruction set this processor has.
-template <typename Routine>
-std::vector<Twin<Routine>> present(std::initializer_list<Twin<Routine>> twins)
+// The vector tables this processor runs, each checked against the portable loops.
+std::vector<const EffectRows*> vectorTables()
 {
-    std::vector<Twin<Routine>> result;
-    for (const Twin<Routine>& twin : twins)
-        if (Helper::BlitterKernels::supported(twin.code))
-            result.push_back(twin);
-    return result;
+    std::vector<const EffectRows*> tables;
+    for (Helper::BlitCode code : {Helper::BlitCode::SSE2, Helper::BlitCode::AVX2})
+        if (Helper::BlitterKernels::supported(code))
+            tables.push_back(&EffectRows::forCode(code));
+    return tables;
 }
 
 } // namespace
 
-TEST(EffectRows, Amiga1RowsMatchPortable)
+TEST(EffectRows, ChosenTableIsTheSetAskedForWhereTheProcessorHasIt)
 {
-    using Draw = decltype(&Amiga1Rows::drawPortable);
-    const auto draws = present<Draw>(
-        {{Helper::BlitCode::SSE2, &Amiga1Rows::drawSSE2}, {Helper::BlitCode::AVX2, &Amiga1Rows::drawAVX2}});
-    if (draws.empty())
+    EXPECT_EQ(EffectRows::forCode(Helper::BlitCode::PORTABLE).code, Helper::BlitCode::PORTABLE);
+    EXPECT_EQ(&EffectRows::forCode(Helper::BlitCode::PORTABLE), &EffectRows::portable());
+    for (Helper::BlitCode code : {Helper::BlitCode::SSE2, Helper::BlitCode::AVX2}) {
+        const Helper::BlitCode expected = Helper::BlitterKernels::supported(code) ? code : Helper::BlitCode::PORTABLE;
+        EXPECT_EQ(EffectRows::forCode(code).code, expected) << Helper::BlitterKernels::name(code);
+    }
+}
+
+TEST(EffectRows, WobbleMatchesPortable)
+{
+    const auto tables = vectorTables();
+    if (tables.empty())
         GTEST_SKIP() << "no vector instruction set on this processor";
     std::mt19937 random(5);
     constexpr int SHIFTS = 205;
@@ -65,28 +65,23 @@ TEST(EffectRows, Amiga1RowsMatchPortable)
         for (int i : {0, 54, 128, 255}) {
             std::vector<uint32_t> fast(512, 0xDEADBEEFu), slow(512, 0xDEADBEEFu);
             int32_t rowWave = static_cast<int32_t>(random() % 117) - 58;
-            Amiga1Rows::Row row{diagonal.data(), column.data(), antiDiagonal.data(), shift.data(), d, rowWave,
-                                i - 54,          ROWS - 1,      source.data(),       slow.data()};
-            Amiga1Rows::drawPortable(row);
-            for (const auto& [code, draw] : draws) {
+            EffectRows::WobbleRow row{diagonal.data(), column.data(), antiDiagonal.data(), shift.data(), d, rowWave,
+                                      i - 54,          ROWS - 1,      source.data(),       slow.data()};
+            EffectRows::wobblePortable(row);
+            for (const EffectRows* table : tables) {
                 std::fill(fast.begin(), fast.end(), 0xDEADBEEFu);
                 row.out = fast.data();
-                draw(row);
-                ASSERT_EQ(fast, slow) << Helper::BlitterKernels::name(code) << " d " << d << " row " << i;
+                table->wobble(row);
+                ASSERT_EQ(fast, slow) << Helper::BlitterKernels::name(table->code) << " d " << d << " row " << i;
             }
         }
     }
 }
 
-TEST(EffectRows, WaterRowsMatchPortable)
+TEST(EffectRows, WaterMatchesPortable)
 {
-    using Step = decltype(&WaterRows::stepPortable);
-    using Refract = decltype(&WaterRows::refractPortable);
-    const auto steps =
-        present<Step>({{Helper::BlitCode::SSE2, &WaterRows::stepSSE2}, {Helper::BlitCode::AVX2, &WaterRows::stepAVX2}});
-    const auto refracts = present<Refract>(
-        {{Helper::BlitCode::SSE2, &WaterRows::refractSSE2}, {Helper::BlitCode::AVX2, &WaterRows::refractAVX2}});
-    if (steps.empty())
+    const auto tables = vectorTables();
+    if (tables.empty())
         GTEST_SKIP() << "no vector instruction set on this processor";
     constexpr int CELLS = 512 * 256;
     std::mt19937 random(9);
@@ -105,32 +100,33 @@ TEST(EffectRows, WaterRowsMatchPortable)
     };
     const Run runs[] = {{516, 509},        {1 * 512 + 4, 1},     {2 * 512 + 4, 7}, {3 * 512 + 4, 8},
                         {4 * 512 + 4, 17}, {253 * 512 + 4, 509}, {512, 512 * 250}};
-    for (const auto& [code, step] : steps) {
+    for (const EffectRows* table : tables) {
+        const char* code = Helper::BlitterKernels::name(table->code);
         for (const Run& run : runs) {
             std::vector<int16_t> oldFast = old, oldSlow = old;
             std::vector<uint32_t> outFast(CELLS, 1u), outSlow(CELLS, 1u);
-            WaterRows::stepPortable(now.data(), oldSlow.data(), in.data(), outSlow.data(), run.first, run.count, CELLS);
-            step(now.data(), oldFast.data(), in.data(), outFast.data(), run.first, run.count, CELLS);
-            ASSERT_EQ(oldFast, oldSlow) << Helper::BlitterKernels::name(code) << " " << run.first << "+" << run.count;
-            ASSERT_EQ(outFast, outSlow) << Helper::BlitterKernels::name(code) << " " << run.first << "+" << run.count;
+            EffectRows::waterStepPortable(now.data(), oldSlow.data(), in.data(), outSlow.data(), run.first, run.count,
+                                          CELLS);
+            table->waterStep(now.data(), oldFast.data(), in.data(), outFast.data(), run.first, run.count, CELLS);
+            ASSERT_EQ(oldFast, oldSlow) << code << " " << run.first << "+" << run.count;
+            ASSERT_EQ(outFast, outSlow) << code << " " << run.first << "+" << run.count;
         }
     }
-    for (const auto& [code, refract] : refracts) {
+    for (const EffectRows* table : tables) {
         for (const Run& run : {Run{0, CELLS}, Run{3, 13}, Run{CELLS - 21, 21}}) {
             std::vector<uint32_t> outFast(CELLS, 1u), outSlow(CELLS, 1u);
-            WaterRows::refractPortable(old.data(), in.data(), outSlow.data(), run.first, run.count, CELLS);
-            refract(old.data(), in.data(), outFast.data(), run.first, run.count, CELLS);
-            ASSERT_EQ(outFast, outSlow) << Helper::BlitterKernels::name(code) << " " << run.first << "+" << run.count;
+            EffectRows::waterRefractPortable(old.data(), in.data(), outSlow.data(), run.first, run.count, CELLS);
+            table->waterRefract(old.data(), in.data(), outFast.data(), run.first, run.count, CELLS);
+            ASSERT_EQ(outFast, outSlow) << Helper::BlitterKernels::name(table->code) << " " << run.first << "+"
+                                        << run.count;
         }
     }
 }
 
-TEST(EffectRows, CreditsRowsMatchPortable)
+TEST(EffectRows, RotozoomMatchesPortable)
 {
-    using Draw = decltype(&CreditsRows::drawPortable);
-    const auto draws = present<Draw>(
-        {{Helper::BlitCode::SSE2, &CreditsRows::drawSSE2}, {Helper::BlitCode::AVX2, &CreditsRows::drawAVX2}});
-    if (draws.empty())
+    const auto tables = vectorTables();
+    if (tables.empty())
         GTEST_SKIP() << "no vector instruction set on this processor";
     std::mt19937 random(3);
     std::vector<uint32_t> tile(64 * 64);
@@ -145,20 +141,21 @@ TEST(EffectRows, CreditsRowsMatchPortable)
                 uint32_t u = random();
                 uint32_t v = random();
                 std::vector<uint32_t> fast(width + 1, 0xDEADBEEFu), slow(width + 1, 0xDEADBEEFu);
-                CreditsRows::drawPortable(u, v, du, dv, tile.data(), slow.data(), width);
-                for (const auto& [code, draw] : draws) {
+                EffectRows::rotozoomPortable(u, v, du, dv, tile.data(), slow.data(), width);
+                for (const EffectRows* table : tables) {
                     std::fill(fast.begin(), fast.end(), 0xDEADBEEFu);
-                    draw(u, v, du, dv, tile.data(), fast.data(), width);
-                    ASSERT_EQ(fast, slow) << Helper::BlitterKernels::name(code) << " " << std::hex << du << " " << dv
-                                          << " width " << std::dec << width;
+                    table->rotozoom(u, v, du, dv, tile.data(), fast.data(), width);
+                    ASSERT_EQ(fast, slow) << Helper::BlitterKernels::name(table->code) << " " << std::hex << du << " "
+                                          << dv << " width " << std::dec << width;
                 }
             }
 }
 
-TEST(EffectRows, TunnelRowsMatchPortable)
+TEST(EffectRows, LookupMatchesPortable)
 {
-    if (!haveAvx2())
-        GTEST_SKIP() << "no AVX2 on this processor";
+    const auto tables = vectorTables();
+    if (tables.empty())
+        GTEST_SKIP() << "no vector instruction set on this processor";
     std::mt19937 random(11);
     std::vector<uint32_t> source(4096);
     for (uint32_t& p : source)
@@ -170,8 +167,62 @@ TEST(EffectRows, TunnelRowsMatchPortable)
         entries[0] = 0;
         entries[count - 1] = static_cast<int32_t>(source.size()) - 1;
         std::vector<uint32_t> fast(count + 1, 0xDEADBEEFu), slow(count + 1, 0xDEADBEEFu);
-        TunnelRows::drawPortable(source.data(), entries.data(), slow.data(), count);
-        TunnelRows::drawAVX2(source.data(), entries.data(), fast.data(), count);
-        ASSERT_EQ(fast, slow) << count;
+        EffectRows::lookupPortable(source.data(), entries.data(), slow.data(), count);
+        for (const EffectRows* table : tables) {
+            std::fill(fast.begin(), fast.end(), 0xDEADBEEFu);
+            table->lookup(source.data(), entries.data(), fast.data(), count);
+            ASSERT_EQ(fast, slow) << Helper::BlitterKernels::name(table->code) << " " << count;
+        }
+    }
+}
+
+// Each effect takes its loops from its blitter's instruction set: over a portable blitter and
+// over the processor's best one it draws the same frames.
+template <typename E>
+std::vector<uint32_t> framesOver(EffectTestBed& bed, Helper::BlitCode code, const char* trigger)
+{
+    Helper::BlitterMMX blitter(code);
+    blitter.setScaleMode(Helper::SCALE_NEAREST);
+    DemoContext context = bed.context;
+    context.blitter = &blitter;
+    E effect(context);
+    if (trigger)
+        effect.setAttribute(trigger, "");
+    std::vector<uint32_t> frames;
+    bed.fillFrame(0xFF336699u);
+    for (double time : {0.0, 0.5, 1.25, 2.0}) {
+        effect.render(time, 0.02, time / 4.0);
+        const std::vector<uint32_t> frame = bed.frameCopy();
+        frames.insert(frames.end(), frame.begin(), frame.end());
+    }
+    return frames;
+}
+
+TEST(EffectRows, EffectsDrawTheSameFramesOverEveryInstructionSet)
+{
+    EffectTestBed bed;
+    auto texture = [](int x, int y) { return 0xFF000000u | static_cast<uint32_t>(x * 2654435761u ^ y * 40503u); };
+    Helper::Image32 picture;
+    paint(picture, 256, 256, texture);
+    bed.addJpeg(TunnelEffect::PICTURES[0], picture);
+    bed.addPicture(CreditsEffect::PICTURES[0], 64, 64, texture);
+    bed.addPicture(Amiga1Effect::PICTURES[0], 512, 147, texture);
+    const Helper::BlitCode best = Helper::BlitterKernels::fromEnvironment();
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> (*frames)(EffectTestBed&, Helper::BlitCode, const char*);
+        const char* trigger;
+    } cases[] = {
+        {"tunnel", framesOver<TunnelEffect>, nullptr},
+        {"credits", framesOver<CreditsEffect>, CreditsEffect::ZOOM.name},
+        {"amiga1", framesOver<Amiga1Effect>, Amiga1Effect::MODE.name},
+        {"water", framesOver<WaterEffect>, WaterEffect::STOP_DRIP.name},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint32_t> portable = c.frames(bed, Helper::BlitCode::PORTABLE, c.trigger);
+        for (Helper::BlitCode code : {Helper::BlitCode::SSE2, Helper::BlitCode::AVX2, best}) {
+            const std::vector<uint32_t> vector = c.frames(bed, code, c.trigger);
+            EXPECT_EQ(countChanged(portable, vector), 0) << c.name << " " << Helper::BlitterKernels::name(code);
+        }
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "effects/OffscreenStage.h"
 #include "support/ArchiveDirectory.h"
@@ -27,11 +29,16 @@ public:
     // JPEG at the highest quality; the decoded pixels are close to, not equal to, the image.
     void addJpeg(const std::string& name, const Helper::Image& image) { scratch.addJpeg(name, image); }
 
+    // Stores a picture whose pixels come from colourAt(x, y), as TGA or PNG after the name.
+    void addPicture(const std::string& name, int width, int height, const std::function<uint32_t(int, int)>& colourAt);
+
     // Decodes a stored picture the way the effects do, to learn what a lossy file holds.
     void load(Helper::Image32& image, const std::string& name);
 
     uint32_t& pixel(int x, int y) { return frame.getRow(y)[x]; }
     void fillFrame(uint32_t colour);
+    // The frame's pixels, row after row.
+    std::vector<uint32_t> frameCopy() const;
 
     const std::string& directory() const { return scratch.directory(); }
 
@@ -43,6 +50,10 @@ public:
     PixelRoutines& pixelRoutines;
     DemoContext& context;
 };
+
+uint32_t pixelOf(const Helper::Image& image, int x, int y);
+// Number of pixels that differ between two frame copies.
+int countChanged(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after);
 
 // Fills image (resized to width x height) with colour(x, y).
 template <typename F>

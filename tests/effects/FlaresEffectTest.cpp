@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/FlaresEffect.h"
-#include "tests/effects/EffectTestSupportB.h"
+#include "tests/effects/EffectTestSupport.h"
 
 using Helper::Rect;
 
@@ -28,7 +28,7 @@ TEST(FlaresEffect, GlowsFallOffWithTwiceTheDistance)
         {2, 128, 128, 0x00878710},
         {3, 128, 128, 0x00767676},
     };
-    EffectRigB rig;
+    EffectTestBed rig;
     FlaresEffect effect(rig.context);
     for (const Case& c : cases) {
         const Helper::Image32& glow = effect.getGlow(c.glow);
@@ -54,28 +54,28 @@ TEST(FlaresEffect, PlacementFollowsTheCurveWithSinglePrecisionTrail)
 
 TEST(FlaresEffect, RenderAddsTheGlowsWithSaturation)
 {
-    EffectRigB rig;
+    EffectTestBed rig;
     rig.fillFrame(0x00102030);
     FlaresEffect effect(rig.context);
     effect.render(0.0, 0.0, 0.0);
     // Flare 0 alone covers (264, 128): glow pixel (160, 128) at 4:1, d = 64, e = 191, value 190.
-    EXPECT_EQ(rig.frameAt(264, 128), 0x00CEDEEEu);
+    EXPECT_EQ(rig.pixel(264, 128), 0x00CEDEEEu);
     // Its centre holds 254 of white and more: every colour byte saturates, alpha stays 0.
-    EXPECT_EQ(rig.frameAt(256, 128), 0x00FFFFFFu);
+    EXPECT_EQ(rig.pixel(256, 128), 0x00FFFFFFu);
     // The snake is far from the corners at this time.
-    EXPECT_EQ(rig.frameAt(0, 0), 0x00102030u);
-    EXPECT_EQ(rig.frameAt(511, 255), 0x00102030u);
+    EXPECT_EQ(rig.pixel(0, 0), 0x00102030u);
+    EXPECT_EQ(rig.pixel(511, 255), 0x00102030u);
 
     // Flare 14 uses glow 14 mod 4 = 2, the olive one; it alone covers (244, 128), which
     // shows glow pixel (80, 128): d = 96, e = 159, red and green 0x54, blue 0x0A.
     rig.fillFrame(0x00102030);
     effect.render(14 * 0.0534, 0.0, 0.0);
-    EXPECT_EQ(rig.frameAt(244, 128), 0x0064743Au);
+    EXPECT_EQ(rig.pixel(244, 128), 0x0064743Au);
 }
 
 TEST(FlaresEffect, TriggersChangeNothing)
 {
-    EffectRigB rig;
+    EffectTestBed rig;
     FlaresEffect effect(rig.context);
     effect.render(2.0, 0.0, 0.0);
     std::vector<uint32_t> first = rig.frameCopy();

@@ -11,6 +11,7 @@
 #include "support/Blob.h"
 #include "support/Exception.h"
 #include "support/Image32.h"
+#include "support/Show.h"
 #include "tests/common/ScratchArchive.h"
 #include "timeline/Effect.h"
 #include "timeline/Script.h"
@@ -67,7 +68,7 @@ const char* const TWO_EFFECTS = "<script>"
                                 "<effect name=\"second\" start=\"1\" end=\"3\"/>"
                                 "</script>";
 
-TEST(OffscreenStage, OwnContextHoldsAClearedFrameThatIsAlsoTheScreen)
+TEST(OffscreenStage, OwnContextHoldsAClearedFrame)
 {
     ScratchArchive archive;
     OffscreenStage stage(archive.get());
@@ -78,13 +79,10 @@ TEST(OffscreenStage, OwnContextHoldsAClearedFrameThatIsAlsoTheScreen)
     EXPECT_EQ(context.blitter, &stage.getBlitter());
     EXPECT_EQ(context.blitter->getScaleMode(), Helper::SCALE_NEAREST);
     ASSERT_EQ(context.frame, &stage.getFrame());
-    EXPECT_EQ(context.screen, context.frame);
-    EXPECT_EQ(context.device, nullptr);
-    EXPECT_EQ(context.music, nullptr);
-    ASSERT_EQ(stage.getFrame().getWidth(), OffscreenStage::FRAME_WIDTH);
-    ASSERT_EQ(stage.getFrame().getHeight(), OffscreenStage::FRAME_HEIGHT);
-    for (int y = 0; y < OffscreenStage::FRAME_HEIGHT; ++y)
-        for (int x = 0; x < OffscreenStage::FRAME_WIDTH; ++x)
+    ASSERT_EQ(stage.getFrame().getWidth(), Show::FRAME_WIDTH);
+    ASSERT_EQ(stage.getFrame().getHeight(), Show::FRAME_HEIGHT);
+    for (int y = 0; y < Show::FRAME_HEIGHT; ++y)
+        for (int x = 0; x < Show::FRAME_WIDTH; ++x)
             ASSERT_EQ(stage.getFrame().getRow(y)[x], 0u) << x << "," << y;
 }
 
@@ -113,24 +111,20 @@ TEST(OffscreenStage, BuildsInRosterOrderRegistersByNameAndTearsDownInReverse)
 
 TEST(OffscreenStage, SharedContextIsTheOneTheEffectsDrawThrough)
 {
-    // The program's start-up fills a context of its own (display, music, screen, offsets); a stage
-    // over it must not bring a second frame or blitter.
+    // The program's start-up fills the context within its own (display, music, screen, offsets);
+    // a stage over it must not bring a second frame or blitter.
     ScratchArchive archive;
     addScript(archive, TWO_EFFECTS);
     PixelRoutines routines;
     Helper::BlitterMMX blitter;
-    Helper::Image32 frame(OffscreenStage::FRAME_WIDTH, OffscreenStage::FRAME_HEIGHT);
-    Helper::Image32 screen(640, 480);
+    Helper::Image32 frame(Show::FRAME_WIDTH, Show::FRAME_HEIGHT);
     blitter.clear(frame, *frame.getRect(), false); // as start-up leaves it
     DemoContext programContext;
-    programContext.offsetX = 64;
-    programContext.offsetY = 112;
     programContext.archive = &archive.get();
     programContext.imageTool = &archive.get().getImageTool();
     programContext.pixelRoutines = &routines;
     programContext.blitter = &blitter;
     programContext.frame = &frame;
-    programContext.screen = &screen;
 
     std::vector<std::string> log;
     OffscreenStage stage(programContext, recordingRoster(log));
@@ -146,8 +140,6 @@ TEST(OffscreenStage, SharedContextIsTheOneTheEffectsDrawThrough)
     EXPECT_TRUE(script.update(0.5));
     EXPECT_EQ(frame.getRow(1)[1], 1u);
     EXPECT_EQ(frame.getRow(1)[2], 0u);
-    EXPECT_EQ(programContext.offsetX, 64);
-    EXPECT_EQ(programContext.screen, &screen);
 }
 
 TEST(OffscreenStage, ScriptErrorsPropagateAndLeaveNoScript)

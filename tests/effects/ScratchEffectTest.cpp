@@ -5,7 +5,7 @@
 #include "effects/Random.h"
 #include "effects/ScratchEffect.h"
 #include "support/Exception.h"
-#include "tests/effects/EffectTestSupportB.h"
+#include "tests/effects/EffectTestSupport.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ const uint32_t SEED = 11;
 
 // Left pose k is opaque blue 0x10 x (k + 1) from column 64 on and red before it; right pose k is
 // opaque green 0x10 x (k + 1). Blended opaquely a byte b shows as b x 255 >> 8.
-void addHands(EffectRigB& rig)
+void addHands(EffectTestBed& rig)
 {
     for (int n = 1; n <= 4; ++n) {
         uint32_t level = 0x10u * n;
@@ -26,16 +26,16 @@ void addHands(EffectRigB& rig)
     }
 }
 
-int leftPose(EffectRigB& rig)
+int leftPose(EffectTestBed& rig)
 {
-    uint32_t pixel = rig.frameAt(0, 0);
+    uint32_t pixel = rig.pixel(0, 0);
     EXPECT_EQ(pixel & 0xFFFFFF00u, 0xFE000000u) << std::hex << pixel;
     return static_cast<int>(((pixel & 0xFF) + 1) / 0x10) - 1;
 }
 
-int rightPose(EffectRigB& rig)
+int rightPose(EffectTestBed& rig)
 {
-    uint32_t pixel = rig.frameAt(256, 0);
+    uint32_t pixel = rig.pixel(256, 0);
     EXPECT_EQ(pixel & 0xFFFF00FFu, 0xFE000000u) << std::hex << pixel;
     return static_cast<int>((((pixel >> 8) & 0xFF) + 1) / 0x10) - 1;
 }
@@ -44,7 +44,7 @@ int rightPose(EffectRigB& rig)
 
 TEST(ScratchEffect, ConstructionDrawsExactlyTwoValues)
 {
-    EffectRigB rig;
+    EffectTestBed rig;
     addHands(rig);
     resetRandom(SEED);
     ScratchEffect effect(rig.context);
@@ -53,7 +53,7 @@ TEST(ScratchEffect, ConstructionDrawsExactlyTwoValues)
 
 TEST(ScratchEffect, PicturesAreLoadedBeforeAnyDraw)
 {
-    EffectRigB rig;
+    EffectTestBed rig;
     for (int n = 1; n <= 4; ++n)
         rig.addPicture("scratch/left" + std::to_string(n) + ".png", 8, 8, [](int, int) { return 0xFF000000u; });
     resetRandom(SEED);
@@ -63,7 +63,7 @@ TEST(ScratchEffect, PicturesAreLoadedBeforeAnyDraw)
 
 TEST(ScratchEffect, HandsStepTowardRandomTargetsEveryTenthOfASecond)
 {
-    EffectRigB rig;
+    EffectTestBed rig;
     addHands(rig);
     resetRandom(SEED);
     // Left target 74 mod 3 = 2, right target 27648 mod 3 = 0.
@@ -73,8 +73,8 @@ TEST(ScratchEffect, HandsStepTowardRandomTargetsEveryTenthOfASecond)
     EXPECT_EQ(leftPose(rig), 0);
     EXPECT_EQ(rightPose(rig), 0);
     // The left 64 columns of the left hand are never visible.
-    EXPECT_EQ(rig.frameAt(0, 0), 0xFE00000Fu);
-    EXPECT_EQ(rig.frameAt(255, 0), 0u);
+    EXPECT_EQ(rig.pixel(0, 0), 0xFE00000Fu);
+    EXPECT_EQ(rig.pixel(255, 0), 0u);
 
     // 0.1 s after the last step is not yet more than 0.1 s.
     effect.render(0.1, 0.0, 0.0);
@@ -112,7 +112,7 @@ TEST(ScratchEffect, HandsStepTowardRandomTargetsEveryTenthOfASecond)
 
 TEST(ScratchEffect, HandsAreBlendedAndClippedToTheFrame)
 {
-    EffectRigB rig;
+    EffectTestBed rig;
     for (int n = 1; n <= 4; ++n) {
         // Half-transparent white hands, 400 pixels wide: the right one runs off the frame.
         rig.addPicture("scratch/left" + std::to_string(n) + ".png", 400, 300, [](int, int) { return 0x80FFFFFFu; });
@@ -121,9 +121,9 @@ TEST(ScratchEffect, HandsAreBlendedAndClippedToTheFrame)
     ScratchEffect effect(rig.context);
     effect.render(0.0, 0.0, 0.0);
     // Over black: colour 255 x 128 >> 8 = 127, alpha 128 x 128 >> 8 = 64.
-    EXPECT_EQ(rig.frameAt(0, 0), 0x407F7F7Fu);
-    EXPECT_EQ(rig.frameAt(511, 255), 0x407F7F7Fu);
+    EXPECT_EQ(rig.pixel(0, 0), 0x407F7F7Fu);
+    EXPECT_EQ(rig.pixel(511, 255), 0x407F7F7Fu);
     // Where both hands overlap the right one goes over the left: colour
     // ((127 x 127 + 255) >> 8) + 127 = 191, alpha ((64 x 127 + 255) >> 8) + 64 = 96.
-    EXPECT_EQ(rig.frameAt(300, 10), 0x60BFBFBFu);
+    EXPECT_EQ(rig.pixel(300, 10), 0x60BFBFBFu);
 }

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "effects/ThxEffect.h"
-#include "tests/effects/EffectTestSupportB.h"
+#include "tests/effects/EffectTestSupport.h"
 
 namespace {
 
 // Card: opaque grey 0x80 with a white bottom-right pixel. Strip: 256 x 40, its column in the
 // blue byte and its row in the green byte.
-void addPictures(EffectRigB& rig, int cardWidth = 512, int cardHeight = 256)
+void addPictures(EffectTestBed& rig, int cardWidth = 512, int cardHeight = 256)
 {
     rig.addPicture("thx/thx.png", cardWidth, cardHeight, [cardWidth, cardHeight](int x, int y) {
         return x == cardWidth - 1 && y == cardHeight - 1 ? 0xFFFFFFFFu : 0xFF808080u;
@@ -38,7 +38,7 @@ TEST(ThxEffect, FadeLevels)
 
 TEST(ThxEffect, DrawsNothingUntilStarted)
 {
-    EffectRigB rig;
+    EffectTestBed rig;
     addPictures(rig);
     rig.fillFrame(0x11223344);
     ThxEffect effect(rig.context);
@@ -70,55 +70,55 @@ TEST(ThxEffect, CardRisesOutOfBlackOverFourSeconds)
         // ...except within the first 1/63.75 s, where the level truncates to 0.
         {2.999, 0x00000000, 0x00000000},
     };
-    EffectRigB rig;
+    EffectTestBed rig;
     addPictures(rig);
     ThxEffect effect(rig.context);
     effect.setAttribute("start", "thx");
     for (const Step& s : steps) {
         rig.fillFrame(0x11223344);
         effect.render(s.time, 0.0, 0.0);
-        EXPECT_EQ(rig.frameAt(0, 0), s.grey) << s.time;
-        EXPECT_EQ(rig.frameAt(511, 255), s.white) << s.time;
+        EXPECT_EQ(rig.pixel(0, 0), s.grey) << s.time;
+        EXPECT_EQ(rig.pixel(511, 255), s.white) << s.time;
     }
     // Starting again fades up from black again.
     effect.setAttribute("start", "thx");
     effect.render(40.0, 0.0, 0.0);
-    EXPECT_EQ(rig.frameAt(0, 0), 0u);
+    EXPECT_EQ(rig.pixel(0, 0), 0u);
 }
 
 TEST(ThxEffect, StripIsStretchedAlongTheBottomEdgeForGood)
 {
-    EffectRigB rig;
+    EffectTestBed rig;
     addPictures(rig);
     ThxEffect effect(rig.context);
     // Listen before thx: both appear together once thx arrives.
     effect.setAttribute("start", "listen");
     effect.render(1.0, 0.0, 0.0);
-    EXPECT_EQ(rig.frameAt(0, 255), 0u);
+    EXPECT_EQ(rig.pixel(0, 255), 0u);
     effect.setAttribute("start", "thx");
     effect.render(2.0, 0.0, 0.0);
     effect.render(7.0, 0.0, 0.0);
     // Rows 216..255, each strip pixel twice as wide, copied with its alpha.
-    EXPECT_EQ(rig.frameAt(0, 216), 0xFF000000u);
-    EXPECT_EQ(rig.frameAt(3, 216), 0xFF000001u);
-    EXPECT_EQ(rig.frameAt(200, 230), 0xFF000E64u);
-    EXPECT_EQ(rig.frameAt(511, 255), 0xFF0027FFu);
-    EXPECT_EQ(rig.frameAt(0, 215), 0x007F7F7Fu);
+    EXPECT_EQ(rig.pixel(0, 216), 0xFF000000u);
+    EXPECT_EQ(rig.pixel(3, 216), 0xFF000001u);
+    EXPECT_EQ(rig.pixel(200, 230), 0xFF000E64u);
+    EXPECT_EQ(rig.pixel(511, 255), 0xFF0027FFu);
+    EXPECT_EQ(rig.pixel(0, 215), 0x007F7F7Fu);
     effect.render(8.0, 0.0, 0.0);
-    EXPECT_EQ(rig.frameAt(511, 255), 0xFF0027FFu);
+    EXPECT_EQ(rig.pixel(511, 255), 0xFF0027FFu);
 }
 
 TEST(ThxEffect, SmallerCardFadesOnlyWhereItLies)
 {
-    EffectRigB rig;
+    EffectTestBed rig;
     addPictures(rig, 100, 50);
     rig.fillFrame(0x11223344);
     ThxEffect effect(rig.context);
     effect.setAttribute("start", "thx");
     effect.render(0.0, 0.0, 0.0);
     effect.render(5.0, 0.0, 0.0);
-    EXPECT_EQ(rig.frameAt(0, 0), 0x007F7F7Fu);
-    EXPECT_EQ(rig.frameAt(99, 49), 0x00FDFDFDu);
-    EXPECT_EQ(rig.frameAt(100, 0), 0x11223344u);
-    EXPECT_EQ(rig.frameAt(0, 50), 0x11223344u);
+    EXPECT_EQ(rig.pixel(0, 0), 0x007F7F7Fu);
+    EXPECT_EQ(rig.pixel(99, 49), 0x00FDFDFDu);
+    EXPECT_EQ(rig.pixel(100, 0), 0x11223344u);
+    EXPECT_EQ(rig.pixel(0, 50), 0x11223344u);
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/XorEffect.h"
-#include "tests/effects/EffectTestSupportB.h"
+#include "tests/effects/EffectTestSupport.h"
 
 TEST(XorEffect, PatternValuesSpillOverTheirBytes)
 {
@@ -30,18 +30,18 @@ TEST(XorEffect, PatternValuesSpillOverTheirBytes)
         {67108864.0, 0, 0, 0xC8000000},
     };
     for (const Case& c : cases) {
-        EffectRigB rig;
+        EffectTestBed rig;
         rig.fillFrame(0xDEADBEEF);
         XorEffect effect(rig.context);
         effect.setAttribute("mode", "invert");
         effect.render(c.time, 0.0, 0.0);
-        EXPECT_EQ(rig.frameAt(c.x, c.y), c.expected) << c.time << " (" << c.x << ", " << c.y << ")";
+        EXPECT_EQ(rig.pixel(c.x, c.y), c.expected) << c.time << " (" << c.x << ", " << c.y << ")";
     }
 }
 
 TEST(XorEffect, WritesEveryFramePixel)
 {
-    EffectRigB rig;
+    EffectTestBed rig;
     rig.fillFrame(0xDEADBEEF);
     XorEffect effect(rig.context);
     effect.render(2.5, 0.0, 0.0);

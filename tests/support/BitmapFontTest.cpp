@@ -190,7 +190,7 @@ TEST(BitmapFont, BlendsWithEachGlyphPixelsOwnAlpha)
     picture.getPixels()[0] = 0x80FFFFFFu; // cell 0 is 1 x 1
     picture.getPixels()[1] = 0xFF204060u; // cell 1
     BitmapFont font(picture, 0);
-    font.setAlpha(false, 10); // the font sets its own alpha source before every glyph
+    font.getBlitter().setAlpha(false, 10); // the font sets its own alpha source before every glyph
     Image32 canvas(2, 1);
     canvas.getPixels()[0] = BLACK;
     canvas.getPixels()[1] = BLACK;
@@ -198,7 +198,7 @@ TEST(BitmapFont, BlendsWithEachGlyphPixelsOwnAlpha)
     font.drawChar(canvas, 1, 0, 1);
     EXPECT_EQ(canvas.getPixels()[0], 0xBF7F7F7Fu);
     EXPECT_EQ(canvas.getPixels()[1], 0xFE1F3F5Fu);
-    EXPECT_TRUE(font.getFromSource());
+    EXPECT_TRUE(font.getBlitter().getFromSource());
 }
 
 TEST(BitmapFont, TintReplacesColourKeepsAlpha)
