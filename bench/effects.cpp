@@ -31,6 +31,7 @@
 #include "effects/WaterEffect.h"
 #include "effects/XorEffect.h"
 #include "support/Image32.h"
+#include "support/Show.h"
 #include "tests/common/ScratchArchive.h"
 #include "timeline/DemoContext.h"
 
@@ -102,9 +103,9 @@ void noPictures(Stage&) {}
 
 void memcpyFrame(benchmark::State& state)
 {
-    constexpr size_t BYTES = size_t{OffscreenStage::FRAME_WIDTH} * OffscreenStage::FRAME_HEIGHT * 4;
-    Helper::Image32 a(OffscreenStage::FRAME_WIDTH, OffscreenStage::FRAME_HEIGHT);
-    Helper::Image32 b(OffscreenStage::FRAME_WIDTH, OffscreenStage::FRAME_HEIGHT);
+    constexpr size_t BYTES = size_t{Show::FRAME_WIDTH} * Show::FRAME_HEIGHT * 4;
+    Helper::Image32 a(Show::FRAME_WIDTH, Show::FRAME_HEIGHT);
+    Helper::Image32 b(Show::FRAME_WIDTH, Show::FRAME_HEIGHT);
     std::memset(a.getPixels(), 0x5A, BYTES);
     for (auto _ : state) {
         std::memcpy(b.getPixels(), a.getPixels(), BYTES);

@@ -25,6 +25,7 @@ extern "C" {
 #include "support/Archive.h"
 #include "support/CrispScaler.h"
 #include "support/Image32.h"
+#include "support/ShowData.h"
 #include "timeline/Script.h"
 #include "tools/export/ExportOptions.h"
 #include "tools/export/Exporter.h"
@@ -56,7 +57,7 @@ double processCpuSeconds()
 
 double showLength()
 {
-    auto archive = OffscreenStage::openData(DIST + "/quillmarsh.rar");
+    auto archive = Helper::ShowData::open(DIST);
     OffscreenStage stage(*archive);
     return stage.loadScript().getLength();
 }
@@ -102,7 +103,7 @@ BENCHMARK(BM_Export10sAt1080p60)->Iterations(1)->Unit(benchmark::kSecond)->UseRe
 
 void BM_RenderFrame(benchmark::State& state)
 {
-    auto archive = OffscreenStage::openData(DIST + "/quillmarsh.rar");
+    auto archive = Helper::ShowData::open(DIST);
     OffscreenStage stage(*archive);
     Script& script = stage.loadScript();
     long n = 0;
@@ -129,7 +130,7 @@ BENCHMARK(BM_CrispScale1080p)->Unit(benchmark::kMillisecond);
 void BM_Encode1080p(benchmark::State& state)
 {
     const std::filesystem::path folder = scratchFolder();
-    auto archive = OffscreenStage::openData(DIST + "/quillmarsh.rar");
+    auto archive = Helper::ShowData::open(DIST);
     OffscreenStage stage(*archive);
     Script& script = stage.loadScript();
     CrispScaler scaler(512, 256, 1920, 1080);

@@ -9,6 +9,7 @@
 #include "support/Archive.h"
 #include "support/BlitterMMX.h"
 #include "support/Log.h"
+#include "support/Show.h"
 
 MunScrollEffect::MunScrollEffect(DemoContext& demoContext) : context(&demoContext)
 {
@@ -85,8 +86,8 @@ void MunScrollEffect::drawText(int32_t left)
 
     Helper::Image32& frame = *context->frame;
     // The wave gives every column its own target row: the rows are looked up once, not per pixel.
-    std::array<uint32_t*, OffscreenStage::FRAME_HEIGHT> frameRows{};
-    for (int y = 0; y < std::min(frame.getHeight(), OffscreenStage::FRAME_HEIGHT); ++y)
+    std::array<uint32_t*, Show::FRAME_HEIGHT> frameRows{};
+    for (int y = 0; y < std::min(frame.getHeight(), Show::FRAME_HEIGHT); ++y)
         frameRows[y] = frame.getRow(y);
     for (int r = 0; r < rows; ++r) {
         const uint32_t* row = text.getRow(r);

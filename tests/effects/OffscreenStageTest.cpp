@@ -11,6 +11,7 @@
 #include "support/Blob.h"
 #include "support/Exception.h"
 #include "support/Image32.h"
+#include "support/Show.h"
 #include "tests/common/ScratchArchive.h"
 #include "timeline/Effect.h"
 #include "timeline/Script.h"
@@ -58,7 +59,7 @@ EffectRoster recordingRoster(std::vector<std::string>& log)
 
 void addScript(ScratchArchive& archive, const std::string& text)
 {
-    archive.get().createFile(Script::FILE_NAME, Helper::Blob(text.data(), static_cast<int32_t>(text.size())));
+    archive.get().createFile(Show::SCRIPT, Helper::Blob(text.data(), static_cast<int32_t>(text.size())));
 }
 
 const char* const TWO_EFFECTS = "<script>"
@@ -81,10 +82,10 @@ TEST(OffscreenStage, OwnContextHoldsAClearedFrameThatIsAlsoTheScreen)
     EXPECT_EQ(context.screen, context.frame);
     EXPECT_EQ(context.device, nullptr);
     EXPECT_EQ(context.music, nullptr);
-    ASSERT_EQ(stage.getFrame().getWidth(), OffscreenStage::FRAME_WIDTH);
-    ASSERT_EQ(stage.getFrame().getHeight(), OffscreenStage::FRAME_HEIGHT);
-    for (int y = 0; y < OffscreenStage::FRAME_HEIGHT; ++y)
-        for (int x = 0; x < OffscreenStage::FRAME_WIDTH; ++x)
+    ASSERT_EQ(stage.getFrame().getWidth(), Show::FRAME_WIDTH);
+    ASSERT_EQ(stage.getFrame().getHeight(), Show::FRAME_HEIGHT);
+    for (int y = 0; y < Show::FRAME_HEIGHT; ++y)
+        for (int x = 0; x < Show::FRAME_WIDTH; ++x)
             ASSERT_EQ(stage.getFrame().getRow(y)[x], 0u) << x << "," << y;
 }
 
@@ -119,7 +120,7 @@ TEST(OffscreenStage, SharedContextIsTheOneTheEffectsDrawThrough)
     addScript(archive, TWO_EFFECTS);
     PixelRoutines routines;
     Helper::BlitterMMX blitter;
-    Helper::Image32 frame(OffscreenStage::FRAME_WIDTH, OffscreenStage::FRAME_HEIGHT);
+    Helper::Image32 frame(Show::FRAME_WIDTH, Show::FRAME_HEIGHT);
     Helper::Image32 screen(640, 480);
     blitter.clear(frame, *frame.getRect(), false); // as start-up leaves it
     DemoContext programContext;
