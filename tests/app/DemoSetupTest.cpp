@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <type_traits>
 
 #include "app/DemoSetup.h"
 #include "display/DirectDrawDevice2D.h"
@@ -250,6 +251,56 @@ TEST_F(DemoSetupTest, WindowedAloneStillShowsTheLauncherFirst)
     EXPECT_EQ(context.archive, nullptr);
     EXPECT_EQ(context.frame, nullptr);
     EXPECT_EQ(context.blitter, nullptr);
+}
+
+TEST_F(DemoSetupTest, CloseReportsAFailingSongCloseOnceEverythingIsGone)
+{
+    static_assert(std::is_nothrow_destructible_v<DemoSetup>, "a destructor has nobody to report to");
+    AppRig rig;
+    DemoServices services = rig.services("/skipconfig");
+    DemoContext context;
+    DemoSetup setup(context, services);
+    ASSERT_TRUE(setup.run());
+    context.music->load("quillmarsh.mp3");
+    rig.sound.closeResult = false;
+    rig.events.clear();
+    std::string message = "(nothing thrown)";
+    try {
+        setup.close();
+    } catch (const Helper::Exception& error) {
+        message = error.what();
+    }
+    EXPECT_EQ(message, "Music::unload; Could not unload song");
+    // The display first, the sound layer still shut down, the record emptied.
+    EXPECT_EQ(rig.events, (Events{"window destroyed 512x384", "sound shut down"}));
+    EXPECT_EQ(context.device, nullptr);
+    EXPECT_EQ(context.screen, nullptr);
+    EXPECT_EQ(context.music, nullptr);
+    EXPECT_EQ(context.archive, nullptr);
+    EXPECT_EQ(context.imageTool, nullptr);
+    EXPECT_EQ(context.blitter, nullptr);
+    EXPECT_EQ(context.frame, nullptr);
+    EXPECT_EQ(context.pixelRoutines, nullptr);
+    // Once closed there is nothing left to close or to report.
+    EXPECT_NO_THROW(setup.close());
+    EXPECT_EQ(rig.events.size(), 2u);
+}
+
+TEST_F(DemoSetupTest, DestroyedUnclosedItTearsDownAndDropsAFailingSongClose)
+{
+    AppRig rig;
+    DemoServices services = rig.services("/skipconfig");
+    DemoContext context;
+    {
+        DemoSetup setup(context, services);
+        ASSERT_TRUE(setup.run());
+        context.music->load("quillmarsh.mp3");
+        rig.sound.closeResult = false;
+        rig.events.clear();
+    }
+    EXPECT_EQ(rig.events, (Events{"window destroyed 512x384", "sound shut down"}));
+    EXPECT_EQ(context.music, nullptr);
+    EXPECT_EQ(context.device, nullptr);
 }
 
 TEST_F(DemoSetupTest, LeavingTheLauncherKeepsOnlyWhatWasMadeBeforeIt)
