@@ -13,7 +13,7 @@ class Archive;
 
 class Effect;
 
-// The timeline: which effects draw when, read from a parsed "script.kzml".
+// The timeline: which effects draw when, read from the parsed script (Show::SCRIPT).
 //
 //     XmlParser parser;
 //     Script::parseFile(*context.archive, parser);

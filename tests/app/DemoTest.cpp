@@ -437,9 +437,10 @@ TEST_F(DemoTest, AFailingSongCloseAtTheEndIsShownOnceEverythingIsGone)
     rig.sound.onGetTime = [&](int) { rig.sound.advance(1000); };
     rig.sound.closeResult = false;
     EXPECT_EQ(Demo(services, roster()).run(), Demo::EXIT_EXCEPTION);
-    const Events expected = {"window created 512x384",   "built paint",     "built second",
-                             "destroyed second",         "destroyed paint", "window destroyed 512x384",
-                             "sound shut down",          "box Helper::Exception: Music::unload; Could not unload song"};
+    const Events expected = {"window created 512x384", "built paint",
+                             "built second",           "destroyed second",
+                             "destroyed paint",        "window destroyed 512x384",
+                             "sound shut down",        "box Helper::Exception: Music::unload; Could not unload song"};
     EXPECT_EQ(rig.events, expected);
 }
 

@@ -273,7 +273,8 @@ TEST(WriteFile, WritesExactlyTheBytesOverWhatWasThere)
         Helper::writeWhole(whole, c.bytes.data(), c.bytes.size());
         EXPECT_EQ(readText(plain), c.bytes) << c.name;
         EXPECT_EQ(readText(whole), c.bytes) << c.name;
-        EXPECT_EQ(folder.names(), (std::vector<std::string>{"plain.bin", "whole.bin"})) << c.name << ": nothing hidden left";
+        EXPECT_EQ(folder.names(), (std::vector<std::string>{"plain.bin", "whole.bin"}))
+            << c.name << ": nothing hidden left";
     }
 }
 

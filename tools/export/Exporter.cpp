@@ -169,7 +169,8 @@ void Exporter::run(std::FILE* progressStream, bool terminal)
         } else {
             // The folder as a whole is the OutputFile: its files are written plainly.
             const Helper::Blob png = Helper::writePng(canvas, false);
-            Helper::writeFile(output->getTemporaryPath() / frameName(n), png.getBytes(), static_cast<size_t>(png.getSize()));
+            Helper::writeFile(output->getTemporaryPath() / frameName(n), png.getBytes(),
+                              static_cast<size_t>(png.getSize()));
         }
         progress.update(n + 1);
     }
