@@ -8,6 +8,7 @@
 #include "display/Message.h"
 #include "support/Blob.h"
 #include "support/Exception.h"
+#include "support/Show.h"
 #include "support/XmlParser.h"
 #include "timeline/Script.h"
 
@@ -43,7 +44,7 @@ std::optional<double> AuthoringTools::beforeFrame(std::unique_ptr<Script>& scrip
         try {
             text = watcher->poll();
         } catch (const Helper::Exception& e) {
-            error = std::string(Script::FILE_NAME) + ": error: " + e.what();
+            error = std::string(Show::SCRIPT) + ": error: " + e.what();
             std::cerr << "quillmarsh: " << error << " (the previous script goes on)\n";
         }
         if (text)
@@ -58,7 +59,7 @@ std::optional<double> AuthoringTools::beforeFrame(std::unique_ptr<Script>& scrip
 
 void AuthoringTools::reload(std::unique_ptr<Script>& script, const std::string& text, double time)
 {
-    const std::string name = Script::FILE_NAME;
+    const std::string name = Show::SCRIPT;
     const Helper::Blob blob(text.data(), static_cast<int32_t>(text.size()));
     std::vector<ScriptChecker::Diagnostic> diagnostics;
     try {

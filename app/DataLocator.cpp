@@ -3,20 +3,11 @@
 #include <system_error>
 #include <utility>
 
-#include "support/ArchiveRAR.h"
+#include "support/ShowData.h"
 
 DataLocator::DataLocator(std::filesystem::path executablePath, std::string dataPathFromBin)
     : executable(std::move(executablePath)), dataFromBin(std::move(dataPathFromBin))
 {}
-
-bool DataLocator::holdsData(const std::filesystem::path& folder)
-{
-    // Anything named like the archive counts, so that a folder or FIFO of that name is refused
-    // by name where the player starts rather than sending it to the installed data.
-    std::error_code error;
-    return Helper::ArchiveRAR::isPresent((folder / ARCHIVE).string()) ||
-           std::filesystem::exists(folder / SCRIPT, error);
-}
 
 std::filesystem::path DataLocator::installedFolder() const
 {
@@ -27,10 +18,10 @@ std::filesystem::path DataLocator::installedFolder() const
 
 std::filesystem::path DataLocator::choose(const std::filesystem::path& workingDirectory) const
 {
-    if (holdsData(workingDirectory))
+    if (Helper::ShowData::isIn(workingDirectory))
         return workingDirectory;
     const std::filesystem::path installed = installedFolder();
-    if (installed.empty() || !holdsData(installed))
+    if (installed.empty() || !Helper::ShowData::isIn(installed))
         return workingDirectory;
     return installed;
 }

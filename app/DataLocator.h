@@ -10,8 +10,6 @@
 // elsewhere as a whole still finds its data.
 class DataLocator {
 public:
-    static constexpr const char* ARCHIVE = "quillmarsh.rar";
-    static constexpr const char* SCRIPT = "script.kzml";
     // From the bin folder to the data folder, as installed.
 #ifdef QUILL_DATA_FROM_BIN
     static constexpr const char* DATA_FROM_BIN = QUILL_DATA_FROM_BIN;
@@ -22,8 +20,6 @@ public:
     // executable: the program's absolute path; dataFromBin: the data folder relative to its folder.
     explicit DataLocator(std::filesystem::path executablePath, std::string dataPathFromBin = DATA_FROM_BIN);
 
-    // Whether the folder holds the archive or a loose script.
-    static bool holdsData(const std::filesystem::path& folder);
     // The installed data folder, lexically normalised: <prefix>/bin/../share/quillmarsh becomes
     // <prefix>/share/quillmarsh.
     std::filesystem::path installedFolder() const;

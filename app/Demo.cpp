@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "app/CommandLineParser.h"
@@ -20,6 +21,8 @@
 #include "support/Exception.h"
 #include "support/Image32.h"
 #include "support/Log.h"
+#include "support/Show.h"
+#include "support/SoundDeviceException.h"
 #include "support/TextNumber.h"
 #include "timeline/Script.h"
 
@@ -70,6 +73,10 @@ int Demo::run()
         }
         teardown();
         return *code;
+    } catch (const Helper::SoundDeviceException& exception) {
+        caption = "Helper::Exception";
+        // The way out goes in the box itself: a viewer who started from the desktop never sees stderr.
+        text = std::string(exception.what()) + "\n" + NO_SOUND_HINT;
     } catch (const Helper::Exception& exception) {
         caption = "Helper::Exception";
         text = exception.what();
@@ -82,9 +89,6 @@ int Demo::run()
     } catch (...) {
         // The first error is the one shown.
     }
-    // The way out goes in the box itself: a viewer who started from the desktop never sees stderr.
-    if (text == Music::INIT_FAILURE)
-        text += std::string("\n") + NO_SOUND_HINT;
     services.messageBox->show(caption, text);
     return EXIT_EXCEPTION;
 }
@@ -94,7 +98,7 @@ bool Demo::start()
     Helper::log("Main()", "Demo started...");
     commandLine = std::make_unique<CommandLineParser>(services.commandLine);
     context = PlayerContext{};
-    setup = new DemoSetup(context, services);
+    setup = std::make_unique<DemoSetup>(context, services);
     if (!setup->run())
         return false;
 
@@ -109,7 +113,7 @@ bool Demo::start()
     stage = std::make_unique<OffscreenStage>(context, roster);
     script = &stage->loadScript();
 
-    context.music->load(SONG);
+    context.music->load(Show::SONG);
     context.music->play();
 
     fills = DemoSetup::fillsWithFrame(*commandLine);
@@ -138,7 +142,7 @@ bool Demo::start()
     // with the archive too.
     std::optional<std::filesystem::path> watched;
     if (dynamic_cast<Helper::ArchiveDirectory*>(context.archive))
-        watched = Script::FILE_NAME;
+        watched = Show::SCRIPT;
     std::optional<std::string> loop;
     if (commandLine->hasEntity("loop"))
         loop = commandLine->getValue("loop");
@@ -341,13 +345,16 @@ void Demo::teardown()
     gentle.reset();
     stage.reset();
     font.reset();
-    DemoSetup* resources = setup;
-    setup = nullptr;
-    try {
-        delete resources;
-    } catch (...) {
-        commandLine.reset();
-        throw;
+    std::exception_ptr failure;
+    if (setup) {
+        try {
+            setup->close();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        setup.reset();
     }
     commandLine.reset();
+    if (failure)
+        std::rethrow_exception(failure);
 }

@@ -33,7 +33,6 @@ public:
     static constexpr int EXIT_ESCAPE = 3;     // Escape was pressed
     static constexpr int EXIT_EXCEPTION = 42; // an error was shown
 
-    static constexpr const char* SONG = "quillmarsh.mp3";
     static constexpr const char* FONT_FILE = "system/font.tga";
     // The second line of the box when the sound device can not be opened.
     static constexpr const char* NO_SOUND_HINT = "Without a sound device, /nosound plays the show silently.";
@@ -93,8 +92,7 @@ private:
     // Built in this order, torn down in the reverse.
     std::unique_ptr<CommandLineParser> commandLine;
     PlayerContext context;
-    // Raw: its teardown may throw (a failing song close), which a smart pointer would not pass.
-    DemoSetup* setup = nullptr;
+    std::unique_ptr<DemoSetup> setup;
     std::unique_ptr<Helper::BitmapFont> font;
     // The effects and the script read from the archive, bound to each other.
     std::unique_ptr<OffscreenStage> stage;

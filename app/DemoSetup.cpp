@@ -1,6 +1,7 @@
 #include "app/DemoSetup.h"
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,20 +10,21 @@
 #include "app/PlayerContext.h"
 #include "app/WebAddress.h"
 #include "display/DirectDrawDevice2D.h"
-#include "effects/OffscreenStage.h"
 #include "effects/PixelRoutines.h"
 #include "launcher/Launcher.h"
 #include "music/Music.h"
 #include "platform/NativeMessageBox.h"
 #include "platform/NativePlatform.h"
 #include "platform/SoundSystemSilent.h"
-#include "support/ArchiveDirectory.h"
-#include "support/ArchiveRAR.h"
+#include "support/Archive.h"
 #include "support/BlitterMMX.h"
 #include "support/Exception.h"
 #include "support/Image32.h"
 #include "support/ImageTool.h"
 #include "support/Log.h"
+#include "support/Show.h"
+#include "support/ShowData.h"
+#include "support/SoundDeviceException.h"
 #include "support/TextNumber.h"
 
 DemoSetup::DemoSetup(PlayerContext& demoContext, const DemoServices& demoServices)
@@ -35,33 +37,43 @@ DemoSetup::DemoSetup(PlayerContext& demoContext, const DemoServices& demoService
     context->music = nullptr;
 }
 
-DemoSetup::~DemoSetup() noexcept(false)
+DemoSetup::~DemoSetup()
 {
-    Helper::log("DemoSetup::~DemoSetup()", "Tearing down");
-    delete context->device;
+    try {
+        close();
+    } catch (const std::exception& failure) {
+        // Reported by close() when the caller asks; a destructor has nobody to tell.
+        Helper::log("DemoSetup::~DemoSetup()", "Dropped: %s", failure.what());
+    }
+}
+
+void DemoSetup::close()
+{
+    Helper::log("DemoSetup::close()", "Tearing down");
+    // The screen image belongs to the device and goes with it.
     context->device = nullptr;
     context->screen = nullptr;
-    delete context->archive;
+    displayDevice.reset();
     context->archive = nullptr;
-    delete context->blitter;
+    archive.reset();
     context->blitter = nullptr;
-    delete context->imageTool;
+    blitter.reset();
     context->imageTool = nullptr;
-    Music* music = context->music;
+    imageTool.reset();
     context->music = nullptr;
+    std::exception_ptr failure;
     try {
-        delete music;
+        // Closing the song may fail; the frame and pixel routines still go before that is told.
+        delete music.release();
     } catch (...) {
-        delete context->frame;
-        context->frame = nullptr;
-        delete context->pixelRoutines;
-        context->pixelRoutines = nullptr;
-        throw;
+        failure = std::current_exception();
     }
-    delete context->frame;
     context->frame = nullptr;
-    delete context->pixelRoutines;
+    frame.reset();
     context->pixelRoutines = nullptr;
+    pixelRoutines.reset();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 bool DemoSetup::run()
@@ -69,17 +81,15 @@ bool DemoSetup::run()
     Helper::log("DemoSetup::run()", "Starting up");
     CommandLineParser commandLine(services.commandLine);
 
-    context->imageTool = new Helper::ImageTool();
-    context->archive = new Helper::ArchiveDirectory(".", true);
-    if (Helper::ArchiveRAR::isPresent(RAR_ARCHIVE)) {
-        // From here on every data file comes from the archive alone.
-        delete context->archive;
-        context->archive = nullptr;
-        context->archive = new Helper::ArchiveRAR(RAR_ARCHIVE, "");
-    }
-    context->pixelRoutines = new PixelRoutines();
-    context->blitter = new Helper::BlitterMMX();
-    context->blitter->setScaleMode(Helper::SCALE_NEAREST);
+    imageTool = std::make_unique<Helper::ImageTool>();
+    context->imageTool = imageTool.get();
+    archive = Helper::ShowData::open(".");
+    context->archive = archive.get();
+    pixelRoutines = std::make_unique<PixelRoutines>();
+    context->pixelRoutines = pixelRoutines.get();
+    blitter = std::make_unique<Helper::BlitterMMX>();
+    blitter->setScaleMode(Helper::SCALE_NEAREST);
+    context->blitter = blitter.get();
 
     // The launcher opens on the chosen monitor too.
     if (commandLine.hasEntity("display")) {
@@ -96,8 +106,9 @@ bool DemoSetup::run()
     // /zoom=N implies a window; out-of-range sizes are brought to 1 to 8 by the device.
     const bool zoomed = commandLine.hasEntity("zoom");
     const bool windowedAsked = commandLine.hasEntity("windowed") || zoomed;
-    context->device = new DirectDrawDevice2D(*services.platform);
-    DirectDrawDevice2D& device = *context->device;
+    displayDevice = std::make_unique<DirectDrawDevice2D>(*services.platform);
+    context->device = displayDevice.get();
+    DirectDrawDevice2D& device = *displayDevice;
     const DisplayMode* chosen = nullptr;
     for (const DisplayMode& mode : device.getDisplayModes()) {
         if (mode.width >= WINDOW_WIDTH && mode.height >= WINDOW_HEIGHT && mode.bitsPerPixel == 32) {
@@ -116,8 +127,8 @@ bool DemoSetup::run()
         }
     }
     if (chosen) {
-        context->offsetX = (chosen->width - OffscreenStage::FRAME_WIDTH) / 2;
-        context->offsetY = (chosen->height - OffscreenStage::FRAME_HEIGHT) / 2;
+        context->offsetX = (chosen->width - Show::FRAME_WIDTH) / 2;
+        context->offsetY = (chosen->height - Show::FRAME_HEIGHT) / 2;
         device.setConfigValue("width", std::to_string(chosen->width));
         device.setConfigValue("height", std::to_string(chosen->height));
         device.setConfigValue("bpp", "32");
@@ -126,7 +137,7 @@ bool DemoSetup::run()
     }
     if (windowed || !chosen) {
         context->offsetX = 0;
-        context->offsetY = (WINDOW_HEIGHT - OffscreenStage::FRAME_HEIGHT) / 2;
+        context->offsetY = (WINDOW_HEIGHT - Show::FRAME_HEIGHT) / 2;
         device.setConfigValue("width", std::to_string(WINDOW_WIDTH));
         device.setConfigValue("height", std::to_string(WINDOW_HEIGHT));
         device.setConfigValue("bpp", "32");
@@ -141,14 +152,15 @@ bool DemoSetup::run()
         device.setConfigValue("scale", "integer");
     if (fillsWithFrame(commandLine)) {
         device.setConfigValue("frametop", std::to_string(context->offsetY));
-        device.setConfigValue("frameheight", std::to_string(OffscreenStage::FRAME_HEIGHT));
+        device.setConfigValue("frameheight", std::to_string(Show::FRAME_HEIGHT));
     }
-    device.setConfigValue("title", TITLE);
+    device.setConfigValue("title", Show::TITLE);
     device.open();
 
     context->screen = device.getImage();
     context->blitter->clear(*context->screen, *context->screen->getRect(), false);
-    context->frame = new Helper::Image32(OffscreenStage::FRAME_WIDTH, OffscreenStage::FRAME_HEIGHT);
+    frame = std::make_unique<Helper::Image32>(Show::FRAME_WIDTH, Show::FRAME_HEIGHT);
+    context->frame = frame.get();
     context->blitter->clear(*context->frame, *context->frame->getRect(), false);
 
     {
@@ -174,18 +186,18 @@ bool DemoSetup::fillsWithFrame(const CommandLineParser& commandLine)
 void DemoSetup::createMusic(const CommandLineParser& commandLine)
 {
     if (commandLine.hasEntity("nosound")) {
-        context->music = new Music(std::make_unique<SoundSystemSilent>());
-        return;
+        music = std::make_unique<Music>(std::make_unique<SoundSystemSilent>());
+    } else {
+        try {
+            music = services.sound ? std::make_unique<Music>(*services.sound) : std::make_unique<Music>();
+        } catch (const Helper::SoundDeviceException& exception) {
+            // Asked where the viewer looks, not only said on standard error; No keeps the error.
+            if (!services.messageBox->ask(Show::TITLE, std::string(exception.what()) + "\n" + PLAY_SILENTLY_QUESTION))
+                throw;
+            music = std::make_unique<Music>(std::make_unique<SoundSystemSilent>());
+        }
     }
-    try {
-        context->music = services.sound ? new Music(*services.sound) : new Music();
-    } catch (const Helper::Exception& exception) {
-        // Asked where the viewer looks, not only said on standard error; No keeps the error.
-        if (std::string(exception.what()) != Music::INIT_FAILURE ||
-            !services.messageBox->ask(TITLE, std::string(exception.what()) + "\n" + PLAY_SILENTLY_QUESTION))
-            throw;
-        context->music = new Music(std::make_unique<SoundSystemSilent>());
-    }
+    context->music = music.get();
 }
 
 void DemoSetup::loadIcon()

@@ -1,9 +1,20 @@
 #pragma once
 
+#include <memory>
+
 #include "app/DemoServices.h"
 
 class CommandLineParser;
+class DirectDrawDevice2D;
+class Music;
+class PixelRoutines;
 struct PlayerContext;
+namespace Helper {
+class Archive;
+class BlitterMMX;
+class Image32;
+class ImageTool;
+} // namespace Helper
 
 // Creates the shared resources of the presentation in a fixed order and records them in the
 // context: image tool, archive, pixel routines, blitter, (launcher), display device, frame
@@ -12,18 +23,20 @@ class DemoSetup {
 public:
     static constexpr int WINDOW_WIDTH = 512;
     static constexpr int WINDOW_HEIGHT = 384;
-    static constexpr const char* TITLE = "Quillmarsh (by Tessavine)";
-    static constexpr const char* RAR_ARCHIVE = "quillmarsh.rar";
     static constexpr const char* LOADING_PICTURE = "system/loading.png";
     static constexpr const char* ICON_PICTURE = "system/icon.png";
 
     // Empties the context's resource pointers; nothing is created yet.
     DemoSetup(PlayerContext& context, const DemoServices& services);
-    // Deletes the device, archive, blitter, image tool, music player, frame and pixel routines,
-    // in that order. A failing song close is thrown once everything is gone.
-    ~DemoSetup() noexcept(false);
+    // Deletes whatever close() has not; a failing song close is dropped here (close() reports it).
+    ~DemoSetup();
     DemoSetup(const DemoSetup&) = delete;
     DemoSetup& operator=(const DemoSetup&) = delete;
+
+    // Deletes the device, archive, blitter, image tool, music player, frame and pixel routines,
+    // in that order, and empties the context. A failing song close is thrown once everything
+    // is gone.
+    void close();
 
     // Whether the display fills the screen (or a resizable window) with the frame: full screen
     // without a mode change and zoomed windows, unless "/border" keeps the whole picture.
@@ -47,4 +60,13 @@ private:
     PlayerContext* context;
     const DemoServices& services;
     bool gentle = false;
+
+    // Declared so that their own destruction order is the teardown's: the display first.
+    std::unique_ptr<PixelRoutines> pixelRoutines;
+    std::unique_ptr<Helper::Image32> frame;
+    std::unique_ptr<Music> music;
+    std::unique_ptr<Helper::ImageTool> imageTool;
+    std::unique_ptr<Helper::BlitterMMX> blitter;
+    std::unique_ptr<Helper::Archive> archive;
+    std::unique_ptr<DirectDrawDevice2D> displayDevice;
 };

@@ -13,7 +13,7 @@
 // and writes in pieces is never caught half way. An empty file is a save in progress too. The
 // bytes are reported only when they differ from those seen last.
 //
-//     ScriptWatcher watcher("script.kzml");
+//     ScriptWatcher watcher(Show::SCRIPT);
 //     if (std::optional<std::string> text = watcher.poll()) reload(*text);
 class ScriptWatcher {
 public:

@@ -9,13 +9,14 @@
 #include "support/BitmapFont.h"
 #include "support/Image.h"
 #include "support/Rect.h"
+#include "support/Show.h"
 #include "timeline/Script.h"
 
 namespace {
 
 void clearRows(Helper::Image& screen, int left, int top, int height)
 {
-    const int right = std::min(left + TimeLine::FRAME_WIDTH, screen.getWidth());
+    const int right = std::min(left + Show::FRAME_WIDTH, screen.getWidth());
     left = std::max(left, 0);
     const int bottom = std::min(top + height, screen.getHeight());
     top = std::max(top, 0);
@@ -74,7 +75,7 @@ void TimeLine::draw(Helper::Image& screen, Helper::BitmapFont& font, int offsetX
         clearRows(screen, offsetX, top, height);
         // The clip is trusted by the blit: it stays inside the screen.
         const int left = std::max(offsetX, 0);
-        const Helper::Rect clip{left, top, std::min(FRAME_WIDTH, screen.getWidth() - left),
+        const Helper::Rect clip{left, top, std::min(Show::FRAME_WIDTH, screen.getWidth() - left),
                                 std::min(height, screen.getHeight() - top)};
         if (clip.width <= 0 || clip.height <= 0)
             return;

@@ -26,6 +26,4 @@ public:
     // the frame's width. An empty message draws nothing for it.
     static void draw(Helper::Image& screen, Helper::BitmapFont& font, int offsetX, int offsetY, const std::string& line,
                      const std::string& message, int shownTop = 0);
-
-    static constexpr int FRAME_WIDTH = 512;
 };

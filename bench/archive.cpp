@@ -20,6 +20,7 @@
 #include "support/ArchiveRAR.h"
 #include "support/Blob.h"
 #include "tests/common/ScratchFolder.h"
+#include "support/ShowData.h"
 #include "timeline/Script.h"
 #include "tools/rar/RarWriter.h"
 
@@ -140,7 +141,7 @@ void demoStartUp(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        std::unique_ptr<Helper::Archive> archive = OffscreenStage::openData(path);
+        std::unique_ptr<Helper::Archive> archive = Helper::ShowData::open(path);
         OffscreenStage stage(*archive);
         benchmark::DoNotOptimize(&stage.loadScript());
     }

@@ -26,6 +26,7 @@ extern "C" {
 #include "support/CrispScaler.h"
 #include "support/Image32.h"
 #include "tests/common/ScratchFolder.h"
+#include "support/ShowData.h"
 #include "timeline/Script.h"
 #include "tools/export/ExportOptions.h"
 #include "tools/export/Exporter.h"
@@ -49,7 +50,7 @@ double processCpuSeconds()
 
 double showLength()
 {
-    auto archive = OffscreenStage::openData(DIST + "/quillmarsh.rar");
+    auto archive = Helper::ShowData::open(DIST);
     OffscreenStage stage(*archive);
     return stage.loadScript().getLength();
 }
@@ -95,7 +96,7 @@ BENCHMARK(BM_Export10sAt1080p60)->Iterations(1)->Unit(benchmark::kSecond)->UseRe
 
 void BM_RenderFrame(benchmark::State& state)
 {
-    auto archive = OffscreenStage::openData(DIST + "/quillmarsh.rar");
+    auto archive = Helper::ShowData::open(DIST);
     OffscreenStage stage(*archive);
     Script& script = stage.loadScript();
     long n = 0;
@@ -123,7 +124,7 @@ void BM_Encode1080p(benchmark::State& state)
 {
     const ScratchFolder scratch;
     const std::filesystem::path folder = scratch.path();
-    auto archive = OffscreenStage::openData(DIST + "/quillmarsh.rar");
+    auto archive = Helper::ShowData::open(DIST);
     OffscreenStage stage(*archive);
     Script& script = stage.loadScript();
     CrispScaler scaler(512, 256, 1920, 1080);

@@ -41,6 +41,8 @@ extern "C" {
 #include "support/CrispScaler.h"
 #include "support/Image32.h"
 #include "tests/common/ScratchFolder.h"
+#include "support/Show.h"
+#include "support/ShowData.h"
 #include "tests/export/ExportTestSupport.h"
 #include "timeline/Script.h"
 #include "tools/export/ExportOptions.h"
@@ -55,8 +57,8 @@ std::string dataFolder()
     const char* chosen = std::getenv("QUILL_QUALITY_DATA");
     return chosen ? chosen : DIST;
 }
-constexpr int SMALL_WIDTH = OffscreenStage::FRAME_WIDTH;
-constexpr int SMALL_HEIGHT = OffscreenStage::FRAME_HEIGHT;
+constexpr int SMALL_WIDTH = Show::FRAME_WIDTH;
+constexpr int SMALL_HEIGHT = Show::FRAME_HEIGHT;
 
 struct Candidate {
     std::string name;
@@ -216,8 +218,7 @@ void BM_ExportQuality(benchmark::State& state)
     // The exporter's own frames again, in the same order from the same start.
     resetRandom();
     const std::filesystem::path data = Exporter::dataFolder(options.dataDir, {});
-    const bool packed = std::filesystem::exists(data / Exporter::RAR_ARCHIVE);
-    auto archive = OffscreenStage::openData(packed ? (data / Exporter::RAR_ARCHIVE).string() : data.string());
+    auto archive = Helper::ShowData::open(data);
     OffscreenStage stage(*archive);
     Script& script = stage.loadScript();
     CrispScaler scaler(SMALL_WIDTH, SMALL_HEIGHT, width, height);

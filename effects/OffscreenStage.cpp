@@ -1,21 +1,11 @@
 #include "effects/OffscreenStage.h"
 
-#include <filesystem>
-
-#include "support/ArchiveDirectory.h"
-#include "support/ArchiveRAR.h"
+#include "support/Archive.h"
 #include "support/Exception.h"
+#include "support/Show.h"
 #include "support/XmlParser.h"
 #include "timeline/Effect.h"
 #include "timeline/Script.h"
-
-std::unique_ptr<Helper::Archive> OffscreenStage::openData(const std::string& path)
-{
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
-        return std::make_unique<Helper::ArchiveDirectory>(path, true);
-    return std::make_unique<Helper::ArchiveRAR>(path, "");
-}
 
 OffscreenStage::OffscreenStage(Helper::Archive& archive, EffectRoster effectRoster)
     : roster(std::move(effectRoster)), own(std::make_unique<OwnResources>()), context(&own->context)
@@ -65,7 +55,7 @@ std::unique_ptr<Script> OffscreenStage::readScript(const Helper::Blob& text,
     Helper::XmlParser parser;
     std::vector<ScriptChecker::Diagnostic> diagnostics = checker.check(text, parser);
     const bool refused = ScriptChecker::hasErrors(diagnostics);
-    const std::string refusal = ScriptChecker::refusal(Script::FILE_NAME, diagnostics);
+    const std::string refusal = ScriptChecker::refusal(Show::SCRIPT, diagnostics);
     if (out)
         *out = std::move(diagnostics);
     if (refused)

@@ -9,6 +9,7 @@
 #include "effects/ScriptChecker.h"
 #include "support/BlitterMMX.h"
 #include "support/Image32.h"
+#include "support/Show.h"
 #include "timeline/DemoContext.h"
 
 namespace Helper {
@@ -25,23 +26,16 @@ class Script;
 // that makes its own context; the program's start-up makes the context with its display, music
 // and screen and hands it to a stage, so a frame drawn anywhere is the frame the viewer sees.
 //
-//     auto archive = OffscreenStage::openData("build/dist/quillmarsh.rar");
+//     auto archive = Helper::ShowData::open("build/dist");
 //     OffscreenStage stage(*archive);
 //     Script& script = stage.loadScript();
 //     while (script.update(t)) use(stage.getFrame());
 class OffscreenStage {
 public:
-    static constexpr int FRAME_WIDTH = 512;
-    static constexpr int FRAME_HEIGHT = 256;
-
     struct NamedEffect {
         std::string name;
         Effect* effect;
     };
-
-    // Opens the data as the program reads it: a folder as a directory archive, a file as a
-    // RAR archive.
-    static std::unique_ptr<Helper::Archive> openData(const std::string& path);
 
     // The context over archive (not owned), with a cleared frame. Nothing is loaded yet.
     explicit OffscreenStage(Helper::Archive& archive, EffectRoster roster = EffectRoster::standard());
@@ -84,7 +78,7 @@ private:
     struct OwnResources {
         PixelRoutines pixelRoutines;
         Helper::BlitterMMX blitter;
-        Helper::Image32 frame{FRAME_WIDTH, FRAME_HEIGHT};
+        Helper::Image32 frame{Show::FRAME_WIDTH, Show::FRAME_HEIGHT};
         DemoContext context;
     };
 

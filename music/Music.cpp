@@ -5,6 +5,7 @@
 #include "platform/SoundSystemSdl.h"
 #include "support/Exception.h"
 #include "support/Log.h"
+#include "support/SoundDeviceException.h"
 
 using Helper::Exception;
 using Helper::log;
@@ -28,7 +29,7 @@ void Music::initialise()
 {
     log("Music::Music()", "Initialising the sound layer at %d Hz", MIX_RATE);
     if (!sound->init(MIX_RATE))
-        throw Exception("%s", INIT_FAILURE);
+        throw Helper::SoundDeviceException("%s", INIT_FAILURE);
 }
 
 Music::~Music() noexcept(false)

@@ -2,102 +2,68 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "support/Exception.h"
 
 namespace Helper {
 
-Blob::Blob() : rep(nullptr), position(0) {}
+Blob::Blob() = default;
 
-Blob::Blob(const void* data, int32_t size) : rep(createRep(size)), position(0)
+Blob::Blob(const void* data, int32_t size) : rep(createRep(size))
 {
     if (size > 0)
-        std::memcpy(rep->data, data, static_cast<size_t>(size));
+        std::memcpy(rep->data.get(), data, static_cast<size_t>(size));
 }
 
-Blob::Blob(int32_t size) : rep(createRep(size)), position(0) {}
+Blob::Blob(int32_t size) : rep(createRep(size)) {}
 
-Blob::Blob(const Blob& other) : rep(other.rep), position(other.position)
-{
-    if (rep)
-        ++rep->refcount;
-}
-
-Blob& Blob::operator=(const Blob& other)
-{
-    // Read other before releasing: it may be this very Blob.
-    Rep* shared = other.rep;
-    int32_t sharedPosition = other.position;
-    if (shared)
-        ++shared->refcount;
-    releaseRep();
-    rep = shared;
-    position = sharedPosition;
-    return *this;
-}
-
-Blob::~Blob() { releaseRep(); }
-
-Blob::Rep* Blob::createRep(int32_t size)
+std::shared_ptr<Blob::Rep> Blob::createRep(int32_t size)
 {
     if (size < 0)
         throw Exception("Blob::Blob; Invalid size %d", size);
-    Rep* r = new Rep{nullptr, size, 1};
-    r->data = new (std::nothrow) uint8_t[size > 0 ? static_cast<size_t>(size) : 1];
-    if (!r->data) {
-        delete r;
+    try {
+        // Not cleared: every caller fills the bytes it asked for.
+        return std::make_shared<Rep>(
+            Rep{std::make_unique_for_overwrite<uint8_t[]>(size > 0 ? static_cast<size_t>(size) : 1), size});
+    } catch (const std::bad_alloc&) {
         throw Exception("Blob::Blob; Out of memory (%d bytes)", size);
     }
-    return r;
 }
 
-void Blob::releaseRep()
-{
-    if (rep && --rep->refcount == 0) {
-        delete[] rep->data;
-        delete rep;
-    }
-    rep = nullptr;
-}
-
-uint8_t* Blob::getBytes() { return rep ? rep->data : nullptr; }
-const uint8_t* Blob::getBytes() const { return rep ? rep->data : nullptr; }
+uint8_t* Blob::getBytes() { return rep ? rep->data.get() : nullptr; }
+const uint8_t* Blob::getBytes() const { return rep ? rep->data.get() : nullptr; }
 int32_t Blob::getSize() const { return rep ? rep->size : 0; }
-int32_t Blob::getRefCount() const { return rep ? rep->refcount : 0; }
+int32_t Blob::getRefCount() const { return rep ? static_cast<int32_t>(rep.use_count()) : 0; }
 
 void Blob::makeUnique()
 {
-    if (!rep || rep->refcount == 1)
+    if (!rep || rep.use_count() == 1)
         return;
-    Rep* copy = createRep(rep->size);
+    std::shared_ptr<Rep> copy = createRep(rep->size);
     if (rep->size > 0)
-        std::memcpy(copy->data, rep->data, static_cast<size_t>(rep->size));
-    --rep->refcount;
-    rep = copy;
+        std::memcpy(copy->data.get(), rep->data.get(), static_cast<size_t>(rep->size));
+    rep = std::move(copy);
 }
 
 void Blob::assign(const void* data, int32_t size)
 {
     // Copy before letting the old record go: data may point into it.
-    Rep* fresh = createRep(size);
+    std::shared_ptr<Rep> fresh = createRep(size);
     if (size > 0)
-        std::memcpy(fresh->data, data, static_cast<size_t>(size));
-    releaseRep();
-    rep = fresh;
+        std::memcpy(fresh->data.get(), data, static_cast<size_t>(size));
+    rep = std::move(fresh);
 }
 
 void Blob::resize(int32_t size, bool keep)
 {
-    Rep* fresh = createRep(size);
+    std::shared_ptr<Rep> fresh = createRep(size);
     if (keep && rep) {
         int32_t kept = std::min(rep->size, size);
         if (kept > 0)
-            std::memcpy(fresh->data, rep->data, static_cast<size_t>(kept));
+            std::memcpy(fresh->data.get(), rep->data.get(), static_cast<size_t>(kept));
     }
-    releaseRep();
-    rep = fresh;
+    rep = std::move(fresh);
 }
 
 void Blob::read(void* dst, int32_t n)
@@ -106,7 +72,7 @@ void Blob::read(void* dst, int32_t n)
     if (n < 0 || position < 0 || position > size || n > size - position)
         throw Exception("Blob::read; Cannot read %d bytes at position %d of a %d-byte blob", n, position, size);
     if (n > 0)
-        std::memcpy(dst, rep->data + position, static_cast<size_t>(n));
+        std::memcpy(dst, rep->data.get() + position, static_cast<size_t>(n));
     position += n;
 }
 
@@ -121,8 +87,8 @@ void Blob::write(const void* src, int32_t itemSize, int32_t count)
     // src may point into this Blob's own bytes, which makeUnique or growing would free.
     std::vector<uint8_t> item;
     if (rep && itemSize > 0 && count > 0 &&
-        reinterpret_cast<uintptr_t>(src) >= reinterpret_cast<uintptr_t>(rep->data) &&
-        reinterpret_cast<uintptr_t>(src) < reinterpret_cast<uintptr_t>(rep->data + rep->size)) {
+        reinterpret_cast<uintptr_t>(src) >= reinterpret_cast<uintptr_t>(rep->data.get()) &&
+        reinterpret_cast<uintptr_t>(src) < reinterpret_cast<uintptr_t>(rep->data.get() + rep->size)) {
         item.assign(static_cast<const uint8_t*>(src), static_cast<const uint8_t*>(src) + itemSize);
         src = item.data();
     }
@@ -135,7 +101,7 @@ void Blob::write(const void* src, int32_t itemSize, int32_t count)
         resize(static_cast<int32_t>(end), true);
     for (int32_t i = 0; i < count; ++i) {
         if (itemSize > 0)
-            std::memcpy(rep->data + position, src, static_cast<size_t>(itemSize));
+            std::memcpy(rep->data.get() + position, src, static_cast<size_t>(itemSize));
         position += itemSize;
     }
 }

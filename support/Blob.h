@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace Helper {
 
@@ -10,9 +11,10 @@ public:
     Blob();
     Blob(const void* data, int32_t size);
     explicit Blob(int32_t size);
-    Blob(const Blob& other);
-    Blob& operator=(const Blob& other);
-    ~Blob();
+    // Copies share the bytes (and take the cursor along) until one of them writes.
+    Blob(const Blob& other) = default;
+    Blob& operator=(const Blob& other) = default;
+    ~Blob() = default;
 
     uint8_t* getBytes();
     const uint8_t* getBytes() const;
@@ -32,16 +34,15 @@ public:
 
 private:
     struct Rep {
-        uint8_t* data;
+        std::unique_ptr<uint8_t[]> data;
         int32_t size;
-        int32_t refcount;
     };
 
-    static Rep* createRep(int32_t size);
-    void releaseRep();
+    static std::shared_ptr<Rep> createRep(int32_t size);
 
-    Rep* rep;
-    int32_t position;
+    // Shared by every Blob with the same bytes; its use count is the reference count.
+    std::shared_ptr<Rep> rep;
+    int32_t position = 0;
 };
 
 } // namespace Helper

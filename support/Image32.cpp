@@ -30,10 +30,10 @@ void Image32::resize(int newWidth, int newHeight)
         return;
     }
     release();
-    block = std::malloc(static_cast<size_t>(count) * 4 + 32);
+    block.reset(std::malloc(static_cast<size_t>(count) * 4 + 32));
     if (!block)
         throw Exception("Out of memory (%dx%d->%dx%d)", oldWidth, oldHeight, newWidth, newHeight);
-    pixels = static_cast<uint32_t*>(block);
+    pixels = static_cast<uint32_t*>(block.get());
     width = newWidth;
     height = newHeight;
     rect = Rect{0, 0, newWidth, newHeight};
@@ -41,8 +41,7 @@ void Image32::resize(int newWidth, int newHeight)
 
 void Image32::release()
 {
-    std::free(block);
-    block = nullptr;
+    block.reset();
     pixels = nullptr;
     width = 0;
     height = 0;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdlib>
+#include <memory>
+
 #include "support/Image.h"
 
 namespace Helper {
@@ -23,8 +26,13 @@ public:
     int getPitch() const override { return getWidth() * 4; }
 
 private:
+    struct FreeBlock {
+        void operator()(void* memory) const { std::free(memory); }
+    };
+
     uint32_t* pixels = nullptr;
-    void* block = nullptr;
+    // malloc'd: a failed allocation is reported as this class's own error, not as bad_alloc.
+    std::unique_ptr<void, FreeBlock> block;
     int32_t width = 0;
     int32_t height = 0;
     Rect rect;

@@ -4,11 +4,11 @@
 
 #include <csetjmp>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "support/Exception.h"
+#include "support/PngError.h"
 
 namespace Helper {
 
@@ -21,23 +21,15 @@ struct PngReader {
     png_infop info = nullptr;
     png_infop endInfo = nullptr;
     Blob* source = nullptr;
-    char message[256] = {};
+    PngError error;
 };
 
-[[noreturn]] void pngError(png_structp png, png_const_charp message)
-{
-    PngReader* reader = static_cast<PngReader*>(png_get_error_ptr(png));
-    std::snprintf(reader->message, sizeof reader->message, "%s", message);
-    png_longjmp(png, 1);
-}
-
-// Warnings (unknown chunks, bad ancillary CRCs) do not stop a picture that decodes. A chunk
-// longer than the chunk limit is only a warning to libpng, which then allocates it all the same:
-// that one ends decoding.
+// A chunk longer than the chunk limit is only a warning to libpng, which then allocates it all
+// the same: that one ends decoding. Other warnings do not stop a picture that decodes.
 void pngWarning(png_structp png, png_const_charp message)
 {
     if (std::strstr(message, "chunk data is too large") != nullptr)
-        pngError(png, message);
+        PngError::fail(png, message);
 }
 
 void pngRead(png_structp png, png_bytep out, size_t length)
@@ -152,7 +144,7 @@ void ImageCoder_PNG::decode(Image& image, const Blob& blob, bool /*toAlpha*/)
     PngReader reader;
     reader.source = &source;
     PngReaderGuard guard{reader};
-    reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, pngError, pngWarning);
+    reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader.error, PngError::fail, pngWarning);
     if (reader.png) {
         reader.info = png_create_info_struct(reader.png);
         reader.endInfo = png_create_info_struct(reader.png);
@@ -165,7 +157,7 @@ void ImageCoder_PNG::decode(Image& image, const Blob& blob, bool /*toAlpha*/)
 
     PngHeader header;
     if (!readPngHeader(&reader, &header))
-        throw Exception("ImageCoder_PNG::decode; %s", reader.message);
+        throw Exception("ImageCoder_PNG::decode; %s", reader.error.message);
     const int64_t width = header.width;
     const int64_t height = header.height;
     checkPictureSize("ImageCoder_PNG::decode", width, height);
@@ -181,7 +173,7 @@ void ImageCoder_PNG::decode(Image& image, const Blob& blob, bool /*toAlpha*/)
     for (int64_t y = 0; y < height; ++y)
         rows[static_cast<size_t>(y)] = pixels + y * pitch;
     if (!readPngPixels(&reader, rows.data()))
-        throw Exception("ImageCoder_PNG::decode; %s", reader.message);
+        throw Exception("ImageCoder_PNG::decode; %s", reader.error.message);
 
     for (int64_t y = 0; y < height; ++y) {
         uint8_t* row = rows[static_cast<size_t>(y)];

@@ -35,7 +35,7 @@ const XmlParser* XmlParser::IteratorConst::operator->() const
         throw Exception("XmlParser::IteratorConst::operator->; Can't access before first element!");
     if (afterLast)
         throw Exception("XmlParser::IteratorConst::operator->; Can't access after last element!");
-    return node->children[static_cast<size_t>(index)];
+    return node->children[static_cast<size_t>(index)].get();
 }
 
 } // namespace Helper

@@ -224,4 +224,24 @@ void OutputFile::commitFolder()
     std::filesystem::remove_all(temporary, error);
 }
 
+void writeFile(const std::filesystem::path& path, const void* bytes, std::size_t size)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        throw FileException("Helper::writeFile; Could not write '%s': %s", path.c_str(), std::strerror(errno));
+    const bool written = size == 0 || std::fwrite(bytes, 1, size, file) == size;
+    const int writeError = errno;
+    // Closing flushes: a full disk may show only here.
+    if (std::fclose(file) != 0 || !written)
+        throw FileException("Helper::writeFile; Could not write '%s': %s", path.c_str(),
+                            std::strerror(written ? errno : writeError));
+}
+
+void writeWhole(const std::filesystem::path& target, const void* bytes, std::size_t size)
+{
+    OutputFile file(target, true);
+    writeFile(file.getTemporaryPath(), bytes, size);
+    file.commit();
+}
+
 } // namespace Helper

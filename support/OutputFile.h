@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -66,5 +67,12 @@ private:
     int lockDescriptor = -1;
     bool committed = false;
 };
+
+// Writes size bytes to path, created or emptied first. Throws Helper::FileException
+// "Helper::writeFile; Could not write 'PATH': REASON". Meant for the files of a folder that is
+// itself an OutputFile; a file of its own is written with writeWhole.
+void writeFile(const std::filesystem::path& path, const void* bytes, std::size_t size);
+// Writes size bytes to target as a whole or not at all (an OutputFile that replaces it).
+void writeWhole(const std::filesystem::path& target, const void* bytes, std::size_t size);
 
 } // namespace Helper

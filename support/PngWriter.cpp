@@ -4,11 +4,11 @@
 
 #include <csetjmp>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "support/Exception.h"
+#include "support/PngError.h"
 
 namespace Helper {
 
@@ -22,17 +22,8 @@ struct PngWriterState {
     uint8_t* data = nullptr;
     size_t size = 0;
     size_t capacity = 0;
-    char message[256] = {};
+    PngError error;
 };
-
-[[noreturn]] void writerError(png_structp png, png_const_charp message)
-{
-    PngWriterState* state = static_cast<PngWriterState*>(png_get_error_ptr(png));
-    std::snprintf(state->message, sizeof state->message, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void writerWarning(png_structp, png_const_charp) {}
 
 void writerWrite(png_structp png, png_bytep bytes, size_t length)
 {
@@ -97,14 +88,14 @@ Blob writePng(const Image& image, bool withAlpha)
         throw Exception("Helper::writePng; Image is empty (%dx%d)", image.getWidth(), image.getHeight());
     PngWriterState state;
     PngWriterGuard guard{state};
-    state.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, writerError, writerWarning);
+    state.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state.error, PngError::fail, PngError::ignore);
     if (state.png)
         state.info = png_create_info_struct(state.png);
     if (!state.png || !state.info)
         throw Exception("Helper::writePng; Could not allocate png structures");
     png_set_write_fn(state.png, &state, writerWrite, writerFlush);
     if (!writeRows(&state, &image, withAlpha))
-        throw Exception("Helper::writePng; %s", state.message);
+        throw Exception("Helper::writePng; %s", state.error.message);
     return Blob(state.data, static_cast<int32_t>(state.size));
 }
 

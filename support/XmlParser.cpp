@@ -17,8 +17,6 @@ void XmlParser::clear()
 {
     tag.clear();
     endTag.clear();
-    for (XmlParser* child : children)
-        delete child;
     children.clear();
 }
 
@@ -131,8 +129,7 @@ int32_t XmlParser::parseContent(const Blob& blob, int32_t offset, int32_t depth)
             endTag = std::move(next);
             return offset;
         }
-        XmlParser* child = new XmlParser;
-        children.push_back(child);
+        XmlParser* child = children.emplace_back(std::make_unique<XmlParser>()).get();
         child->tag = std::move(next);
         if (!child->tag.isClosed()) {
             if (depth >= MAX_DEPTH)

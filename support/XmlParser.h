@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,7 @@ private:
 
     XmlTag tag;
     XmlTag endTag;
-    std::vector<XmlParser*> children;
+    std::vector<std::unique_ptr<XmlParser>> children;
     std::string failure;
     int32_t failureOffset = 0;
 };

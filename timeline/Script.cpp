@@ -5,6 +5,7 @@
 #include "support/Archive.h"
 #include "support/Exception.h"
 #include "support/Log.h"
+#include "support/Show.h"
 #include "support/TextNumber.h"
 #include "timeline/Effect.h"
 
@@ -24,8 +25,8 @@ void Script::requireSize(const std::string& name, int64_t bytes)
 
 Helper::Blob Script::readFile(const Helper::Archive& archive)
 {
-    Helper::Blob text = archive.getFile(FILE_NAME).get();
-    requireSize(FILE_NAME, text.getSize());
+    Helper::Blob text = archive.getFile(Show::SCRIPT).get();
+    requireSize(Show::SCRIPT, text.getSize());
     return text;
 }
 

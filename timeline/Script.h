@@ -13,7 +13,7 @@ class Archive;
 
 class Effect;
 
-// The timeline: which effects draw when, read from a parsed "script.kzml".
+// The timeline: which effects draw when, read from the parsed script (Show::SCRIPT).
 //
 //     XmlParser parser;
 //     Script::parseFile(*context.archive, parser);
@@ -28,8 +28,6 @@ public:
     Script(const Script&) = delete;
     Script& operator=(const Script&) = delete;
 
-    // The script's file name within the archive.
-    static constexpr const char* FILE_NAME = "script.kzml";
     // A script is text an author writes; anything larger is refused before it is parsed, so a
     // stray file can not stall the start or a reload.
     static constexpr int32_t MAX_BYTES = 16 * 1024 * 1024;
@@ -38,9 +36,9 @@ public:
     // Throws "Script; 'NAME' is N bytes, more than the 16 MB a script may have" when bytes is
     // past MAX_BYTES.
     static void requireSize(const std::string& name, int64_t bytes);
-    // FILE_NAME's bytes from the archive, size checked; archive errors propagate.
+    // Show::SCRIPT's bytes from the archive, size checked; archive errors propagate.
     static Helper::Blob readFile(const Helper::Archive& archive);
-    // Reads FILE_NAME from the archive and parses it into the (empty) parser; archive and
+    // Reads Show::SCRIPT from the archive and parses it into the (empty) parser; archive and
     // parser errors propagate.
     static void parseFile(const Helper::Archive& archive, Helper::XmlParser& parser);
 

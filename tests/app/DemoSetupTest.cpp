@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <type_traits>
 
 #include "app/DemoSetup.h"
 #include "app/PlayerContext.h"
@@ -16,6 +17,19 @@
 #include "tests/launcher/DataFolder.h"
 
 namespace {
+
+// Every resource pointer of the record is empty again.
+void expectEmpty(const DemoContext& context)
+{
+    EXPECT_EQ(context.device, nullptr);
+    EXPECT_EQ(context.screen, nullptr);
+    EXPECT_EQ(context.music, nullptr);
+    EXPECT_EQ(context.archive, nullptr);
+    EXPECT_EQ(context.imageTool, nullptr);
+    EXPECT_EQ(context.blitter, nullptr);
+    EXPECT_EQ(context.frame, nullptr);
+    EXPECT_EQ(context.pixelRoutines, nullptr);
+}
 
 class DemoSetupTest : public ::testing::Test {
 protected:
@@ -246,11 +260,38 @@ TEST_F(DemoSetupTest, WindowedAloneStillShowsTheLauncherFirst)
         EXPECT_EQ(rig.events, expected);
     }
     // The teardown empties the record.
-    EXPECT_EQ(context.device, nullptr);
-    EXPECT_EQ(context.music, nullptr);
-    EXPECT_EQ(context.archive, nullptr);
-    EXPECT_EQ(context.frame, nullptr);
-    EXPECT_EQ(context.blitter, nullptr);
+    expectEmpty(context);
+}
+
+TEST_F(DemoSetupTest, TeardownGoesDisplayFirstEvenWhenTheSongFailsToClose)
+{
+    static_assert(std::is_nothrow_destructible_v<DemoSetup>, "a destructor has nobody to report to");
+    for (const bool closed : {true, false}) {
+        AppRig rig;
+        DemoServices services = rig.services("/skipconfig");
+        DemoContext context;
+        std::string message = "(nothing thrown)";
+        {
+            DemoSetup setup(context, services);
+            ASSERT_TRUE(setup.run());
+            context.music->load("quillmarsh.mp3");
+            rig.sound.closeResult = false;
+            rig.events.clear();
+            if (closed) {
+                try {
+                    setup.close();
+                } catch (const Helper::Exception& error) {
+                    message = error.what();
+                }
+                // Once closed there is nothing left to close or to report.
+                EXPECT_NO_THROW(setup.close());
+            }
+        }
+        // close() reports the failure once everything is gone; the destructor drops it.
+        EXPECT_EQ(message, closed ? "Music::unload; Could not unload song" : "(nothing thrown)");
+        EXPECT_EQ(rig.events, (Events{"window destroyed 512x384", "sound shut down"})) << closed;
+        expectEmpty(context);
+    }
 }
 
 TEST_F(DemoSetupTest, LeavingTheLauncherKeepsOnlyWhatWasMadeBeforeIt)

@@ -431,6 +431,19 @@ TEST_F(DemoTest, TeardownGoesInTheReverseOrderOfConstruction)
     EXPECT_EQ(rig.events, expected);
 }
 
+TEST_F(DemoTest, AFailingSongCloseAtTheEndIsShownOnceEverythingIsGone)
+{
+    services = rig.services("/skipconfig");
+    rig.sound.onGetTime = [&](int) { rig.sound.advance(1000); };
+    rig.sound.closeResult = false;
+    EXPECT_EQ(Demo(services, roster()).run(), Demo::EXIT_EXCEPTION);
+    const Events expected = {"window created 512x384", "built paint",
+                             "built second",           "destroyed second",
+                             "destroyed paint",        "window destroyed 512x384",
+                             "sound shut down",        "box Helper::Exception: Music::unload; Could not unload song"};
+    EXPECT_EQ(rig.events, expected);
+}
+
 TEST_F(DemoTest, ExceptionWhileBuildingAnEffectIsShownOnceEverythingIsGone)
 {
     services = rig.services("/skipconfig");
@@ -518,6 +531,16 @@ TEST_F(DemoTest, WithoutASoundDeviceTheViewerIsAskedToPlaySilently)
     rig.messageBox.asked.clear();
     EXPECT_EQ(Demo(services, roster()).run(), Demo::EXIT_EXCEPTION);
     EXPECT_TRUE(rig.messageBox.asked.empty());
+
+    // The kind of error decides, not its words: another error that reads the same gets no hint.
+    rig.sound.missingFiles.clear();
+    rig.messageBox.shown.clear();
+    services = rig.services("/skipconfig");
+    Demo lookalike(services, roster([] { throw Helper::Exception("%s", Music::INIT_FAILURE); }));
+    EXPECT_EQ(lookalike.run(), Demo::EXIT_EXCEPTION);
+    EXPECT_TRUE(rig.messageBox.asked.empty());
+    ASSERT_EQ(rig.messageBox.shown.size(), 1u);
+    EXPECT_EQ(rig.messageBox.shown[0].second, Music::INIT_FAILURE);
 }
 
 TEST_F(DemoTest, CorruptArchiveIsReadInsteadOfTheFolder)

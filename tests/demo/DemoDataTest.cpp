@@ -25,6 +25,7 @@
 #include "support/BlitterMMX.h"
 #include "support/Image32.h"
 #include "support/ImageTool.h"
+#include "support/Show.h"
 #include "support/XmlParser.h"
 #include "tests/common/RunProgram.h"
 #include "timeline/DemoContext.h"
@@ -329,8 +330,8 @@ TEST_F(DemoData, PlaneTileIsMadeForItsMagnification)
     Helper::Image32 tile;
     archive->loadImage(tile, "credits/man64x64.tga");
     const double restingZoom = 0.7;
-    const double across = OffscreenStage::FRAME_WIDTH / (tile.getWidth() * restingZoom);
-    const double down = OffscreenStage::FRAME_HEIGHT / (tile.getHeight() * restingZoom);
+    const double across = Show::FRAME_WIDTH / (tile.getWidth() * restingZoom);
+    const double down = Show::FRAME_HEIGHT / (tile.getHeight() * restingZoom);
     std::printf("plane: a tile pixel covers %.2f x %.2f frame pixels at rest\n", across, down);
     EXPECT_LE(across, 4.0);
     EXPECT_LE(down, 4.0);

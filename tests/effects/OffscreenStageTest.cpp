@@ -59,7 +59,7 @@ EffectRoster recordingRoster(std::vector<std::string>& log)
 
 void addScript(ScratchArchive& archive, const std::string& text)
 {
-    archive.get().createFile(Script::FILE_NAME, Helper::Blob(text.data(), static_cast<int32_t>(text.size())));
+    archive.get().createFile(Show::SCRIPT, Helper::Blob(text.data(), static_cast<int32_t>(text.size())));
 }
 
 const char* const TWO_EFFECTS = "<script>"

@@ -21,6 +21,7 @@
 #include "support/Archive.h"
 #include "support/ArchiveDirectory.h"
 #include "support/Image32.h"
+#include "support/ShowData.h"
 #include "tests/export/ExportTestSupport.h"
 #include "timeline/Script.h"
 
@@ -58,7 +59,7 @@ std::vector<std::unique_ptr<Helper::Image32>> renderFrames(double from, int fps,
 {
     // The effects share one random sequence, which starts afresh in the exporter's process.
     resetRandom();
-    auto archive = OffscreenStage::openData(RAR);
+    auto archive = Helper::ShowData::open(RAR);
     OffscreenStage stage(*archive);
     Script& script = stage.loadScript();
     std::vector<std::unique_ptr<Helper::Image32>> frames;

@@ -10,6 +10,7 @@
 #include "effects/OffscreenStage.h"
 #include "effects/ScriptChecker.h"
 #include "support/Archive.h"
+#include "support/ShowData.h"
 
 namespace {
 
@@ -209,7 +210,7 @@ TEST(ScriptChecker, TheShippedScriptChecksClean)
     std::ifstream in(std::filesystem::path(QUILL_SOURCE_DIR) / "data-src" / "script.kzml", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(text.empty());
-    const std::unique_ptr<Helper::Archive> archive = OffscreenStage::openData(data.string());
+    const std::unique_ptr<Helper::Archive> archive = Helper::ShowData::open(data);
     ScriptChecker checker(EffectRoster::standard());
     checker.setData(archive.get());
     std::vector<std::string> lines;

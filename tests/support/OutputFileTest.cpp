@@ -248,4 +248,68 @@ TEST(OutputFile, AFolderDroppedWithoutCommitLeavesNothing)
     EXPECT_EQ(readText(folder.root / "plain"), "a file");
 }
 
+TEST(WriteFile, WritesExactlyTheBytesOverWhatWasThere)
+{
+    TempDir folder;
+    const std::string binary("a\0b\xff", 4);
+    struct Case {
+        const char* name;
+        const char* before; // null: no file yet
+        std::string bytes;
+    } cases[] = {
+        {"new", nullptr, binary},
+        {"longer file before", "a much longer text than the new one", binary},
+        {"nothing to write", "old", ""},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path plain = folder.root / "plain.bin";
+        const std::filesystem::path whole = folder.root / "whole.bin";
+        for (const std::filesystem::path& path : {plain, whole})
+            if (c.before)
+                writeText(path, c.before);
+            else
+                std::filesystem::remove(path);
+        Helper::writeFile(plain, c.bytes.data(), c.bytes.size());
+        Helper::writeWhole(whole, c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(readText(plain), c.bytes) << c.name;
+        EXPECT_EQ(readText(whole), c.bytes) << c.name;
+        EXPECT_EQ(folder.names(), (std::vector<std::string>{"plain.bin", "whole.bin"}))
+            << c.name << ": nothing hidden left";
+    }
+}
+
+TEST(WriteFile, AFailedWriteIsReportedWithTheReason)
+{
+    TempDir folder;
+    const std::string bytes = "frame";
+    struct Case {
+        const char* name;
+        std::filesystem::path path;
+        const char* reason;
+    } cases[] = {
+        // Accepted at open, refused when the bytes reach the disk.
+        {"full disk", "/dev/full", "No space left on device"},
+        {"missing folder", folder.root / "missing" / "a.png", "No such file or directory"},
+        {"a folder", folder.root, "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        try {
+            Helper::writeFile(c.path, bytes.data(), bytes.size());
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const Helper::FileException& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Helper::writeFile; Could not write '" + c.path.string() + "': " + c.reason)
+                << c.name;
+        }
+    }
+    // The whole-or-nothing write leaves the target as it was when it can not even start.
+    writeText(folder.root / "kept.txt", "old");
+    std::filesystem::create_directory(folder.root / "sub");
+    EXPECT_THROW(Helper::writeWhole(folder.root / "missing" / "a.png", bytes.data(), bytes.size()),
+                 Helper::FileException);
+    EXPECT_THROW(Helper::writeWhole(folder.root / "sub", bytes.data(), bytes.size()), Helper::FileException);
+    EXPECT_EQ(readText(folder.root / "kept.txt"), "old");
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"kept.txt", "sub"}));
+}
+
 } // namespace

@@ -1,7 +1,6 @@
 #include "tools/export/Exporter.h"
 
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -15,6 +14,8 @@
 #include "support/Image32.h"
 #include "support/OutputFile.h"
 #include "support/PngWriter.h"
+#include "support/Show.h"
+#include "support/ShowData.h"
 #include "timeline/Script.h"
 #include "tools/export/MusicFeed.h"
 #include "tools/export/ProgressLine.h"
@@ -27,15 +28,6 @@ std::string seconds(double value)
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
     return text;
-}
-
-void writeBlob(const std::filesystem::path& path, const Helper::Blob& blob)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(blob.getBytes()), blob.getSize());
-    out.close();
-    if (!out)
-        throw Helper::FileException("Exporter::writeBlob; Could not write '%s'", path.c_str());
 }
 
 } // namespace
@@ -54,12 +46,12 @@ std::filesystem::path Exporter::dataFolder(const std::string& dataDir, const std
         const std::filesystem::path current = std::filesystem::current_path(error);
         const DataLocator locator(executable);
         folder = locator.choose(current);
-        if (!DataLocator::holdsData(folder)) {
+        if (!Helper::ShowData::isIn(folder)) {
             const std::string installed =
                 locator.installedFolder().empty() ? std::string("(unknown)") : locator.installedFolder().string();
             throw Helper::FileException("Exporter::dataFolder; No show to export: neither the working directory '%s' "
                                         "nor the installed data folder '%s' holds %s or %s (--data names one)",
-                                        current.c_str(), installed.c_str(), DataLocator::ARCHIVE, DataLocator::SCRIPT);
+                                        current.c_str(), installed.c_str(), Show::ARCHIVE, Show::SCRIPT);
         }
     }
     // Checked here because the directory archive would create a missing folder.
@@ -100,13 +92,11 @@ void Exporter::run(std::FILE* progressStream, bool terminal)
 {
     const std::filesystem::path folder = dataFolder(options.dataDir, DataLocator::ownExecutable());
     std::error_code error;
-    const std::filesystem::path rar = folder / RAR_ARCHIVE;
     // As the player: the archive when it lies there, else the folder's own files.
     std::unique_ptr<Helper::Archive> archive;
     std::unique_ptr<OffscreenStage> stage;
     try {
-        const bool packed = std::filesystem::is_regular_file(rar, error);
-        archive = OffscreenStage::openData(packed ? rar.string() : folder.string());
+        archive = Helper::ShowData::open(folder);
         stage = std::make_unique<OffscreenStage>(*archive);
         stage->loadScript();
     } catch (const std::exception& failure) {
@@ -127,14 +117,14 @@ void Exporter::run(std::FILE* progressStream, bool terminal)
                                         " s)");
     const long frames = frameCount(options.from, to, options.fps);
 
-    CrispScaler scaler(OffscreenStage::FRAME_WIDTH, OffscreenStage::FRAME_HEIGHT, options.width, options.height);
+    CrispScaler scaler(Show::FRAME_WIDTH, Show::FRAME_HEIGHT, options.width, options.height);
     Helper::Image32 canvas(options.width, options.height);
 
     std::unique_ptr<MusicFeed> music;
     std::unique_ptr<Helper::OutputFile> output;
     std::unique_ptr<VideoEncoder> encoder;
     if (options.framesDir.empty()) {
-        music = std::make_unique<MusicFeed>(folder / MUSIC, options.from);
+        music = std::make_unique<MusicFeed>(folder / Show::SONG, options.from);
         output = std::make_unique<Helper::OutputFile>(options.output, options.force);
         VideoEncoder::Settings settings;
         settings.path = output->getTemporaryPath().string();
@@ -177,7 +167,10 @@ void Exporter::run(std::FILE* progressStream, bool terminal)
             encoder->addVideo(canvas);
             music->feed(*encoder, samplesBefore(n + 1, options.fps, VideoEncoder::SAMPLE_RATE));
         } else {
-            writeBlob(output->getTemporaryPath() / frameName(n), Helper::writePng(canvas, false));
+            // The folder as a whole is the OutputFile: its files are written plainly.
+            const Helper::Blob png = Helper::writePng(canvas, false);
+            Helper::writeFile(output->getTemporaryPath() / frameName(n), png.getBytes(),
+                              static_cast<size_t>(png.getSize()));
         }
         progress.update(n + 1);
     }

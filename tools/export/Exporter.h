@@ -20,9 +20,6 @@ public:
         Interrupted() : std::runtime_error("interrupted; no file was written") {}
     };
 
-    static constexpr const char* RAR_ARCHIVE = "quillmarsh.rar";
-    static constexpr const char* MUSIC = "quillmarsh.mp3";
-
     // stop is polled between frames; it may be set from a signal handler.
     Exporter(const ExportOptions& options, const std::atomic<bool>& stop);
 

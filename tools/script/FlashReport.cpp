@@ -14,6 +14,8 @@
 #include "support/Exception.h"
 #include "support/FileException.h"
 #include "support/OutputFile.h"
+#include "support/Show.h"
+#include "support/ShowData.h"
 #include "support/XmlParser.h"
 #include "timeline/EffectEntry.h"
 #include "timeline/Script.h"
@@ -24,7 +26,6 @@ namespace {
 constexpr int EXIT_CLEAN = 0;
 constexpr int EXIT_FAILS = 1;
 constexpr int EXIT_CANNOT_RUN = 2;
-constexpr const char* RAR_ARCHIVE = "quillmarsh.rar";
 
 std::string format(const char* pattern, double a, double b = 0.0)
 {
@@ -53,22 +54,20 @@ Analysis renderShow(const std::optional<std::string>& file)
     Analysis analysis;
     std::unique_ptr<Helper::Archive> archive;
     Helper::Blob text;
-    const bool packed =
-        !file && !std::filesystem::exists(Script::FILE_NAME) && std::filesystem::is_regular_file(RAR_ARCHIVE);
+    // Without a loose script the working directory's show can only be the archive.
+    const bool packed = !file && !std::filesystem::exists(Show::SCRIPT) && Helper::ShowData::isIn(".");
     if (packed) {
-        archive = OffscreenStage::openData(RAR_ARCHIVE);
-        text = archive->getFile(Script::FILE_NAME).get();
-        analysis.name = std::string(RAR_ARCHIVE) + "/" + Script::FILE_NAME;
+        archive = Helper::ShowData::open(".");
+        text = archive->getFile(Show::SCRIPT).get();
+        analysis.name = std::string(Show::ARCHIVE) + "/" + Show::SCRIPT;
     } else {
-        const std::filesystem::path path = file.value_or(Script::FILE_NAME);
+        const std::filesystem::path path = file.value_or(Show::SCRIPT);
         std::ifstream in(path, std::ios::binary);
         if (!in || std::filesystem::is_directory(path))
             throw Helper::FileException("FlashReport::renderShow; Can not read '%s'", path.c_str());
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         text = Helper::Blob(bytes.data(), static_cast<int32_t>(bytes.size()));
-        // Absolute: the directory archive takes a path that starts with "." for the working directory.
-        const std::filesystem::path folder = std::filesystem::absolute(path).parent_path();
-        archive = OffscreenStage::openData(folder.string());
+        archive = Helper::ShowData::open(std::filesystem::absolute(path).parent_path());
         analysis.name = path.string();
     }
     OffscreenStage stage(*archive);
@@ -106,17 +105,6 @@ Analysis readVideo(const std::string& path)
     VideoFrameReader::read(
         path, [&](const Helper::Image& frame, double time) { analysis.frames.push_back(analyser.add(frame, time)); });
     return analysis;
-}
-
-void writeCsv(const std::filesystem::path& target, const std::string& table)
-{
-    Helper::OutputFile file(target, true);
-    std::ofstream out(file.getTemporaryPath(), std::ios::binary | std::ios::trunc);
-    out << table;
-    out.close();
-    if (!out)
-        throw Helper::FileException("FlashReport::writeCsv; Could not write '%s'", target.c_str());
-    file.commit();
 }
 
 void report(const Analysis& analysis, std::ostream& out)
@@ -236,8 +224,10 @@ int FlashReport::run(const std::vector<std::string>& args, std::ostream& out, st
     Analysis analysis;
     try {
         analysis = video ? readVideo(*video) : renderShow(file);
-        if (csvFile)
-            writeCsv(*csvFile, csv(analysis.frames));
+        if (csvFile) {
+            const std::string table = csv(analysis.frames);
+            Helper::writeWhole(*csvFile, table.data(), table.size());
+        }
     } catch (const std::exception& failure) {
         err << "quillmarsh-script: " << failure.what() << '\n';
         return EXIT_CANNOT_RUN;

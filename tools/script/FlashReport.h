@@ -10,7 +10,7 @@
 // video file), measures how it flashes and reports every stretch that fails or warns, with
 // the script entries active then, so the author knows which line to change.
 //
-//     return FlashReport::run({"--csv", "flashes.csv", "script.kzml"}, std::cout, std::cerr);
+//     return FlashReport::run({"--csv", "flashes.csv", "draft.kzml"}, std::cout, std::cerr);
 class FlashReport {
 public:
     static constexpr int FPS = 60;

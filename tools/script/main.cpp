@@ -4,14 +4,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <new>
 #include <optional>
 #include <string>
 
 #include "effects/EffectRoster.h"
-#include "effects/OffscreenStage.h"
 #include "effects/ScriptChecker.h"
 #include "support/Archive.h"
 #include "support/BitmapFont.h"
@@ -21,6 +19,8 @@
 #include "support/OutputFile.h"
 #include "support/PngWriter.h"
 #include "support/RegularFile.h"
+#include "support/Show.h"
+#include "support/ShowData.h"
 #include "support/XmlParser.h"
 #include "timeline/Script.h"
 #include "tools/script/EffectReference.h"
@@ -33,8 +33,6 @@ namespace {
 constexpr int EXIT_CLEAN = 0;
 constexpr int EXIT_ERRORS = 1;
 constexpr int EXIT_CANNOT_RUN = 2;
-constexpr const char* SONG = "quillmarsh.mp3";
-constexpr const char* ARCHIVE = "quillmarsh.rar";
 constexpr const char* FONT = "system/font.tga";
 constexpr const char* TOOL = "quillmarsh-script";
 // The font picture is a few kilobytes; anything near this is no font.
@@ -73,7 +71,7 @@ std::filesystem::path folderOf(const std::filesystem::path& path)
 // The song beside the script when it is a regular file (never a FIFO or device to block on).
 std::optional<std::string> songBeside(const std::filesystem::path& folder)
 {
-    const std::string song = (folder / SONG).string();
+    const std::string song = (folder / Show::SONG).string();
     if (!std::filesystem::exists(song))
         return std::nullopt;
     try {
@@ -92,10 +90,8 @@ std::vector<ScriptChecker::Diagnostic> checkScript(const std::filesystem::path& 
     const std::filesystem::path folder = folderOf(path);
     ScriptChecker checker(EffectRoster::standard());
     std::unique_ptr<Helper::Archive> data;
-    const std::filesystem::path packed = folder / ARCHIVE;
     try {
-        data =
-            OffscreenStage::openData(Helper::RegularFile::exists(packed.string()) ? packed.string() : folder.string());
+        data = Helper::ShowData::open(folder);
         checker.setData(data.get());
     } catch (const Helper::Exception& e) {
         std::cerr << TOOL << ": the pictures are not checked: " << e.what() << '\n';
@@ -107,18 +103,6 @@ std::vector<ScriptChecker::Diagnostic> checkScript(const std::filesystem::path& 
     for (const ScriptChecker::Diagnostic& diagnostic : diagnostics)
         std::cerr << ScriptChecker::format(path.string(), diagnostic) << '\n';
     return diagnostics;
-}
-
-// Writes bytes to out as a whole or not at all: a full disk never leaves a cut chart.
-void writeWhole(const std::filesystem::path& out, const void* data, size_t size)
-{
-    Helper::OutputFile file(out, true);
-    std::ofstream stream(file.getTemporaryPath(), std::ios::binary | std::ios::trunc);
-    stream.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!stream.flush())
-        throw Helper::Exception("quillmarsh-script chart; Could not write '%s'", out.string().c_str());
-    stream.close();
-    file.commit();
 }
 
 int chart(const std::filesystem::path& path, const std::string& text, const std::filesystem::path& out)
@@ -144,7 +128,8 @@ int chart(const std::filesystem::path& path, const std::string& text, const std:
 
     if (extension == ".svg") {
         const std::string svg = picture.svg();
-        writeWhole(out, svg.data(), svg.size());
+        // As a whole or not at all: a full disk never leaves a cut chart.
+        Helper::writeWhole(out, svg.data(), svg.size());
         return EXIT_CLEAN;
     }
     // Labels in the demo's own font when it lies beside the script.
@@ -167,7 +152,7 @@ int chart(const std::filesystem::path& path, const std::string& text, const std:
     Helper::Image32 image;
     picture.render(image, font.get());
     const Helper::Blob png = Helper::writePng(image, false);
-    writeWhole(out, png.getBytes(), static_cast<size_t>(png.getSize()));
+    Helper::writeWhole(out, png.getBytes(), static_cast<size_t>(png.getSize()));
     return EXIT_CLEAN;
 }
 
@@ -204,7 +189,7 @@ int run(int argc, char** argv)
         std::cerr << USAGE;
         return EXIT_CANNOT_RUN;
     }
-    const std::filesystem::path path = (charting ? files == 2 : files == 1) ? words[1] : Script::FILE_NAME;
+    const std::filesystem::path path = (charting ? files == 2 : files == 1) ? words[1] : Show::SCRIPT;
     std::string text;
     try {
         // Never blocks on a FIFO nor reads a device without end; the size cap is the player's.

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +18,10 @@
 #include "support/BlitterMMX.h"
 #include "support/Exception.h"
 #include "support/Image32.h"
+#include "support/OutputFile.h"
 #include "support/PngWriter.h"
+#include "support/Show.h"
+#include "support/ShowData.h"
 #include "timeline/Script.h"
 
 namespace {
@@ -36,12 +38,11 @@ void usage()
                stderr);
 }
 
-void writeFile(const std::filesystem::path& path, const Helper::Blob& blob)
+void writePicture(const std::filesystem::path& path, const Helper::Image& image)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(blob.getBytes()), blob.getSize());
-    if (!out)
-        throw std::runtime_error("cannot write " + path.string());
+    const Helper::Blob png = Helper::writePng(image, false);
+    Helper::writeWhole(path, png.getBytes(), static_cast<size_t>(png.getSize()));
+    std::printf("snapshot: %s\n", path.string().c_str());
 }
 
 std::string label(double time)
@@ -84,7 +85,7 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(outDir);
         const std::filesystem::path data = std::filesystem::absolute(positional[0]);
 
-        const std::unique_ptr<Helper::Archive> archive = OffscreenStage::openData(data.string());
+        const std::unique_ptr<Helper::Archive> archive = Helper::ShowData::open(data);
         OffscreenStage stage(*archive);
         Helper::BlitterMMX& blitter = stage.getBlitter();
         Helper::Image32& frame = stage.getFrame();
@@ -102,8 +103,7 @@ int main(int argc, char** argv)
                 blitter.blit(picture, *picture.getRect(), canvas, button.x, button.y, Helper::BLIT_BLEND);
             }
             const std::filesystem::path path = outDir / "launcher.png";
-            writeFile(path, Helper::writePng(canvas, false));
-            std::printf("snapshot: %s\n", path.string().c_str());
+            writePicture(path, canvas);
         }
 
         Helper::BitmapFont font(*archive, 2);
@@ -126,8 +126,7 @@ int main(int argc, char** argv)
             ++frames;
             if (shot) {
                 const std::filesystem::path path = outDir / ("frame_" + label(t) + ".png");
-                writeFile(path, Helper::writePng(frame, false));
-                std::printf("snapshot: %s\n", path.string().c_str());
+                writePicture(path, frame);
                 shots.push_back(std::make_unique<Helper::Image32>(frame.getWidth(), frame.getHeight()));
                 blitter.blit(frame, *frame.getRect(), *shots.back(), 0, 0, Helper::BLIT_COPY);
                 ++next;
@@ -140,7 +139,7 @@ int main(int argc, char** argv)
             // Two columns of frames, each with its time in the demo's own font.
             const int columns = 2, rows = static_cast<int>((shots.size() + 1) / 2);
             // A cell per frame: its label in the 18 rows above it, 4 columns and 2 rows of gutter after it.
-            const int cellWidth = OffscreenStage::FRAME_WIDTH + 4, cellHeight = OffscreenStage::FRAME_HEIGHT + 20;
+            const int cellWidth = Show::FRAME_WIDTH + 4, cellHeight = Show::FRAME_HEIGHT + 20;
             Helper::Image32 sheet(columns * cellWidth + 4, rows * cellHeight + 4);
             blitter.clear(sheet, *sheet.getRect(), false);
             for (size_t i = 0; i < shots.size(); ++i) {
@@ -150,8 +149,7 @@ int main(int argc, char** argv)
                 font.drawText(sheet, x + 2, y + 1, "t = " + label(times[i]) + " s");
             }
             const std::filesystem::path path = outDir / sheetName;
-            writeFile(path, Helper::writePng(sheet, false));
-            std::printf("snapshot: %s\n", path.string().c_str());
+            writePicture(path, sheet);
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         std::printf("snapshot: %ld frames in %.1f s\n", frames, seconds);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace Helper {
+
+class Archive;
+
+// Where a show's data is read from, decided the same way for the player, the exporter, the
+// snapshot and script tools and the data locator: the archive when anything of its name lies in
+// the folder (from then on every data file comes from it alone), else the folder's own files.
+//
+//     std::unique_ptr<Helper::Archive> data = Helper::ShowData::open(".");
+class ShowData {
+public:
+    // Opens the data at path: a folder by the rule above, anything else as the archive itself.
+    // Throws as ArchiveRAR does when the archive is missing, unreadable or not a regular file.
+    static std::unique_ptr<Archive> open(const std::filesystem::path& path);
+    // Whether folder holds a show: the archive or a loose script. Anything named like the
+    // archive counts, so that a folder or FIFO of that name is refused by name where it lies
+    // rather than passed over.
+    static bool isIn(const std::filesystem::path& folder);
+    // The archive's path in folder; the plain name for the working directory ("" or "."), as
+    // every message about it has always named it there.
+    static std::string archivePath(const std::filesystem::path& folder);
+};
+
+} // namespace Helper
