@@ -19,7 +19,7 @@
 namespace {
 
 // Every resource pointer of the record is empty again.
-void expectEmpty(const DemoContext& context)
+void expectEmpty(const PlayerContext& context)
 {
     EXPECT_EQ(context.device, nullptr);
     EXPECT_EQ(context.screen, nullptr);
@@ -269,7 +269,7 @@ TEST_F(DemoSetupTest, TeardownGoesDisplayFirstEvenWhenTheSongFailsToClose)
     for (const bool closed : {true, false}) {
         AppRig rig;
         DemoServices services = rig.services("/skipconfig");
-        DemoContext context;
+        PlayerContext context;
         std::string message = "(nothing thrown)";
         {
             DemoSetup setup(context, services);
