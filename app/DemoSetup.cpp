@@ -8,6 +8,7 @@
 #include "app/CommandLineParser.h"
 #include "app/WebAddress.h"
 #include "display/DirectDrawDevice2D.h"
+#include "display/DisplaySettings.h"
 #include "effects/OffscreenStage.h"
 #include "effects/PixelRoutines.h"
 #include "launcher/Launcher.h"
@@ -50,8 +51,11 @@ DemoSetup::~DemoSetup() noexcept(false)
     Music* music = context->music;
     context->music = nullptr;
     try {
+        if (music)
+            music->close();
         delete music;
     } catch (...) {
+        delete music;
         delete context->frame;
         context->frame = nullptr;
         delete context->pixelRoutines;
@@ -98,6 +102,8 @@ bool DemoSetup::run()
     const bool windowedAsked = commandLine.hasEntity("windowed") || zoomed;
     context->device = new DirectDrawDevice2D(*services.platform);
     DirectDrawDevice2D& device = *context->device;
+    DisplaySettings settings;
+    settings.title = TITLE;
     const DisplayMode* chosen = nullptr;
     for (const DisplayMode& mode : device.getDisplayModes()) {
         if (mode.width >= WINDOW_WIDTH && mode.height >= WINDOW_HEIGHT && mode.bitsPerPixel == 32) {
@@ -111,39 +117,36 @@ bool DemoSetup::run()
         chosen = nullptr;
         windowed = windowedAsked;
         if (!windowed) {
-            device.setConfigValue("desktop", "true");
-            device.setConfigValue("fullscreen", "true");
+            settings.desktop = true;
+            settings.fullscreen = true;
         }
     }
     if (chosen) {
         context->offsetX = (chosen->width - OffscreenStage::FRAME_WIDTH) / 2;
         context->offsetY = (chosen->height - OffscreenStage::FRAME_HEIGHT) / 2;
-        device.setConfigValue("width", std::to_string(chosen->width));
-        device.setConfigValue("height", std::to_string(chosen->height));
-        device.setConfigValue("bpp", "32");
-        device.setConfigValue("fullscreen", "true");
+        settings.width = chosen->width;
+        settings.height = chosen->height;
+        settings.fullscreen = true;
         windowed = windowedAsked;
     }
     if (windowed || !chosen) {
         context->offsetX = 0;
         context->offsetY = (WINDOW_HEIGHT - OffscreenStage::FRAME_HEIGHT) / 2;
-        device.setConfigValue("width", std::to_string(WINDOW_WIDTH));
-        device.setConfigValue("height", std::to_string(WINDOW_HEIGHT));
-        device.setConfigValue("bpp", "32");
+        settings.width = WINDOW_WIDTH;
+        settings.height = WINDOW_HEIGHT;
         if (windowed)
-            device.setConfigValue("fullscreen", "false");
+            settings.fullscreen = false;
     }
     if (windowed && zoomed) {
-        device.setConfigValue("zoom", commandLine.getValue("zoom"));
-        device.setConfigValue("resizable", "true");
+        settings.zoom = TextNumber::toInt(commandLine.getValue("zoom"));
+        settings.resizable = true;
     }
-    if (commandLine.hasEntity("scale") && commandLine.getValue("scale") == "integer")
-        device.setConfigValue("scale", "integer");
+    settings.integerScale = commandLine.hasEntity("scale") && commandLine.getValue("scale") == "integer";
     if (fillsWithFrame(commandLine)) {
-        device.setConfigValue("frametop", std::to_string(context->offsetY));
-        device.setConfigValue("frameheight", std::to_string(OffscreenStage::FRAME_HEIGHT));
+        settings.frameTop = context->offsetY;
+        settings.frameHeight = OffscreenStage::FRAME_HEIGHT;
     }
-    device.setConfigValue("title", TITLE);
+    settings.apply(device);
     device.open();
 
     context->screen = device.getImage();
@@ -178,7 +181,7 @@ void DemoSetup::createMusic(const CommandLineParser& commandLine)
         return;
     }
     try {
-        context->music = services.sound ? new Music(*services.sound) : new Music();
+        context->music = new Music(*services.sound);
     } catch (const Helper::Exception& exception) {
         // Asked where the viewer looks, not only said on standard error; No keeps the error.
         if (std::string(exception.what()) != Music::INIT_FAILURE ||
