@@ -55,7 +55,8 @@ void Window::createNativeWindow()
     if (!classRegistered || handle)
         return;
     applyPositionRule(rect);
-    handle = platform.openWindow(NativeWindowPlacement{title, rect.x, rect.y, rect.width, rect.height, caption, visible});
+    handle =
+        platform.openWindow(NativeWindowPlacement{title, rect.x, rect.y, rect.width, rect.height, caption, visible});
     if (!defaultIcon.empty())
         handle->setIcon(defaultIcon.data(), defaultIconWidth, static_cast<int>(defaultIcon.size()) / defaultIconWidth);
     created = true;

@@ -28,7 +28,4 @@ bool FakePlatform::chooseScreen(int number)
     return number >= 0 && number <= screens;
 }
 
-FakeWindow* FakePlatform::liveWindow() const
-{
-    return windows.empty() ? nullptr : windows.back();
-}
+FakeWindow* FakePlatform::liveWindow() const { return windows.empty() ? nullptr : windows.back(); }

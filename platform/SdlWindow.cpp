@@ -177,8 +177,8 @@ void SdlWindow::translate(const SDL_Event& event)
         const SDL_Keysym& sdlKey = event.key.keysym;
         const Key key = keyFromSdl(sdlKey);
         // Alt, F10 and keys pressed with the left Alt alone belong to the desktop.
-        const bool systemKey = key == Key::ALT || key == functionKey(10) ||
-                               ((sdlKey.mod & KMOD_LALT) && !(sdlKey.mod & KMOD_CTRL));
+        const bool systemKey =
+            key == Key::ALT || key == functionKey(10) || ((sdlKey.mod & KMOD_LALT) && !(sdlKey.mod & KMOD_CTRL));
         if (key == Key::NONE || systemKey)
             break;
         InputEvent pressed;
@@ -205,7 +205,8 @@ void SdlWindow::translate(const SDL_Event& event)
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT)
-            push(InputEvent{event.type == SDL_MOUSEBUTTONDOWN ? InputEventType::BUTTON_DOWN : InputEventType::BUTTON_UP});
+            push(InputEvent{event.type == SDL_MOUSEBUTTONDOWN ? InputEventType::BUTTON_DOWN
+                                                              : InputEventType::BUTTON_UP});
         break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {

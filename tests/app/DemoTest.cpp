@@ -6,8 +6,8 @@
 
 #include "app/Demo.h"
 #include "display/DirectDrawDevice2D.h"
-#include "music/Music.h"
 #include "display/VirtualKey.h"
+#include "music/Music.h"
 #include "support/Archive.h"
 #include "support/BitmapFont.h"
 #include "support/Exception.h"

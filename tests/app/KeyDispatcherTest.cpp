@@ -51,8 +51,8 @@ TEST(KeyDispatcher, TheAuthorsControlsAreTheirs)
 {
     const Control authoring[] = {Control::TIME_LINE,  Control::LOOP_START,    Control::LOOP_END,
                                  Control::JUMP_START, Control::JUMP_PREVIOUS, Control::JUMP_NEXT};
-    const Control viewing[] = {Control::NONE,  Control::CLOSE,     Control::QUIT,        Control::PAUSE,
-                               Control::FPS,   Control::SEEK_BACK, Control::SEEK_FORWARD};
+    const Control viewing[] = {Control::NONE, Control::CLOSE,     Control::QUIT,        Control::PAUSE,
+                               Control::FPS,  Control::SEEK_BACK, Control::SEEK_FORWARD};
     for (Control control : authoring)
         EXPECT_TRUE(KeyDispatcher::isAuthoring(control)) << static_cast<int>(control);
     for (Control control : viewing)

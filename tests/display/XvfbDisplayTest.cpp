@@ -16,12 +16,12 @@
 #include "display/DirectDrawDevice2D.h"
 #include "platform/SdlPlatform.h"
 #include "platform/SdlWindow.h"
-#include "tests/display/XProbe.h"
 #include "support/Blob.h"
 #include "support/Image32.h"
 #include "support/PngWriter.h"
 #include "tests/common/RunProgram.h"
 #include "tests/common/XvfbServer.h"
+#include "tests/display/XProbe.h"
 
 // End to end on a real X server: Xvfb with a 16-bit or a 24-bit screen, the device over SDL's
 // X11 driver, and the screen read back with xwd.

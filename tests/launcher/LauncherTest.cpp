@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "display/VirtualKey.h"
 #include "launcher/Launcher.h"
 #include "platform/FakeDesktopOpener.h"
 #include "platform/FakePlatform.h"
 #include "platform/FakeWindow.h"
-#include "display/VirtualKey.h"
 #include "support/ArchiveDirectory.h"
 #include "support/BlitterMMX.h"
 #include "support/Exception.h"

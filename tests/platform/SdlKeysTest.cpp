@@ -63,13 +63,13 @@ TEST(SdlKeys, TextBecomesCharacters)
     const Case cases[] = {
         {"a", {U'a'}},
         {"P ", {U'P', U' '}},
-        {"\xC3\xA9", {0xE9}},      // é
+        {"\xC3\xA9", {0xE9}},       // é
         {"\xE2\x82\xAC", {0x20AC}}, // €
-        {"\xC5\x93", {0x153}},     // œ
+        {"\xC5\x93", {0x153}},      // œ
         {"\xE4\xB8\xAD", {0x4E2D}},
         {"\xF0\x9F\x98\x80x", {0x1F600, U'x'}},
         {"\xC2\x85", {0x85}},
-        {"\xC3", {}},     // cut short
+        {"\xC3", {}},      // cut short
         {"\x80y", {U'y'}}, // stray continuation byte
     };
     for (const Case& c : cases)

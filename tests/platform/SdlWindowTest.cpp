@@ -112,14 +112,10 @@ TEST_F(SdlWindowTest, LettersComeAsKeysAndTypedCharacters)
         bool repeat;
     };
     const Expected expected[] = {
-        {InputEventType::KEY_DOWN, letterKey('P'), 0, false},
-        {InputEventType::TEXT, Key::NONE, U'p', false},
-        {InputEventType::KEY_DOWN, letterKey('P'), 0, true},
-        {InputEventType::TEXT, Key::NONE, U'p', false},
-        {InputEventType::TEXT, Key::NONE, 0x20AC, false},
-        {InputEventType::KEY_UP, letterKey('P'), 0, false},
-        {InputEventType::KEY_DOWN, Key::LEFT, 0, false},
-        {InputEventType::KEY_DOWN, Key::SPACE, 0, false},
+        {InputEventType::KEY_DOWN, letterKey('P'), 0, false}, {InputEventType::TEXT, Key::NONE, U'p', false},
+        {InputEventType::KEY_DOWN, letterKey('P'), 0, true},  {InputEventType::TEXT, Key::NONE, U'p', false},
+        {InputEventType::TEXT, Key::NONE, 0x20AC, false},     {InputEventType::KEY_UP, letterKey('P'), 0, false},
+        {InputEventType::KEY_DOWN, Key::LEFT, 0, false},      {InputEventType::KEY_DOWN, Key::SPACE, 0, false},
         {InputEventType::TEXT, Key::NONE, U' ', false},
     };
     ASSERT_EQ(events.size(), std::size(expected));
