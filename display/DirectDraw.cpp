@@ -58,8 +58,10 @@ void DirectDraw::create()
     }
     if (created)
         return;
-    // The started display is the object: nothing more to create or ask for.
+    // The started display is the object: nothing more to find, create or ask for.
+    log("DirectDraw::create()", "Getting <DirectDrawCreate()> from ddraw.dll");
     log("DirectDraw::create()", "Creating a IDirectDraw1 interface");
+    log("DirectDraw::create()", "Query for IDirectDraw7 interface");
     created = true;
     if (modes.empty()) {
         for (const NativeDisplayMode& mode : display->listModes())

@@ -58,6 +58,13 @@ void DirectDrawImage::createSurfaces(int newWidth, int newHeight)
     if (surfaces.result == NativeSurfaces::NO_OUTPUT)
         throw DeviceException(fullscreen ? "Could not create DirectDraw fullscreen primary surface!"
                                          : "Could not create DirectDraw windowed primary surface!");
+    // Both surfaces come in one step; the back one is reported as the second.
+    if (fullscreen) {
+        log(context, "Getting attached surface");
+    } else {
+        log(context, "Setting up secondary surface");
+        log(context, "Creating secodary surface");
+    }
     if (surfaces.result == NativeSurfaces::NO_FRAME)
         throw DeviceException(fullscreen ? "Could not receive attached surface!"
                                          : "Could not create DirectDraw secondary surface!");
