@@ -5,13 +5,10 @@
 
 namespace {
 
-// Escape as the character it types.
-constexpr int ESCAPE_CHARACTER = 27;
-
 Control fromCharacter(int character)
 {
     switch (character) {
-    case ESCAPE_CHARACTER: return Control::QUIT;
+    case CHARACTER_ESCAPE: return Control::QUIT;
     case 'P':
     case 'p': return Control::PAUSE;
     case 'F':

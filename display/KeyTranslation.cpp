@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "display/Message.h"
 #include "display/VirtualKey.h"
 
 namespace {
@@ -84,7 +85,7 @@ int32_t virtualKeyCode(Key key)
 int32_t controlCharacter(Key key, bool control, bool alt)
 {
     switch (key) {
-    case Key::ESCAPE: return 27;
+    case Key::ESCAPE: return CHARACTER_ESCAPE;
     case Key::ENTER: return control ? 10 : 13;
     case Key::BACKSPACE: return control ? 127 : 8;
     case Key::TAB: return control ? -1 : 9;

@@ -15,6 +15,9 @@ enum MessageType : int32_t {
     MSG_QUIT = 11,
 };
 
+// The character Escape types (MSG_CHAR's param).
+constexpr int32_t CHARACTER_ESCAPE = 27;
+
 // One input record of the device's queue, made by Window from the platform's events. param is
 // the virtual-key code (key messages, display/VirtualKey.h) or the Windows-1252 character code
 // (MSG_CHAR); x, y the cursor in client coordinates when it was handled.
