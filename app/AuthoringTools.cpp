@@ -5,7 +5,6 @@
 #include <iostream>
 
 #include "app/TimeLine.h"
-#include "display/Message.h"
 #include "support/Blob.h"
 #include "support/Exception.h"
 #include "support/Show.h"
@@ -92,13 +91,13 @@ void AuthoringTools::reload(std::unique_ptr<Script>& script, const std::string& 
     }
 }
 
-std::optional<double> AuthoringTools::handle(const Message& received, double time, const Script& script)
+std::optional<double> AuthoringTools::handle(Control control, double time, const Script& script)
 {
-    if (received.type == MSG_CHAR && (received.param == 'T' || received.param == 't')) {
+    if (control == Control::TIME_LINE) {
         showTimeLine = !showTimeLine;
         return std::nullopt;
     }
-    return playback.handle(received, time, script);
+    return playback.handle(control, time, script);
 }
 
 std::string AuthoringTools::getMessage() const

@@ -11,7 +11,6 @@
 #include "effects/ScriptChecker.h"
 
 class Script;
-struct Message;
 namespace Helper {
 class BitmapFont;
 class Image;
@@ -41,8 +40,9 @@ public:
     // Before the timeline: a changed script without errors replaces script at the same music
     // time; one with errors is reported and the old one stays. Then the loop: a time to seek to.
     std::optional<double> beforeFrame(std::unique_ptr<Script>& script, double time);
-    // 'T', '[', ']', PageUp, PageDown, Home; others are left alone. A time to seek to.
-    std::optional<double> handle(const Message& received, double time, const Script& script);
+    // The authors' controls (the time line, loops, jumps); others are left alone. A time to
+    // seek to.
+    std::optional<double> handle(Control control, double time, const Script& script);
     // The top border, after the frame has been copied onto the screen; shownTop: the first
     // screen row on show.
     void drawBorder(Helper::Image& screen, Helper::BitmapFont& font, int offsetX, int offsetY, double time,

@@ -8,12 +8,13 @@
 
 #include "app/CommandLineParser.h"
 #include "app/DemoSetup.h"
+#include "app/KeyDispatcher.h"
 #include "display/DirectDrawDevice2D.h"
+#include "display/Message.h"
 #include "effects/OffscreenStage.h"
 #include "flash/GentleFilter.h"
 #include "music/Music.h"
 #include "platform/NativeMessageBox.h"
-#include "platform/VirtualKey.h"
 #include "support/Archive.h"
 #include "support/ArchiveDirectory.h"
 #include "support/BitmapFont.h"
@@ -188,29 +189,29 @@ std::optional<int> Demo::handle(const Message& message)
     Music& music = *context.music;
     if (message.type == MSG_CHAR)
         Helper::log("WinMain()", "Key param:%d, extra:%d", message.param, message.extra);
+    const Control control = KeyDispatcher::read(message);
     // The authoring keys are none of the viewer's.
-    if (std::optional<double> target = authoring.handle(message, frameTime, *script)) {
-        seekTo(*target);
+    if (KeyDispatcher::isAuthoring(control)) {
+        if (std::optional<double> target = authoring.handle(control, frameTime, *script))
+            seekTo(*target);
         return std::nullopt;
     }
-    switch (message.type) {
-    case MSG_CLOSE: return EXIT_CLOSED;
-    case MSG_CHAR:
-        if (message.param == VK_ESCAPE)
-            return EXIT_ESCAPE;
-        if (message.param == 'P' || message.param == 'p')
-            togglePause();
-        else if (message.param == 'F' || message.param == 'f')
-            toggleFps();
-        break;
-    case MSG_KEY_DOWN:
-        // Bounds against this frame's time, the new position from a fresh reading.
-        if (message.param == VK_LEFT && frameTime - 1.0 > 0) {
+    switch (control) {
+    case Control::CLOSE: return EXIT_CLOSED;
+    case Control::QUIT: return EXIT_ESCAPE;
+    case Control::PAUSE: togglePause(); break;
+    case Control::FPS: toggleFps(); break;
+    // Bounds against this frame's time, the new position from a fresh reading.
+    case Control::SEEK_BACK:
+        if (frameTime - 1.0 > 0) {
             if (paused)
                 pausedTime -= 1.0;
             else
                 music.setTimer(static_cast<float>(music.getTimer() - 1));
-        } else if (message.param == VK_RIGHT && frameTime + 1.0 < script->getLength()) {
+        }
+        break;
+    case Control::SEEK_FORWARD:
+        if (frameTime + 1.0 < script->getLength()) {
             if (paused)
                 pausedTime += 1.0;
             else

@@ -12,18 +12,15 @@ class SoundSystem;
 // ones (DemoServices::system()); tests pass fakes. Nothing here is owned.
 struct DemoServices {
     NativePlatform* platform = nullptr;
-    // Null: the music player makes and owns the SDL sound layer.
     SoundSystem* sound = nullptr;
     NativeMessageBox* messageBox = nullptr;
     DesktopOpener* opener = nullptr;
     // The arguments, as the command-line parser reads them ("/skipconfig /windowed").
     std::string commandLine;
 
-    // The SDL platform, its message box and the xdg opener, with the process's own arguments.
+    // The SDL platform and sound layer, its message box and the xdg opener, with the process's
+    // own arguments.
     static DemoServices system();
-    // Why the SDL services can not show anything, or empty. SDL falls back to an invisible
-    // off-screen driver when there is no display (none named, or a stale DISPLAY), where the
-    // launcher would wait forever for a viewer; a headless driver has to be asked for by name
-    // (SDL_VIDEODRIVER=dummy).
+    // Why the SDL services can not show anything, or empty (SdlPlatform::displayProblem).
     static std::string displayProblem();
 };

@@ -10,6 +10,7 @@
 #include "app/PlayerContext.h"
 #include "app/WebAddress.h"
 #include "display/DirectDrawDevice2D.h"
+#include "display/DisplaySettings.h"
 #include "effects/PixelRoutines.h"
 #include "launcher/Launcher.h"
 #include "music/Music.h"
@@ -64,8 +65,11 @@ void DemoSetup::close()
     std::exception_ptr failure;
     try {
         // Closing the song may fail; the frame and pixel routines still go before that is told.
-        delete music.release();
+        if (music)
+            music->close();
+        music.reset();
     } catch (...) {
+        music.reset();
         failure = std::current_exception();
     }
     context->frame = nullptr;
@@ -109,6 +113,8 @@ bool DemoSetup::run()
     displayDevice = std::make_unique<DirectDrawDevice2D>(*services.platform);
     context->device = displayDevice.get();
     DirectDrawDevice2D& device = *displayDevice;
+    DisplaySettings settings;
+    settings.title = Show::TITLE;
     const DisplayMode* chosen = nullptr;
     for (const DisplayMode& mode : device.getDisplayModes()) {
         if (mode.width >= WINDOW_WIDTH && mode.height >= WINDOW_HEIGHT && mode.bitsPerPixel == 32) {
@@ -122,39 +128,36 @@ bool DemoSetup::run()
         chosen = nullptr;
         windowed = windowedAsked;
         if (!windowed) {
-            device.setConfigValue("desktop", "true");
-            device.setConfigValue("fullscreen", "true");
+            settings.desktop = true;
+            settings.fullscreen = true;
         }
     }
     if (chosen) {
         context->offsetX = (chosen->width - Show::FRAME_WIDTH) / 2;
         context->offsetY = (chosen->height - Show::FRAME_HEIGHT) / 2;
-        device.setConfigValue("width", std::to_string(chosen->width));
-        device.setConfigValue("height", std::to_string(chosen->height));
-        device.setConfigValue("bpp", "32");
-        device.setConfigValue("fullscreen", "true");
+        settings.width = chosen->width;
+        settings.height = chosen->height;
+        settings.fullscreen = true;
         windowed = windowedAsked;
     }
     if (windowed || !chosen) {
         context->offsetX = 0;
         context->offsetY = (WINDOW_HEIGHT - Show::FRAME_HEIGHT) / 2;
-        device.setConfigValue("width", std::to_string(WINDOW_WIDTH));
-        device.setConfigValue("height", std::to_string(WINDOW_HEIGHT));
-        device.setConfigValue("bpp", "32");
+        settings.width = WINDOW_WIDTH;
+        settings.height = WINDOW_HEIGHT;
         if (windowed)
-            device.setConfigValue("fullscreen", "false");
+            settings.fullscreen = false;
     }
     if (windowed && zoomed) {
-        device.setConfigValue("zoom", commandLine.getValue("zoom"));
-        device.setConfigValue("resizable", "true");
+        settings.zoom = TextNumber::toInt(commandLine.getValue("zoom"));
+        settings.resizable = true;
     }
-    if (commandLine.hasEntity("scale") && commandLine.getValue("scale") == "integer")
-        device.setConfigValue("scale", "integer");
+    settings.integerScale = commandLine.hasEntity("scale") && commandLine.getValue("scale") == "integer";
     if (fillsWithFrame(commandLine)) {
-        device.setConfigValue("frametop", std::to_string(context->offsetY));
-        device.setConfigValue("frameheight", std::to_string(Show::FRAME_HEIGHT));
+        settings.frameTop = context->offsetY;
+        settings.frameHeight = Show::FRAME_HEIGHT;
     }
-    device.setConfigValue("title", Show::TITLE);
+    settings.apply(device);
     device.open();
 
     context->screen = device.getImage();
@@ -189,10 +192,11 @@ void DemoSetup::createMusic(const CommandLineParser& commandLine)
         music = std::make_unique<Music>(std::make_unique<SoundSystemSilent>());
     } else {
         try {
-            music = services.sound ? std::make_unique<Music>(*services.sound) : std::make_unique<Music>();
+            music = std::make_unique<Music>(*services.sound);
         } catch (const Helper::SoundDeviceException& exception) {
             // Asked where the viewer looks, not only said on standard error; No keeps the error.
-            if (!services.messageBox->ask(Show::TITLE, std::string(exception.what()) + "\n" + PLAY_SILENTLY_QUESTION))
+            if (!services.messageBox->ask(Show::TITLE, std::string(exception.what()) + "\
+" + PLAY_SILENTLY_QUESTION))
                 throw;
             music = std::make_unique<Music>(std::make_unique<SoundSystemSilent>());
         }

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <memory>
 
-#include "display/Message.h"
-#include "platform/VirtualKey.h"
 #include "support/TextNumber.h"
 #include "timeline/Script.h"
 
@@ -76,15 +74,15 @@ void PlaybackControl::setBound(std::optional<double>& bound, double time)
         bound.reset();
 }
 
-std::optional<double> PlaybackControl::handle(const Message& message, double time, const Script& script)
+std::optional<double> PlaybackControl::handle(Control control, double time, const Script& script)
 {
-    if (message.type == MSG_CHAR && message.param == '[') {
+    if (control == Control::LOOP_START) {
         setBound(loopStart, time);
-    } else if (message.type == MSG_CHAR && message.param == ']') {
+    } else if (control == Control::LOOP_END) {
         setBound(loopEnd, time);
-    } else if (message.type == MSG_KEY_DOWN && message.param == VK_HOME) {
+    } else if (control == Control::JUMP_START) {
         return 0.0;
-    } else if (message.type == MSG_KEY_DOWN && message.param == VK_PRIOR) {
+    } else if (control == Control::JUMP_PREVIOUS) {
         double target = 0.0;
         for (const std::unique_ptr<EffectEntry>& entry : script.getEntries()) {
             const double start = entry->getStart();
@@ -92,7 +90,7 @@ std::optional<double> PlaybackControl::handle(const Message& message, double tim
                 target = start;
         }
         return target;
-    } else if (message.type == MSG_KEY_DOWN && message.param == VK_NEXT) {
+    } else if (control == Control::JUMP_NEXT) {
         std::optional<double> target;
         for (const std::unique_ptr<EffectEntry>& entry : script.getEntries()) {
             const double start = entry->getStart();

@@ -4,7 +4,8 @@
 #include <string>
 #include <utility>
 
-struct Message;
+#include "app/KeyDispatcher.h"
+
 class Script;
 
 // The authoring controls over the music position: a loop A..B played over and over, set from
@@ -32,9 +33,8 @@ public:
     // set from the command line on the first frame.
     std::optional<double> beforeFrame(double time, double scriptLength);
 
-    // '[' / ']' (characters), PageUp, PageDown and Home (key-down messages); anything else is
-    // not looked at. Returns a time to seek to.
-    std::optional<double> handle(const Message& message, double time, const Script& script);
+    // The loop bounds and the jumps; anything else is not looked at. Returns a time to seek to.
+    std::optional<double> handle(Control control, double time, const Script& script);
 
 private:
     void setBound(std::optional<double>& bound, double time);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display/DirectDrawDevice2D.h"
+#include "display/DisplaySettings.h"
 #include "platform/SdlDisplay.h"
 #include "platform/SdlPlatform.h"
 #include "platform/SdlScaling.h"
@@ -40,9 +41,11 @@ void BM_PresentSdlDummy(benchmark::State& state)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     SdlPlatform::instance().setVsync(false);
-    DirectDrawDevice2D device;
-    device.setConfigValue("width", "512");
-    device.setConfigValue("height", "384");
+    DirectDrawDevice2D device(SdlPlatform::instance());
+    DisplaySettings settings;
+    settings.width = 512;
+    settings.height = 384;
+    settings.apply(device);
     device.open();
     std::vector<uint32_t> frame = makeFrame();
     for (auto _ : state) {
@@ -81,19 +84,18 @@ void BM_PresentXvfb(benchmark::State& state)
     SdlPlatform::instance().setVsync(state.range(2) != 0);
     std::string renderer;
     {
-        DirectDrawDevice2D device;
-        device.setConfigValue("width", "512");
-        device.setConfigValue("height", "384");
-        if (!windowed) {
-            device.setConfigValue("fullscreen", "true");
-            device.setConfigValue("desktop", "true");
-        }
-        if (state.range(3) == 1)
-            device.setConfigValue("scale", "integer");
+        DirectDrawDevice2D device(SdlPlatform::instance());
+        DisplaySettings settings;
+        settings.width = 512;
+        settings.height = 384;
+        settings.fullscreen = !windowed;
+        settings.desktop = !windowed;
+        settings.integerScale = state.range(3) == 1;
         if (state.range(3) != 2) {
-            device.setConfigValue("frametop", "64");
-            device.setConfigValue("frameheight", "256");
+            settings.frameTop = 64;
+            settings.frameHeight = 256;
         }
+        settings.apply(device);
         device.open();
         std::vector<uint32_t> frame = makeFrame();
         for (auto _ : state) {

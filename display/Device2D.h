@@ -10,8 +10,9 @@
 #include "support/Image.h"
 #include "support/Point.h"
 
-// The display device interface: string configuration, open / close / present, the image to
-// draw into, and the input queue its window posts into.
+// The display device interface, here over the platform's windows and display: string
+// configuration, open / close / present, the image to draw into, and the input queue its
+// window posts into. Callers fill the configuration through DisplaySettings.
 class Device2D : public MsgQueue {
 public:
     using Configuration = std::map<std::string, std::string>;

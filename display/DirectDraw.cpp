@@ -35,7 +35,7 @@ void DirectDraw::load()
 {
     if (loaded)
         return;
-    if (!display->loadLibrary())
+    if (!display->start())
         throw DeviceException("Could not load ddraw.dll!");
     library = display;
     loaded = true;
@@ -45,7 +45,7 @@ void DirectDraw::unload()
 {
     if (!loaded)
         return;
-    library->unloadLibrary();
+    library->stop();
     library = nullptr;
     loaded = false;
 }
@@ -58,20 +58,13 @@ void DirectDraw::create()
     }
     if (created)
         return;
+    // The started display is the object: nothing more to find, create or ask for.
     log("DirectDraw::create()", "Getting <DirectDrawCreate()> from ddraw.dll");
-    if (!display->findEntryPoint())
-        throw DeviceException("Could not import <DirectDrawCreate()> from ddraw.dll");
     log("DirectDraw::create()", "Creating a IDirectDraw1 interface");
-    if (!display->createObject())
-        throw DeviceException("Could not create IDirectDraw");
     log("DirectDraw::create()", "Query for IDirectDraw7 interface");
-    if (!display->queryInterface())
-        throw DeviceException("Could not query for IDirectDraw7 interface");
     created = true;
     if (modes.empty()) {
-        std::vector<NativeDisplayMode> enumerated;
-        display->enumerateModes(enumerated);
-        for (const NativeDisplayMode& mode : enumerated)
+        for (const NativeDisplayMode& mode : display->listModes())
             if (!enumDisplayCallBack(mode, this))
                 break;
         sortModes(modes);
@@ -83,17 +76,17 @@ void DirectDraw::release()
     if (!created)
         return;
     if (exclusive) {
-        display->restoreDisplayMode();
+        if (window)
+            display->restoreMode(*window);
         setCoopertiveLevel(false, window);
     }
-    display->releaseObject();
     created = false;
 }
 
 void DirectDraw::setCoopertiveLevel(bool newExclusive, NativeWindow* newWindow)
 {
+    // Recorded only: the mode set next takes the window over.
     log("DirectDraw::setCoopertiveLevel()", "Exclusive access = %d", newExclusive ? 1 : 0);
-    display->setCooperativeLevel(newWindow, newExclusive);
     window = newWindow;
     exclusive = newExclusive;
 }
@@ -103,7 +96,7 @@ void DirectDraw::setDisplayMode(int width, int height, int bitsPerPixel)
     if (!exclusive)
         return;
     log("DirectDraw::setDisplayMode()", "width = %d, height =%d, bpp = %d", width, height, bitsPerPixel);
-    if (!display->setDisplayMode(width, height, bitsPerPixel))
+    if (!window || !display->setMode(*window, width, height, bitsPerPixel))
         throw DeviceException("Unsupported displaymode(%d,%d,%d)!", width, height, bitsPerPixel);
 }
 

@@ -9,8 +9,8 @@ struct NativeDisplayMode;
 class NativePlatform;
 class NativeWindow;
 
-// The display object: loads the display library, creates the object, sets the cooperative
-// level and display mode, and keeps the sorted list of display modes.
+// The display object, here the platform's display: starts it for the process, sets the
+// cooperative level and display mode, and keeps the sorted list of display modes.
 class DirectDraw {
 public:
     explicit DirectDraw(NativePlatform& platform);

@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "display/DisplaySettings.h"
 #include "platform/NativeDisplay.h"
-#include "platform/SdlPlatform.h"
 #include "support/DeviceException.h"
 #include "support/Log.h"
 #include "support/TextNumber.h"
@@ -31,8 +31,6 @@ inline void storeLittleEndian16(uint8_t* destination, uint32_t value)
 
 } // namespace
 
-DirectDrawDevice2D::DirectDrawDevice2D() : DirectDrawDevice2D(SdlPlatform::instance()) {}
-
 DirectDrawDevice2D::DirectDrawDevice2D(NativePlatform& nativePlatform)
     : platform(nativePlatform), window(nativePlatform), directDraw(nativePlatform)
 {
@@ -54,12 +52,13 @@ DirectDrawDevice2D::~DirectDrawDevice2D()
 
 void DirectDrawDevice2D::reset()
 {
-    configuration["width"] = "640";
-    configuration["height"] = "480";
-    configuration["title"] = "DirectDraw Device2D";
-    configuration["caption"] = "true";
-    configuration["fullscreen"] = "false";
-    configuration["bpp"] = "32";
+    const DisplaySettings defaults;
+    configuration[DisplaySettings::WIDTH] = std::to_string(defaults.width);
+    configuration[DisplaySettings::HEIGHT] = std::to_string(defaults.height);
+    configuration[DisplaySettings::TITLE] = defaults.title;
+    configuration[DisplaySettings::CAPTION] = DisplaySettings::YES;
+    configuration[DisplaySettings::FULLSCREEN] = DisplaySettings::NO;
+    configuration[DisplaySettings::BITS_PER_PIXEL] = std::to_string(defaults.bitsPerPixel);
 }
 
 int DirectDrawDevice2D::readInteger(const char* key) { return TextNumber::toInt(configuration[key]); }
@@ -67,9 +66,9 @@ int DirectDrawDevice2D::readInteger(const char* key) { return TextNumber::toInt(
 void DirectDrawDevice2D::readFlag(const char* key, bool& flag)
 {
     const std::string& text = configuration[key];
-    if (text == "true")
+    if (text == DisplaySettings::YES)
         flag = true;
-    else if (text == "false")
+    else if (text == DisplaySettings::NO)
         flag = false;
 }
 
@@ -88,12 +87,12 @@ void DirectDrawDevice2D::open()
     if (isOpen)
         return;
 
-    width = readInteger("width");
-    height = readInteger("height");
-    title = configuration["title"];
-    readFlag("caption", caption);
-    readFlag("fullscreen", fullscreen);
-    bitsPerPixel = readInteger("bpp");
+    width = readInteger(DisplaySettings::WIDTH);
+    height = readInteger(DisplaySettings::HEIGHT);
+    title = configuration[DisplaySettings::TITLE];
+    readFlag(DisplaySettings::CAPTION, caption);
+    readFlag(DisplaySettings::FULLSCREEN, fullscreen);
+    bitsPerPixel = readInteger(DisplaySettings::BITS_PER_PIXEL);
     log(context, "Requested device configuration :");
     log(context, "width       = %d", width);
     log(context, "height      = %d", height);
@@ -102,16 +101,16 @@ void DirectDrawDevice2D::open()
 
     // Full screen in the desktop's own mode shows the picture scaled, like a window; a zoomed
     // window is that many times the picture's size. Out-of-range zooms are brought in range.
-    const bool desktop = fullscreen && readOptional("desktop") == "true";
+    const bool desktop = fullscreen && readOptional(DisplaySettings::DESKTOP) == DisplaySettings::YES;
     const bool modeSwitch = fullscreen && !desktop;
-    const int zoom = std::clamp(TextNumber::toInt(readOptional("zoom")), 1, MAX_ZOOM);
+    const int zoom = std::clamp(TextNumber::toInt(readOptional(DisplaySettings::ZOOM)), 1, MAX_ZOOM);
 
     clear();
 
     window.create(title, Helper::Rect{40, 40, width * zoom, height * zoom}, caption, false);
     window.centre();
     window.show();
-    if (readOptional("resizable") == "true")
+    if (readOptional(DisplaySettings::RESIZABLE) == DisplaySettings::YES)
         window.setResizable(true);
 
     directDraw.create();
@@ -129,15 +128,15 @@ void DirectDrawDevice2D::open()
         }
     }
 
-    directDraw.getInterface()->setScaling(readOptional("scale") == "integer");
-    // A mode of its own shows the picture as it is; a window or the desktop may fill with the frame.
-    if (modeSwitch)
-        directDraw.getInterface()->setFrameRows(0, 0);
-    else
-        directDraw.getInterface()->setFrameRows(TextNumber::toInt(readOptional("frametop")),
-                                                TextNumber::toInt(readOptional("frameheight")));
     surface.initialize(directDraw.getInterface(), window.getHandle());
     surface.setFullscreen(modeSwitch);
+    // A mode of its own shows the picture as it is; a window or the desktop may fill with the frame.
+    const bool integerOnly = readOptional(DisplaySettings::SCALE) == DisplaySettings::INTEGER_SCALE;
+    if (modeSwitch)
+        surface.setScaling(integerOnly, 0, 0);
+    else
+        surface.setScaling(integerOnly, TextNumber::toInt(readOptional(DisplaySettings::FRAME_TOP)),
+                           TextNumber::toInt(readOptional(DisplaySettings::FRAME_HEIGHT)));
     surface.resize(width, height);
 
     ++openDevices;
@@ -145,7 +144,7 @@ void DirectDrawDevice2D::open()
     isOpen = true;
 
     NativeDisplayMode current;
-    directDraw.getInterface()->getDisplayMode(current);
+    directDraw.getInterface()->getCurrentMode(current);
     PixelFormatCode code;
     switch (current.bitsPerPixel) {
     case 32: code = FORMAT_ARGB8888; break;

@@ -11,18 +11,12 @@
 
 class NativePlatform;
 
-// The display device: a window, the display surfaces, and a conversion image when the display
-// is not 32-bit. Configuration keys: "width", "height", "bpp", "fullscreen", "caption",
-// "title"; beyond those, read only when set: "desktop" ("true": full screen in the desktop's
-// own mode, the width x height picture scaled to fit), "scale" ("integer": whole multiples
-// only), "zoom" (a window 1 to 8 times the picture's size), "resizable" ("true"),
-// "frametop" and "frameheight" (rows of the picture holding a frame that fills the window or
-// the desktop, the rows around it shown as far as they fit at the frame's scale).
+// The display device, here a window of the platform and its display's surfaces, with a
+// conversion image when the display is not 32-bit. Its configuration keys and their meaning
+// are DisplaySettings' (the six standard ones, and the optional desktop, scale, zoom,
+// resizable and frame rows).
 class DirectDrawDevice2D : public Device2D {
 public:
-    // Over the SDL platform.
-    DirectDrawDevice2D();
-    // Over any platform (tests pass a FakePlatform).
     explicit DirectDrawDevice2D(NativePlatform& platform);
     ~DirectDrawDevice2D() override;
 

@@ -26,47 +26,50 @@ void DirectDrawImage::initialize(NativeDisplay* newDirectDraw7, NativeWindow* ne
     initialized = true;
 }
 
+void DirectDrawImage::setScaling(bool newIntegerOnly, int newFrameTop, int newFrameHeight)
+{
+    integerOnly = newIntegerOnly;
+    frameTop = newFrameTop;
+    frameHeight = newFrameHeight;
+}
+
 void DirectDrawImage::resize(int newWidth, int newHeight)
 {
     if (created)
         return;
-    if (!directDraw7)
+    if (!directDraw7 || !window)
         throw DeviceException("DirectDrawImage::resize; Surfaces need an initialized display");
-    if (fullscreen)
-        createSurfaceFullscreen();
-    else
-        createSurfaceWindowed(newWidth, newHeight);
-    pitch[0] = directDraw7->getBackPitch();
+    createSurfaces(newWidth, newHeight);
     width = newWidth;
     height = newHeight;
     rect = Helper::Rect{0, 0, newWidth, newHeight};
-    pitch[1] = directDraw7->getPrimaryPitch();
     bufferIndex = 0;
     created = true;
     locked = false;
 }
 
-void DirectDrawImage::createSurfaceFullscreen()
+void DirectDrawImage::createSurfaces(int newWidth, int newHeight)
 {
-    log("DirectDrawImage::createSurfaceFullscreen()", "Creating primary surface");
-    if (!directDraw7->createFlippingPrimary())
-        throw DeviceException("Could not create DirectDraw fullscreen primary surface!");
-    log("DirectDrawImage::createSurfaceFullscreen()", "Getting attached surface");
-    if (!directDraw7->getAttachedBackBuffer())
-        throw DeviceException("Could not receive attached surface!");
-}
-
-void DirectDrawImage::createSurfaceWindowed(int newWidth, int newHeight)
-{
-    log("DirectDrawImage::createSurfaceWindowed()", "Creating primary surface");
-    if (!directDraw7->createWindowedPrimary())
-        throw DeviceException("Could not create DirectDraw windowed primary surface!");
-    log("DirectDrawImage::createSurfaceWindowed()", "Setting up secondary surface");
-    log("DirectDrawImage::createSurfaceWindowed()", "Creating secodary surface");
-    if (!directDraw7->createBackSurface(newWidth, newHeight))
-        throw DeviceException("Could not create DirectDraw secondary surface!");
-    log("DirectDrawImage::createSurfaceWindowed()", "Creating clipper");
-    directDraw7->createClipper(window);
+    const char* context =
+        fullscreen ? "DirectDrawImage::createSurfaceFullscreen()" : "DirectDrawImage::createSurfaceWindowed()";
+    log(context, "Creating primary surface");
+    const NativeSurfaces surfaces = directDraw7->createSurfaces(
+        *window, NativeSurfaceRequest{newWidth, newHeight, fullscreen, integerOnly, frameTop, frameHeight});
+    if (surfaces.result == NativeSurfaces::NO_OUTPUT)
+        throw DeviceException(fullscreen ? "Could not create DirectDraw fullscreen primary surface!"
+                                         : "Could not create DirectDraw windowed primary surface!");
+    // Both surfaces come in one step; the back one is reported as the second.
+    if (fullscreen) {
+        log(context, "Getting attached surface");
+    } else {
+        log(context, "Setting up secondary surface");
+        log(context, "Creating secodary surface");
+    }
+    if (surfaces.result == NativeSurfaces::NO_FRAME)
+        throw DeviceException(fullscreen ? "Could not receive attached surface!"
+                                         : "Could not create DirectDraw secondary surface!");
+    pitch[0] = surfaces.backPitch;
+    pitch[1] = surfaces.shownPitch;
 }
 
 void DirectDrawImage::release()
@@ -100,7 +103,7 @@ uint32_t* DirectDrawImage::getPixels()
 void DirectDrawImage::lock() const
 {
     void* pixels = nullptr;
-    if (!directDraw7->lockBack(pixels))
+    if (!directDraw7->lock(pixels))
         throw DeviceException("Could not lock Direct Draw Surface!");
     lockedPixels = pixels;
     locked = true;
@@ -110,7 +113,7 @@ void DirectDrawImage::unlock()
 {
     if (!locked)
         return;
-    directDraw7->unlockBack();
+    directDraw7->unlock();
     locked = false;
 }
 
@@ -118,21 +121,19 @@ void DirectDrawImage::flip()
 {
     if (locked || !created)
         return;
-    if (!fullscreen) {
-        directDraw7->blitToWindow(window);
+    const NativePresentResult result = directDraw7->present();
+    // A window is shown by a blit whose outcome is not looked at.
+    if (!fullscreen)
         return;
-    }
-    NativeFlipResult result = directDraw7->flip();
-    if (result == NATIVE_FLIP_OK) {
+    if (result == NATIVE_PRESENT_OK) {
         // The back buffer now designates the memory that was visible, with the primary's pitch.
         bufferIndex = 1 - bufferIndex;
         return;
     }
-    if (result == NATIVE_FLIP_SURFACE_LOST) {
+    if (result == NATIVE_PRESENT_LOST) {
         log("DirectDrawImage::flip()", "Surface lost - restore primarysurface...");
-        directDraw7->restorePrimary();
         log("DirectDrawImage::flip()", "Clearing primarysurface...");
-        directDraw7->clearPrimary();
+        directDraw7->recover();
         log("DirectDrawImage::flip()", "Flip was not succefully completed, screen not updated...");
     }
     log("DirectDrawImage::flip()", "FLIP WAS NOT SUCCESSFULLY COMPLETED [%d]!!!!", static_cast<int>(result));

@@ -7,8 +7,9 @@
 class NativeDisplay;
 class NativeWindow;
 
-// The display surfaces behind the Image interface: pixels are those of the locked back
-// surface, shown with a flip (full screen) or a scaled blit to the window.
+// The display surfaces behind the Image interface, here the platform display's surfaces for
+// the window: pixels are those of the locked frame, shown with a flip (full screen) or scaled
+// into the window.
 class DirectDrawImage : public Helper::Image {
 public:
     DirectDrawImage();
@@ -18,6 +19,8 @@ public:
 
     void initialize(NativeDisplay* directDraw7, NativeWindow* window);
     void setFullscreen(bool flag) { fullscreen = flag; }
+    // How a windowed frame is scaled, and the rows of it that fill the window (height 0: all).
+    void setScaling(bool integerOnly, int frameTop, int frameHeight);
     // Creates the surfaces; does nothing while they exist.
     void resize(int width, int height) override;
     void release() override;
@@ -38,13 +41,15 @@ public:
     bool isInitialized() const { return initialized; }
 
 private:
-    void createSurfaceFullscreen();
-    void createSurfaceWindowed(int width, int height);
+    void createSurfaces(int width, int height);
 
     NativeDisplay* directDraw7 = nullptr;
     NativeWindow* window = nullptr;
     bool initialized = false;
     bool fullscreen = false;
+    bool integerOnly = false;
+    int frameTop = 0;
+    int frameHeight = 0;
     bool created = false;
     // Locking happens on first pixel access, reads included.
     mutable bool locked = false;

@@ -15,8 +15,12 @@ enum MessageType : int32_t {
     MSG_QUIT = 11,
 };
 
-// One input record of the device's queue. param is the virtual-key code (key messages) or
-// the character code (MSG_CHAR); x, y the cursor in client coordinates when it was handled.
+// The character Escape types (MSG_CHAR's param).
+constexpr int32_t CHARACTER_ESCAPE = 27;
+
+// One input record of the device's queue, made by Window from the platform's events. param is
+// the virtual-key code (key messages, display/VirtualKey.h) or the Windows-1252 character code
+// (MSG_CHAR); x, y the cursor in client coordinates when it was handled.
 struct Message {
     int32_t type = 0;
     int32_t param = 0;

@@ -6,8 +6,9 @@
 
 #include "display/Message.h"
 
-// FIFO of input messages, oldest first, unbounded. Posting and getting take the lock; every
-// post pulses the event for a waiter the program may have.
+// FIFO of input messages, oldest first, unbounded, here a locked deque with a condition
+// variable. Posting and getting take the lock; every post pulses the event for a waiter the
+// program may have.
 class MsgQueue {
 public:
     MsgQueue();

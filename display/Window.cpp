@@ -1,18 +1,25 @@
 #include "display/Window.h"
 
+#include "display/KeyTranslation.h"
 #include "display/MsgQueue.h"
 #include "platform/NativePlatform.h"
-#include "platform/NativeWindow.h"
-#include "platform/SdlPlatform.h"
 #include "support/Log.h"
+
+namespace {
+
+// Activation's first parameter: by a click, or the focus lost.
+constexpr int32_t WA_INACTIVE = 0;
+constexpr int32_t WA_CLICKACTIVE = 2;
+// A key's data: repeat count 1, and bit 30 when the key was already down.
+constexpr int32_t KEY_DATA = 1;
+constexpr int32_t KEY_DATA_REPEAT = 0x40000001;
+
+} // namespace
 
 std::vector<uint32_t> Window::defaultIcon;
 int Window::defaultIconWidth = 0;
 bool Window::classRegistered = false;
 int Window::windowCount = 0;
-NativePlatform* Window::classPlatform = nullptr;
-
-Window::Window() : Window(SdlPlatform::instance()) {}
 
 Window::Window(NativePlatform& nativePlatform) : platform(nativePlatform) {}
 
@@ -28,11 +35,8 @@ void Window::create(const std::string& newTitle, const Helper::Rect& newRect, bo
     visible = newVisible;
     clientWidth = rect.width;
     clientHeight = rect.height;
-    if (!classRegistered) {
-        platform.registerWindowClass();
-        classRegistered = true;
-        classPlatform = &platform;
-    }
+    // The platform needs no class; the bookkeeping is the window's own.
+    classRegistered = true;
     createNativeWindow();
     showCursor(true);
 }
@@ -51,8 +55,8 @@ void Window::createNativeWindow()
     if (!classRegistered || handle)
         return;
     applyPositionRule(rect);
-    handle = platform.createWindow();
-    handle->create(title, rect.x, rect.y, rect.width, rect.height, caption, visible);
+    handle =
+        platform.openWindow(NativeWindowPlacement{title, rect.x, rect.y, rect.width, rect.height, caption, visible});
     if (!defaultIcon.empty())
         handle->setIcon(defaultIcon.data(), defaultIconWidth, static_cast<int>(defaultIcon.size()) / defaultIconWidth);
     created = true;
@@ -63,16 +67,13 @@ void Window::destroy()
 {
     if (!handle)
         return;
-    handle->destroy();
     handle.reset();
     created = false;
+    pendingCharacter = -1;
     if (windowCount > 0)
         --windowCount;
-    if (windowCount == 0 && classRegistered) {
-        classPlatform->unregisterWindowClass();
+    if (windowCount == 0 && classRegistered)
         classRegistered = false;
-        classPlatform = nullptr;
-    }
 }
 
 void Window::show()
@@ -135,12 +136,15 @@ void Window::pumpMessage()
 {
     if (!handle)
         return;
-    NativeMessage message;
-    if (!handle->peekMessage(message))
+    if (pendingCharacter >= 0) {
+        const int32_t character = pendingCharacter;
+        pendingCharacter = -1;
+        post(MSG_CHAR, character, lastKeyData);
         return;
-    if (message.message == WM_QUIT && msgQueue)
-        msgQueue->postMessage(MSG_QUIT, 0, 0, 0, 0);
-    windowProc(message);
+    }
+    InputEvent event;
+    if (handle->pollEvent(event))
+        windowProc(event);
 }
 
 Point Window::getCursorPosition() const
@@ -158,48 +162,47 @@ void Window::setCursorPosition(const Point& point)
         handle->setCursorPosition(point.x, point.y);
 }
 
-void Window::windowProc(const NativeMessage& message)
+void Window::windowProc(const InputEvent& event)
 {
-    int32_t type = -1;
-    int32_t param = 0;
-    int32_t extra = 0;
-    switch (message.message) {
-    case WM_KEYDOWN:
-        type = MSG_KEY_DOWN;
-        param = static_cast<int32_t>(message.wParam);
+    switch (event.type) {
+    case InputEventType::KEY_DOWN: {
+        const int32_t code = virtualKeyCode(event.key);
+        if (code == 0)
+            break;
+        lastKeyData = event.repeat ? KEY_DATA_REPEAT : KEY_DATA;
+        post(MSG_KEY_DOWN, code, 0);
+        pendingCharacter = controlCharacter(event.key, event.control, event.alt);
         break;
-    case WM_KEYUP:
-        type = MSG_KEY_UP;
-        param = static_cast<int32_t>(message.wParam);
-        break;
-    case WM_CHAR:
-        type = MSG_CHAR;
-        param = static_cast<int32_t>(message.wParam);
-        extra = message.lParam;
-        break;
-    case WM_LBUTTONDOWN: type = MSG_BUTTON_DOWN; break;
-    case WM_LBUTTONUP: type = MSG_BUTTON_UP; break;
-    case WM_ACTIVATE:
-        // Activation by keyboard or program (WA_ACTIVE) is not reported.
-        if ((message.wParam & 0xFFFF) == WA_CLICKACTIVE)
-            type = MSG_ACTIVATE;
-        else if ((message.wParam & 0xFFFF) == WA_INACTIVE)
-            type = MSG_DEACTIVATE;
-        param = static_cast<int32_t>(message.wParam);
-        extra = message.lParam;
-        break;
-    case WM_CLOSE:
-        // The window stays; whoever reads the queue decides.
-        type = MSG_CLOSE;
-        param = static_cast<int32_t>(message.wParam);
-        extra = message.lParam;
-        break;
-    case WM_PAINT: repaintRequested = true; break;
-    default: break;
     }
-    if (type < 0 || !msgQueue)
+    case InputEventType::KEY_UP:
+        if (const int32_t code = virtualKeyCode(event.key))
+            post(MSG_KEY_UP, code, 0);
+        break;
+    case InputEventType::TEXT: post(MSG_CHAR, windowsCharacter(event.character), lastKeyData); break;
+    case InputEventType::BUTTON_DOWN: post(MSG_BUTTON_DOWN, 0, 0); break;
+    case InputEventType::BUTTON_UP: post(MSG_BUTTON_UP, 0, 0); break;
+    case InputEventType::ACTIVATED:
+        // Activation by keyboard or program is not reported.
+        if (event.byClick)
+            post(MSG_ACTIVATE, WA_CLICKACTIVE, 0);
+        break;
+    case InputEventType::DEACTIVATED: post(MSG_DEACTIVATE, WA_INACTIVE, 0); break;
+    // The window stays; whoever reads the queue decides.
+    case InputEventType::CLOSE_REQUESTED: post(MSG_CLOSE, 0, 0); break;
+    case InputEventType::QUIT:
+        // Not the window's own: no cursor.
+        if (msgQueue)
+            msgQueue->postMessage(MSG_QUIT, 0, 0, 0, 0);
+        break;
+    case InputEventType::EXPOSED: repaintRequested = true; break;
+    }
+}
+
+void Window::post(int32_t type, int32_t param, int32_t extra)
+{
+    if (!msgQueue)
         return;
-    Point cursor = getCursorPosition();
+    const Point cursor = getCursorPosition();
     msgQueue->postMessage(type, param, extra, cursor.x, cursor.y);
 }
 

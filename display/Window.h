@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/NativeMessage.h"
+#include "platform/InputEvent.h"
 #include "support/Point.h"
 #include "support/Rect.h"
 
@@ -12,12 +12,11 @@ class MsgQueue;
 class NativePlatform;
 class NativeWindow;
 
-// The top-level window: sizes and places itself from a requested client rectangle, turns
-// native messages into queue messages, and handles one native message per pump.
+// The top-level window, here a window of the platform: sizes and places itself from a
+// requested client rectangle, turns the platform's events into queue messages in the window's
+// key numbers and characters, and handles one of them per pump.
 class Window {
 public:
-    // Over the SDL platform.
-    Window();
     explicit Window(NativePlatform& platform);
     ~Window();
     Window(const Window&) = delete;
@@ -45,19 +44,22 @@ public:
     const Helper::Rect& getRect() const { return rect; }
     bool isCreated() const { return created; }
 
-    // The window procedure: what one native message does.
-    void windowProc(const NativeMessage& message);
+    // The window procedure: what one event does. A key that types a character by itself
+    // (Escape, Enter, Ctrl+letter) has it posted by the following pump.
+    void windowProc(const InputEvent& event);
 
     // The icon every window gets from its creation on (0xAARRGGBB, rows contiguous); an empty
     // picture leaves windows with the desktop's default.
     static void setDefaultIcon(const uint32_t* pixels, int width, int height);
 
-    // Process-wide bookkeeping of the window class.
+    // Process-wide bookkeeping of the window class: registered with the first window and
+    // unregistered after the last.
     static int getWindowCount();
     static bool isClassRegistered();
 
 private:
     void createNativeWindow();
+    void post(int32_t type, int32_t param, int32_t extra);
     static void applyPositionRule(Helper::Rect& rect);
 
     NativePlatform& platform;
@@ -71,10 +73,13 @@ private:
     std::unique_ptr<NativeWindow> handle;
     std::string title;
     MsgQueue* msgQueue = nullptr;
+    // The key data of the last key down, which the characters it types carry; the character a
+    // key down typed by itself, posted by the next pump (-1: none).
+    int32_t lastKeyData = 1;
+    int32_t pendingCharacter = -1;
 
     static std::vector<uint32_t> defaultIcon;
     static int defaultIconWidth;
     static bool classRegistered;
     static int windowCount;
-    static NativePlatform* classPlatform;
 };

@@ -2,8 +2,9 @@
 
 #include <utility>
 
+#include "display/DisplaySettings.h"
+#include "display/VirtualKey.h"
 #include "platform/DesktopOpener.h"
-#include "platform/VirtualKey.h"
 #include "support/Archive.h"
 #include "support/BitmapFont.h"
 #include "support/Blitter.h"
@@ -52,12 +53,12 @@ void Launcher::open()
 {
     Helper::log("Launcher::open()", "Showing the launcher");
     device = std::make_unique<DirectDrawDevice2D>(platform);
-    device->setConfigValue("width", std::to_string(WIDTH));
-    device->setConfigValue("height", std::to_string(HEIGHT));
-    device->setConfigValue("bpp", "32");
-    device->setConfigValue("fullscreen", "false");
-    device->setConfigValue("caption", "false");
-    device->setConfigValue("title", TITLE);
+    DisplaySettings settings;
+    settings.width = WIDTH;
+    settings.height = HEIGHT;
+    settings.caption = false;
+    settings.title = TITLE;
+    settings.apply(*device);
     device->open();
     image = device->getImage();
 

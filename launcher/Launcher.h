@@ -18,9 +18,10 @@ class BitmapFont;
 class Blitter;
 } // namespace Helper
 
-// The small window shown before the presentation: a picture with the buttons Play, Info, Web
-// and Exit, and a Gentle check box (click it or press G) under them, on a display device of
-// its own that is closed again when the launcher ends.
+// The small window shown before the presentation, here a borderless window of the platform:
+// a picture with the buttons Play, Info, Web and Exit, and a Gentle check box (click it or
+// press G) under them, on a display device of its own that is closed again when the launcher
+// ends.
 //
 //     Launcher launcher(platform, opener, archive, blitter, "https://tessavine.example.org/");
 //     bool play = launcher.run();

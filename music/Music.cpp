@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "platform/SoundSystemSdl.h"
 #include "support/Exception.h"
 #include "support/Log.h"
 #include "support/SoundDeviceException.h"
@@ -15,8 +14,6 @@ namespace {
 constexpr int MIX_RATE = 44100;
 
 } // namespace
-
-Music::Music() : ownedSound(std::make_unique<SoundSystemSdl>()), sound(ownedSound.get()) { initialise(); }
 
 Music::Music(std::unique_ptr<SoundSystem> owned) : ownedSound(std::move(owned)), sound(ownedSound.get())
 {
@@ -32,8 +29,24 @@ void Music::initialise()
         throw Helper::SoundDeviceException("%s", INIT_FAILURE);
 }
 
-Music::~Music() noexcept(false)
+Music::~Music()
 {
+    if (closed)
+        return;
+    try {
+        close();
+    } catch (const std::exception& e) {
+        log("Music::~Music()", "%s", e.what());
+    } catch (...) {
+        log("Music::~Music()", "Could not close the sound layer");
+    }
+}
+
+void Music::close()
+{
+    if (closed)
+        return;
+    closed = true;
     log("Music::~Music()", "Shutting down");
     // The layer is shut down whatever the close does, so nothing outlives this object.
     std::exception_ptr failure;
@@ -45,8 +58,7 @@ Music::~Music() noexcept(false)
         }
     }
     sound->shutdown();
-    // Throwing while another exception unwinds would terminate the program.
-    if (failure && std::uncaught_exceptions() == 0)
+    if (failure)
         std::rethrow_exception(failure);
 }
 

@@ -6,21 +6,19 @@
 
 #include "platform/SoundSystem.h"
 
-// Plays the soundtrack, one MP3 streamed from disk, and is the presentation's clock. Times are
-// seconds here; the sound layer counts milliseconds. Once the song has played to its end (or
+// Plays the soundtrack, one MP3 streamed from disk, and is the presentation's clock; here over
+// the platform's sound layer (SoundSystem). Times are seconds here; the sound layer counts
+// milliseconds. Once the song has played to its end (or
 // is set past it) the clock goes on silently in real time, so that a script longer than the
 // song still plays to its end; pausing and seeking work there as within the song.
 class Music {
 public:
-    // Over the SDL / libmpg123 sound layer, which this object owns.
-    Music();
     // Over a sound layer of its own (such as the silent one).
     explicit Music(std::unique_ptr<SoundSystem> sound);
-    // Over a sound layer the caller owns and keeps alive longer than this object (tests).
+    // Over a sound layer the caller owns and keeps alive longer than this object.
     explicit Music(SoundSystem& soundSystem);
-    // Closes the song if one is loaded and shuts the sound layer down; a failing close is
-    // thrown after the shut-down unless another exception is already unwinding.
-    ~Music() noexcept(false);
+    // close() unless it was called; a failure there is logged, as nobody is left to tell.
+    ~Music();
 
     Music(const Music&) = delete;
     Music& operator=(const Music&) = delete;
@@ -33,6 +31,9 @@ public:
     void setTimer(float seconds);
     double getTimer();
     void unload();
+    // Closes the song if one is loaded and shuts the sound layer down; a failing close of the
+    // song is thrown once the layer is down. Nothing but the destructor may follow.
+    void close();
 
     // Positions this close to the end count as the end: a resampled song may stop a
     // millisecond short of the length its decoder reports.
@@ -49,6 +50,7 @@ private:
     SoundSystem* sound;
     SoundSystem::Stream stream = SoundSystem::NO_STREAM;
     bool paused = false;
+    bool closed = false;
     // Started by play(), stopped by pause(): whether the clock runs.
     bool playing = false;
     // Past the end of the song: the position is overrunStart plus the real time since

@@ -2,45 +2,24 @@
 
 #include <algorithm>
 
-bool FakeDisplay::loadLibrary()
+bool FakeDisplay::start()
 {
-    if (failLoad)
+    if (failStart)
         return false;
-    loaded = true;
-    ++loads;
+    started = true;
+    ++starts;
     return true;
 }
 
-void FakeDisplay::unloadLibrary() { loaded = false; }
+void FakeDisplay::stop() { started = false; }
 
-bool FakeDisplay::findEntryPoint() { return !failEntryPoint; }
-
-bool FakeDisplay::createObject()
+std::vector<NativeDisplayMode> FakeDisplay::listModes()
 {
-    if (failCreate)
-        return false;
-    objectExists = true;
-    ++objectsCreated;
-    return true;
+    ++listings;
+    return modes;
 }
 
-bool FakeDisplay::queryInterface() { return !failQuery; }
-
-void FakeDisplay::releaseObject() { objectExists = false; }
-
-void FakeDisplay::enumerateModes(std::vector<NativeDisplayMode>& out)
-{
-    ++enumerations;
-    out = modes;
-}
-
-void FakeDisplay::setCooperativeLevel(NativeWindow* window, bool newExclusive)
-{
-    cooperativeWindow = window;
-    exclusive = newExclusive;
-}
-
-bool FakeDisplay::setDisplayMode(int width, int height, int bitsPerPixel)
+bool FakeDisplay::setMode(NativeWindow& window, int width, int height, int bitsPerPixel)
 {
     if (failSetMode)
         return false;
@@ -48,17 +27,22 @@ bool FakeDisplay::setDisplayMode(int width, int height, int bitsPerPixel)
         if (mode.width == width && mode.height == height && mode.bitsPerPixel == bitsPerPixel) {
             current = mode;
             modeSet = true;
+            modeWindow = &window;
             return true;
         }
     }
     return false;
 }
 
-void FakeDisplay::restoreDisplayMode() { modeSet = false; }
+void FakeDisplay::restoreMode(NativeWindow& window)
+{
+    if (&window == modeWindow)
+        modeSet = false;
+}
 
 const NativeDisplayMode& FakeDisplay::activeMode() const { return modeSet ? current : desktop; }
 
-bool FakeDisplay::getDisplayMode(NativeDisplayMode& out)
+bool FakeDisplay::getCurrentMode(NativeDisplayMode& out)
 {
     out = activeMode();
     return true;
@@ -72,57 +56,38 @@ void FakeDisplay::makeBuffer(int index, int width, int height, int padding)
     buffers[index].assign(static_cast<size_t>(pitches[index]) * height, 0xCD);
 }
 
-bool FakeDisplay::createFlippingPrimary()
+NativeSurfaces FakeDisplay::createSurfaces(NativeWindow& window, const NativeSurfaceRequest& made)
 {
-    if (failPrimary)
-        return false;
+    releaseSurfaces();
+    request = made;
+    surfaceWindow = &window;
+    NativeSurfaces result;
+    if (failOutput) {
+        result.result = NativeSurfaces::NO_OUTPUT;
+        return result;
+    }
+    // The shown surface has the screen's size; the frame, full screen, too.
     const NativeDisplayMode& mode = activeMode();
     makeBuffer(1, mode.width, mode.height, primaryPadding);
     backIndex = 0;
     surfacesExist = true;
-    return true;
-}
-
-bool FakeDisplay::getAttachedBackBuffer()
-{
-    if (failAttach)
-        return false;
-    const NativeDisplayMode& mode = activeMode();
-    makeBuffer(0, mode.width, mode.height, backPadding);
-    surfaceWidth = mode.width;
-    surfaceHeight = mode.height;
-    return true;
-}
-
-bool FakeDisplay::createWindowedPrimary()
-{
-    if (failPrimary)
-        return false;
-    const NativeDisplayMode& mode = activeMode();
-    makeBuffer(1, mode.width, mode.height, primaryPadding);
-    backIndex = 0;
-    surfacesExist = true;
-    return true;
-}
-
-bool FakeDisplay::createBackSurface(int width, int height)
-{
+    const int width = made.fullscreen ? mode.width : made.width;
+    const int height = made.fullscreen ? mode.height : made.height;
     // A real display refuses empty and giant surfaces alike.
-    if (failBack || width <= 0 || height <= 0 || width > 16384 || height > 16384)
-        return false;
+    if (failFrame || width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+        result.result = NativeSurfaces::NO_FRAME;
+        return result;
+    }
     makeBuffer(0, width, height, backPadding);
     surfaceWidth = width;
     surfaceHeight = height;
-    return true;
+    result.result = NativeSurfaces::MADE;
+    result.backPitch = pitches[0];
+    result.shownPitch = pitches[1];
+    return result;
 }
 
-void FakeDisplay::createClipper(NativeWindow* window) { clipperWindowMatches = window == cooperativeWindow; }
-
-int32_t FakeDisplay::getBackPitch() { return pitches[backIndex]; }
-
-int32_t FakeDisplay::getPrimaryPitch() { return pitches[1 - backIndex]; }
-
-bool FakeDisplay::lockBack(void*& pixels)
+bool FakeDisplay::lock(void*& pixels)
 {
     if (failLock || buffers[backIndex].empty())
         return false;
@@ -132,49 +97,44 @@ bool FakeDisplay::lockBack(void*& pixels)
     return true;
 }
 
-void FakeDisplay::unlockBack() { locked = false; }
+void FakeDisplay::unlock() { locked = false; }
 
-NativeFlipResult FakeDisplay::flip()
+NativePresentResult FakeDisplay::present()
 {
-    if (primaryLost)
-        return NATIVE_FLIP_SURFACE_LOST;
-    if (failFlip || locked)
-        return NATIVE_FLIP_FAILED;
+    if (!request.fullscreen) {
+        // A lost window's surfaces show nothing.
+        if (surfacesLost)
+            return NATIVE_PRESENT_LOST;
+        shown = buffers[backIndex];
+        shownPitch = pitches[backIndex];
+        ++blits;
+        return NATIVE_PRESENT_OK;
+    }
+    if (surfacesLost)
+        return NATIVE_PRESENT_LOST;
+    if (failPresent || locked)
+        return NATIVE_PRESENT_FAILED;
     backIndex = 1 - backIndex;
     shown = buffers[1 - backIndex];
     shownPitch = pitches[1 - backIndex];
     ++flips;
-    return NATIVE_FLIP_OK;
+    return NATIVE_PRESENT_OK;
 }
 
-void FakeDisplay::restorePrimary()
+void FakeDisplay::recover()
 {
-    primaryLost = false;
-    ++restores;
-}
-
-void FakeDisplay::clearPrimary()
-{
+    surfacesLost = false;
     std::vector<uint8_t>& primary = buffers[1 - backIndex];
     std::fill(primary.begin(), primary.end(), 0);
     shown = primary;
     shownPitch = pitches[1 - backIndex];
-    ++clears;
-}
-
-void FakeDisplay::blitToWindow(NativeWindow* window)
-{
-    blitWindow = window;
-    if (primaryLost)
-        return;
-    shown = buffers[backIndex];
-    shownPitch = pitches[backIndex];
-    ++blits;
+    ++recovers;
 }
 
 void FakeDisplay::releaseSurfaces()
 {
     surfacesExist = false;
+    surfaceWindow = nullptr;
     locked = false;
     buffers[0].clear();
     buffers[1].clear();
@@ -202,14 +162,10 @@ NativeDisplayMode FakeDisplay::mode32(int width, int height)
 
 NativeDisplayMode FakeDisplay::mode8(int width, int height) { return NativeDisplayMode{width, height, 8, 0, 0, 0}; }
 
-void FakeDisplay::setFrameRows(int top, int height)
-{
-    frameTop = top;
-    frameHeight = height;
-}
-
 void FakeDisplay::getShownRows(int& top, int& height)
 {
+    const int frameTop = request.frameTop;
+    const int frameHeight = request.frameHeight;
     if (frameHeight <= 0) {
         top = 0;
         height = surfaceHeight;

@@ -8,32 +8,17 @@
 // the surfaces, and read back every frame that was shown.
 class FakeDisplay : public NativeDisplay {
 public:
-    bool loadLibrary() override;
-    void unloadLibrary() override;
-    bool findEntryPoint() override;
-    bool createObject() override;
-    bool queryInterface() override;
-    void releaseObject() override;
-    void enumerateModes(std::vector<NativeDisplayMode>& out) override;
-    void setCooperativeLevel(NativeWindow* window, bool exclusive) override;
-    bool setDisplayMode(int width, int height, int bitsPerPixel) override;
-    void restoreDisplayMode() override;
-    bool getDisplayMode(NativeDisplayMode& out) override;
-    bool createFlippingPrimary() override;
-    bool getAttachedBackBuffer() override;
-    bool createWindowedPrimary() override;
-    bool createBackSurface(int width, int height) override;
-    void createClipper(NativeWindow* window) override;
-    int32_t getBackPitch() override;
-    int32_t getPrimaryPitch() override;
-    bool lockBack(void*& pixels) override;
-    void unlockBack() override;
-    NativeFlipResult flip() override;
-    void restorePrimary() override;
-    void clearPrimary() override;
-    void blitToWindow(NativeWindow* window) override;
-    void setScaling(bool newIntegerOnly) override { integerOnly = newIntegerOnly; }
-    void setFrameRows(int top, int height) override;
+    bool start() override;
+    void stop() override;
+    std::vector<NativeDisplayMode> listModes() override;
+    bool getCurrentMode(NativeDisplayMode& out) override;
+    bool setMode(NativeWindow& window, int width, int height, int bitsPerPixel) override;
+    void restoreMode(NativeWindow& window) override;
+    NativeSurfaces createSurfaces(NativeWindow& window, const NativeSurfaceRequest& request) override;
+    bool lock(void*& pixels) override;
+    void unlock() override;
+    NativePresentResult present() override;
+    void recover() override;
     void getShownRows(int& top, int& height) override;
     void releaseSurfaces() override;
 
@@ -51,46 +36,37 @@ public:
     int primaryPadding = 128;
 
     // Failures to inject.
-    bool failLoad = false;
-    bool failEntryPoint = false;
-    bool failCreate = false;
-    bool failQuery = false;
+    bool failStart = false;
     bool failSetMode = false;
-    bool failPrimary = false;
-    bool failAttach = false;
-    bool failBack = false;
+    // The output of the surfaces (the window's or screen's) and the frame drawn into.
+    bool failOutput = false;
+    bool failFrame = false;
     bool failLock = false;
-    bool failFlip = false;
-    // The primary is lost: the next flip reports it, restorePrimary brings it back.
-    bool primaryLost = false;
+    bool failPresent = false;
+    // The surfaces are lost: the next full-screen present reports it, recover() brings them back.
+    bool surfacesLost = false;
 
     // What happened.
-    bool loaded = false;
-    int loads = 0;
-    int enumerations = 0;
-    bool objectExists = false;
-    int objectsCreated = 0;
-    bool exclusive = false;
-    NativeWindow* cooperativeWindow = nullptr;
+    bool started = false;
+    int starts = 0;
+    int listings = 0;
+    // The window the mode was set on, and the one the surfaces show in.
+    NativeWindow* modeWindow = nullptr;
     bool modeSet = false;
     NativeDisplayMode current;
     bool surfacesExist = false;
-    bool clipperWindowMatches = false;
+    NativeWindow* surfaceWindow = nullptr;
+    NativeSurfaceRequest request;
     bool locked = false;
     int locks = 0;
     int flips = 0;
     int blits = 0;
-    int restores = 0;
-    int clears = 0;
-    NativeWindow* blitWindow = nullptr;
-    bool integerOnly = false;
-    // The frame's rows when set, and how many rows above and below it the window shows.
-    int frameTop = 0;
-    int frameHeight = 0;
+    int recovers = 0;
+    // How many rows above and below the frame the window shows.
     int bandRows = 1 << 20;
 
-    // The two buffers of the surfaces: index backIndex is the back surface. A flip swaps them;
-    // the windowed primary is the window, copied from the back surface at each blit.
+    // The two buffers of the surfaces: index backIndex is the one drawn into. A flip swaps
+    // them; a window is copied from the back surface at each present.
     std::vector<uint8_t> buffers[2];
     int32_t pitches[2] = {0, 0};
     int backIndex = 0;

@@ -2,15 +2,13 @@
 
 #include "platform/FakeWindow.h"
 
-void FakePlatform::registerWindowClass()
+std::unique_ptr<NativeWindow> FakePlatform::openWindow(const NativeWindowPlacement& placement)
 {
-    classRegistered = true;
-    ++registrations;
+    auto window = std::make_unique<FakeWindow>(*this, placement);
+    if (onOpen)
+        onOpen(*window);
+    return window;
 }
-
-void FakePlatform::unregisterWindowClass() { classRegistered = false; }
-
-std::unique_ptr<NativeWindow> FakePlatform::createWindow() { return std::make_unique<FakeWindow>(*this); }
 
 void FakePlatform::getScreenSize(int& width, int& height)
 {
@@ -30,10 +28,4 @@ bool FakePlatform::chooseScreen(int number)
     return number >= 0 && number <= screens;
 }
 
-FakeWindow* FakePlatform::liveWindow() const
-{
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-        if ((*it)->exists)
-            return *it;
-    return nullptr;
-}
+FakeWindow* FakePlatform::liveWindow() const { return windows.empty() ? nullptr : windows.back(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/FakeDisplay.h"
@@ -10,16 +11,16 @@ class FakeWindow;
 // The platform for tests: windows and a display in memory.
 class FakePlatform : public NativePlatform {
 public:
-    void registerWindowClass() override;
-    void unregisterWindowClass() override;
-    std::unique_ptr<NativeWindow> createWindow() override;
+    std::unique_ptr<NativeWindow> openWindow(const NativeWindowPlacement& placement) override;
     void getScreenSize(int& width, int& height) override;
     void getScreenOrigin(int& x, int& y) override;
     bool chooseScreen(int number) override;
     NativeDisplay& getDisplay() override { return display; }
 
-    // The most recently made window that still exists, or null.
+    // The most recently opened window that is still open, or null.
     FakeWindow* liveWindow() const;
+    // Called with every window as it opens.
+    std::function<void(FakeWindow&)> onOpen;
 
     FakeDisplay display;
     int screenWidth = 1024;
@@ -29,10 +30,8 @@ public:
     // The monitor asked for, and how many there are.
     int chosenScreen = 0;
     int screens = 1;
-    bool classRegistered = false;
-    int registrations = 0;
     int windowsCreated = 0;
     bool cursorHidden = false;
-    // Every FakeWindow object alive, oldest first.
+    // Every open window, oldest first.
     std::vector<FakeWindow*> windows;
 };

@@ -2,23 +2,16 @@
 
 #include "platform/FakePlatform.h"
 
-FakeWindow::FakeWindow(FakePlatform& owner) : platform(owner) { platform.windows.push_back(this); }
-
-FakeWindow::~FakeWindow() { std::erase(platform.windows, this); }
-
-void FakeWindow::create(const std::string& newTitle, int newX, int newY, int newWidth, int newHeight, bool newCaption,
-                        bool newVisible)
+FakeWindow::FakeWindow(FakePlatform& owner, const NativeWindowPlacement& placement)
+    : title(placement.title), x(placement.x), y(placement.y), width(placement.width), height(placement.height),
+      createdX(placement.x), createdY(placement.y), caption(placement.caption), visible(placement.visible),
+      platform(owner)
 {
-    title = newTitle;
-    x = createdX = newX;
-    y = createdY = newY;
-    width = newWidth;
-    height = newHeight;
-    caption = newCaption;
-    visible = newVisible;
-    exists = true;
+    platform.windows.push_back(this);
     ++platform.windowsCreated;
 }
+
+FakeWindow::~FakeWindow() { std::erase(platform.windows, this); }
 
 void FakeWindow::move(int newX, int newY, int newWidth, int newHeight)
 {
@@ -31,14 +24,7 @@ void FakeWindow::move(int newX, int newY, int newWidth, int newHeight)
 
 void FakeWindow::show() { visible = true; }
 
-void FakeWindow::destroy()
-{
-    exists = false;
-    visible = false;
-    pending.clear();
-}
-
-bool FakeWindow::peekMessage(NativeMessage& out)
+bool FakeWindow::pollEvent(InputEvent& out)
 {
     if (pending.empty())
         return false;
@@ -72,14 +58,16 @@ void FakeWindow::setIcon(const uint32_t* pixels, int newWidth, int newHeight)
     iconCorner = pixels && newWidth > 0 && newHeight > 0 ? pixels[0] : 0;
 }
 
-void FakeWindow::inject(uint32_t message, uint32_t wParam, int32_t lParam)
-{
-    pending.push_back(NativeMessage{message, wParam, lParam});
-}
+void FakeWindow::inject(const InputEvent& event) { pending.push_back(event); }
 
-void FakeWindow::pressKey(int32_t virtualKey, int32_t character)
+void FakeWindow::pressKey(Key key, char32_t text)
 {
-    inject(WM_KEYDOWN, static_cast<uint32_t>(virtualKey), 1);
-    if (character >= 0)
-        inject(WM_CHAR, static_cast<uint32_t>(character), 1);
+    InputEvent down{InputEventType::KEY_DOWN};
+    down.key = key;
+    inject(down);
+    if (text != 0) {
+        InputEvent typed{InputEventType::TEXT};
+        typed.character = text;
+        inject(typed);
+    }
 }

@@ -7,18 +7,18 @@
 
 class FakePlatform;
 
-// A window that exists only in memory: tests read where it was put and inject the native
-// messages it hands to the pump, one per call, in order.
+// A window that exists only in memory: tests read where it was put and inject the events it
+// hands to the pump, one per call, in order.
 class FakeWindow : public NativeWindow {
 public:
-    explicit FakeWindow(FakePlatform& platform);
+    FakeWindow(FakePlatform& platform, const NativeWindowPlacement& placement);
     ~FakeWindow() override;
+    FakeWindow(const FakeWindow&) = delete;
+    FakeWindow& operator=(const FakeWindow&) = delete;
 
-    void create(const std::string& title, int x, int y, int width, int height, bool caption, bool visible) override;
     void move(int x, int y, int width, int height) override;
     void show() override;
-    void destroy() override;
-    bool peekMessage(NativeMessage& out) override;
+    bool pollEvent(InputEvent& out) override;
     void getCursorPosition(int& x, int& y) override;
     void setCursorPosition(int x, int y) override;
     void hideCursor() override;
@@ -26,12 +26,13 @@ public:
     void setResizable(bool resizable) override;
     void setIcon(const uint32_t* pixels, int width, int height) override;
 
-    // Queues one native message.
-    void inject(uint32_t message, uint32_t wParam = 0, int32_t lParam = 0);
-    // A key press as the native layer delivers it: key down, then the translated character
-    // when the key has one (character < 0: none).
-    void pressKey(int32_t virtualKey, int32_t character = -1);
-    size_t pendingMessages() const { return pending.size(); }
+    // Queues one event.
+    void inject(const InputEvent& event);
+    void inject(InputEventType type) { inject(InputEvent{type}); }
+    // A key press as the platform delivers it: the key down, then the text it typed when
+    // there is any (0: none).
+    void pressKey(Key key, char32_t text = 0);
+    size_t pendingEvents() const { return pending.size(); }
 
     std::string title;
     int x = 0;
@@ -43,7 +44,6 @@ public:
     int createdY = 0;
     bool caption = false;
     bool visible = false;
-    bool exists = false;
     int moves = 0;
     bool fillsScreen = false;
     bool resizable = false;
@@ -55,5 +55,5 @@ public:
 
 private:
     FakePlatform& platform;
-    std::deque<NativeMessage> pending;
+    std::deque<InputEvent> pending;
 };

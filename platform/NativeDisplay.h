@@ -5,7 +5,7 @@
 
 class NativeWindow;
 
-// A display mode as the native layer enumerates it.
+// A display mode: its size and how its pixels are laid out.
 struct NativeDisplayMode {
     int32_t width = 0;
     int32_t height = 0;
@@ -15,65 +15,68 @@ struct NativeDisplayMode {
     uint32_t blueMask = 0;
 };
 
-// Outcome of showing a full-screen frame.
-enum NativeFlipResult : int32_t {
-    NATIVE_FLIP_OK = 0,
-    NATIVE_FLIP_SURFACE_LOST = 1,
-    NATIVE_FLIP_FAILED = 2,
+// How frames reach a window. Full screen: the frame fills the screen in the mode set on the
+// window, unscaled, and is flipped. Windowed: the frame, width x height, is shown scaled to the
+// window's client area, as large as fits with its aspect kept, centred on black; whole
+// multiples only when integerOnly is set. Rows [frameTop, frameTop + frameHeight) then hold
+// the picture that fills the window, the rows around it shown as far as they fit at its scale
+// (frameHeight 0: the whole frame fills the window).
+struct NativeSurfaceRequest {
+    int width = 0;
+    int height = 0;
+    bool fullscreen = false;
+    bool integerOnly = false;
+    int frameTop = 0;
+    int frameHeight = 0;
 };
 
-// The display: modes, exclusive full screen versus a normal window, and the two surfaces a
-// frame is shown through (a visible primary and a back surface in the display's pixel format
-// that is locked for drawing). Every call states only what the display code relies on.
+// The outcome of making the surfaces: which part failed, and the row pitches in bytes of the
+// surface drawn into and of the one on show (full screen they swap at every flip).
+struct NativeSurfaces {
+    enum Result : int32_t { MADE, NO_OUTPUT, NO_FRAME };
+    Result result = NO_OUTPUT;
+    int32_t backPitch = 0;
+    int32_t shownPitch = 0;
+};
+
+// Outcome of showing a frame.
+enum NativePresentResult : int32_t {
+    NATIVE_PRESENT_OK = 0,
+    // The surfaces were taken away (a device reset): recover() makes them again.
+    NATIVE_PRESENT_LOST = 1,
+    NATIVE_PRESENT_FAILED = 2,
+};
+
+// The display frames are shown through: its modes, a mode of its own for a full-screen
+// window, and the surfaces of one window at a time, the frame drawn into locked memory in the
+// display's pixel format and then presented.
 class NativeDisplay {
 public:
     virtual ~NativeDisplay() = default;
 
-    // The display library, loaded once for all display objects of the process.
-    virtual bool loadLibrary() = 0;
-    virtual void unloadLibrary() = 0;
+    // The display for the whole process; false when no display can be used.
+    virtual bool start() = 0;
+    virtual void stop() = 0;
 
-    // The display object, made in three steps; each false names the step that failed.
-    virtual bool findEntryPoint() = 0;
-    virtual bool createObject() = 0;
-    virtual bool queryInterface() = 0;
-    virtual void releaseObject() = 0;
-
-    // Every mode the display offers, each size and depth once, in the display's own order.
-    virtual void enumerateModes(std::vector<NativeDisplayMode>& out) = 0;
-    virtual void setCooperativeLevel(NativeWindow* window, bool exclusive) = 0;
-    virtual bool setDisplayMode(int width, int height, int bitsPerPixel) = 0;
-    virtual void restoreDisplayMode() = 0;
+    // Every mode of the monitor windows open on, each size and depth once, in the display's order.
+    virtual std::vector<NativeDisplayMode> listModes() = 0;
     // The mode the display is in now (the desktop's unless a mode was set).
-    virtual bool getDisplayMode(NativeDisplayMode& out) = 0;
+    virtual bool getCurrentMode(NativeDisplayMode& out) = 0;
+    // Full screen: the window covers its monitor in one of the listed modes; false when it can
+    // not. restoreMode puts the desktop's mode and the window back.
+    virtual bool setMode(NativeWindow& window, int width, int height, int bitsPerPixel) = 0;
+    virtual void restoreMode(NativeWindow& window) = 0;
 
-    // Full screen: a flipping primary with one attached back buffer of the mode's size.
-    virtual bool createFlippingPrimary() = 0;
-    virtual bool getAttachedBackBuffer() = 0;
-    // Windowed: a primary showing the window and an off-screen back surface of the given size.
-    virtual bool createWindowedPrimary() = 0;
-    virtual bool createBackSurface(int width, int height) = 0;
-    virtual void createClipper(NativeWindow* window) = 0;
-    // Row pitches in bytes, read when the surfaces are created.
-    virtual int32_t getBackPitch() = 0;
-    virtual int32_t getPrimaryPitch() = 0;
-
-    // Locks the back surface for drawing; false when it can not be locked (lost surface).
-    virtual bool lockBack(void*& pixels) = 0;
-    virtual void unlockBack() = 0;
-    // Full screen: swaps back and primary, showing the back surface.
-    virtual NativeFlipResult flip() = 0;
-    virtual void restorePrimary() = 0;
-    virtual void clearPrimary() = 0;
-    // Windowed: shows the back surface scaled to the window's client area, as large as fits
-    // with its aspect kept, centred on black; whole multiples only when integerOnly is set.
-    virtual void blitToWindow(NativeWindow* window) = 0;
-    virtual void setScaling(bool integerOnly) = 0;
-    // Windowed: rows [top, top + height) of the back surface hold the frame, which is then
-    // shown as large as the window allows; the rows above and below show only as far as they
-    // fit at the frame's scale. A height of 0 shows the whole back surface (the default).
-    virtual void setFrameRows(int top, int height) = 0;
-    // The rows of the back surface the window shows at its present size.
+    // Surfaces for the window; existing ones are released first.
+    virtual NativeSurfaces createSurfaces(NativeWindow& window, const NativeSurfaceRequest& request) = 0;
+    // The frame's memory; false when it can not be had.
+    virtual bool lock(void*& pixels) = 0;
+    virtual void unlock() = 0;
+    // Shows the frame (unlocked) as the request said.
+    virtual NativePresentResult present() = 0;
+    // After a lost present: the surfaces made again and the screen cleared to black.
+    virtual void recover() = 0;
+    // The rows of the frame the window shows at its present size.
     virtual void getShownRows(int& top, int& height) = 0;
     virtual void releaseSurfaces() = 0;
 };

@@ -3,24 +3,31 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/NativeMessage.h"
+#include "platform/InputEvent.h"
 
-// One top-level window of the native windowing layer. Positions and sizes are those of the
-// client area; the frame, when there is one, is placed around it.
+// Where and how a window opens. Positions and sizes are those of the client area; the frame,
+// when there is one, is placed around it.
+struct NativeWindowPlacement {
+    std::string title;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    // With a title bar; shown at once.
+    bool caption = true;
+    bool visible = true;
+};
+
+// One open top-level window; it closes when the object goes.
 class NativeWindow {
 public:
     virtual ~NativeWindow() = default;
 
-    // Creates the window; caption = with a title bar, visible = shown at once.
-    virtual void create(const std::string& title, int x, int y, int width, int height, bool caption, bool visible) = 0;
     virtual void move(int x, int y, int width, int height) = 0;
     virtual void show() = 0;
-    virtual void destroy() = 0;
 
-    // Hands over the oldest pending message for this window, translated as the window code
-    // expects (a character follows its key down one call later); false when none is waiting.
-    // Mouse motion is never queued: the cursor is polled.
-    virtual bool peekMessage(NativeMessage& out) = 0;
+    // The oldest event for this window, false when none is waiting.
+    virtual bool pollEvent(InputEvent& out) = 0;
 
     // Cursor in client coordinates of this window (may lie outside it).
     virtual void getCursorPosition(int& x, int& y) = 0;

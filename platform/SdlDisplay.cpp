@@ -42,35 +42,22 @@ SdlDisplay::SdlDisplay(SdlPlatform& sdlPlatform) : platform(sdlPlatform) {}
 
 SdlDisplay::~SdlDisplay() = default;
 
-bool SdlDisplay::loadLibrary()
+bool SdlDisplay::start()
 {
     // Window pixels go to X directly: through an OpenGL texture they would cost more exactly
     // where scaling runs on the CPU. The environment may still ask otherwise.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
-        return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        if (SDL_GetNumVideoDisplays() > 0)
+            return true;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return sdlFailed("SDL_GetNumVideoDisplays");
+    }
     // The display code's own message names no reason; this says what SDL found missing.
     return sdlFailed("SDL_InitSubSystem(video)");
 }
 
-void SdlDisplay::unloadLibrary() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
-
-bool SdlDisplay::findEntryPoint() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
-
-bool SdlDisplay::createObject() { return SDL_GetNumVideoDisplays() > 0; }
-
-bool SdlDisplay::queryInterface()
-{
-    // SDL offers every call through the one interface it already has.
-    return true;
-}
-
-void SdlDisplay::releaseObject()
-{
-    owner = nullptr;
-    window = nullptr;
-    exclusive = false;
-}
+void SdlDisplay::stop() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
 NativeDisplayMode SdlDisplay::describe(const SDL_DisplayMode& mode)
 {
@@ -107,9 +94,9 @@ Uint32 SdlDisplay::textureFormatFor(const NativeDisplayMode& mode)
     }
 }
 
-void SdlDisplay::enumerateModes(std::vector<NativeDisplayMode>& out)
+std::vector<NativeDisplayMode> SdlDisplay::listModes()
 {
-    out.clear();
+    std::vector<NativeDisplayMode> out;
     const int index = platform.screenIndex();
     int count = SDL_GetNumDisplayModes(index);
     for (int i = 0; i < count; ++i) {
@@ -125,20 +112,13 @@ void SdlDisplay::enumerateModes(std::vector<NativeDisplayMode>& out)
         if (!seen)
             out.push_back(described);
     }
+    return out;
 }
 
-void SdlDisplay::setCooperativeLevel(NativeWindow* nativeWindow, bool newExclusive)
+bool SdlDisplay::setMode(NativeWindow& nativeWindow, int width, int height, int bitsPerPixel)
 {
-    auto* sdlWindow = dynamic_cast<SdlWindow*>(nativeWindow);
-    owner = sdlWindow;
-    window = sdlWindow ? sdlWindow->getSdlWindow() : nullptr;
-    if (window && !newExclusive && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN))
-        SDL_SetWindowFullscreen(window, 0);
-    exclusive = newExclusive;
-}
-
-bool SdlDisplay::setDisplayMode(int width, int height, int bitsPerPixel)
-{
+    auto* sdlWindow = dynamic_cast<SdlWindow*>(&nativeWindow);
+    SDL_Window* window = sdlWindow ? sdlWindow->getSdlWindow() : nullptr;
     if (!window)
         return false;
     const int index = platform.screenIndex();
@@ -159,24 +139,26 @@ bool SdlDisplay::setDisplayMode(int width, int height, int bitsPerPixel)
             return sdlFailed("SDL_SetWindowDisplayMode");
         if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
             return sdlFailed("SDL_SetWindowFullscreen");
-        setMode = mode;
+        modeInUse = mode;
         modeSet = true;
         return true;
     }
     return false;
 }
 
-void SdlDisplay::restoreDisplayMode()
+void SdlDisplay::restoreMode(NativeWindow& nativeWindow)
 {
-    if (window)
+    auto* sdlWindow = dynamic_cast<SdlWindow*>(&nativeWindow);
+    SDL_Window* window = sdlWindow ? sdlWindow->getSdlWindow() : nullptr;
+    if (window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN))
         SDL_SetWindowFullscreen(window, 0);
     modeSet = false;
 }
 
-bool SdlDisplay::getDisplayMode(NativeDisplayMode& out)
+bool SdlDisplay::getCurrentMode(NativeDisplayMode& out)
 {
     if (modeSet) {
-        out = describe(setMode);
+        out = describe(modeInUse);
         return true;
     }
     SDL_DisplayMode mode;
@@ -216,7 +198,7 @@ std::string SdlDisplay::describeRenderer() const
 
 bool SdlDisplay::createRenderer(bool forWindow)
 {
-    releaseSurfaces();
+    destroySurfaces();
     if (!window)
         return false;
     Uint32 flags = platform.getVsync() ? SDL_RENDERER_PRESENTVSYNC : 0;
@@ -239,7 +221,7 @@ bool SdlDisplay::createRenderer(bool forWindow)
     const bool gpuAsked = asked && std::strcmp(asked, "gpu") == 0;
     const Uint32 windowFormat = SDL_GetWindowPixelFormat(window);
     NativeDisplayMode desktop;
-    if (forWindow && !gpuAsked && (cpuAsked || softwareRenderer()) && getDisplayMode(desktop) &&
+    if (forWindow && !gpuAsked && (cpuAsked || softwareRenderer()) && getCurrentMode(desktop) &&
         desktop.bitsPerPixel == 32 &&
         (windowFormat == SDL_PIXELFORMAT_RGB888 || windowFormat == SDL_PIXELFORMAT_ARGB8888)) {
         // The window's pixels and a renderer can not both draw into one window.
@@ -274,7 +256,7 @@ bool SdlDisplay::createTexture(int width, int height)
     if (!renderer || width <= 0 || height <= 0)
         return false;
     NativeDisplayMode mode;
-    if (!getDisplayMode(mode))
+    if (!getCurrentMode(mode))
         return false;
     Uint32 format = textureFormatFor(mode);
     if (format == SDL_PIXELFORMAT_UNKNOWN)
@@ -296,27 +278,40 @@ bool SdlDisplay::createTexture(int width, int height)
     return true;
 }
 
-bool SdlDisplay::createFlippingPrimary() { return createRenderer(false); }
-
-bool SdlDisplay::getAttachedBackBuffer()
+NativeSurfaces SdlDisplay::createSurfaces(NativeWindow& nativeWindow, const NativeSurfaceRequest& request)
 {
-    int width = setMode.w;
-    int height = setMode.h;
-    if (!modeSet && window)
-        SDL_GetWindowSize(window, &width, &height);
-    return createTexture(width, height);
+    owner = dynamic_cast<SdlWindow*>(&nativeWindow);
+    window = owner ? owner->getSdlWindow() : nullptr;
+    fullscreen = request.fullscreen;
+    integerOnly = request.integerOnly;
+    frameTop = request.frameTop;
+    frameHeight = request.frameHeight;
+    NativeSurfaces made;
+    // A window's frame may go to the CPU instead of the renderer.
+    if (!createRenderer(!fullscreen)) {
+        made.result = NativeSurfaces::NO_OUTPUT;
+        return made;
+    }
+    // Full screen the frame is the mode's size (or the window's, where no mode was set).
+    int width = request.width;
+    int height = request.height;
+    if (fullscreen) {
+        width = modeInUse.w;
+        height = modeInUse.h;
+        if (!modeSet && window)
+            SDL_GetWindowSize(window, &width, &height);
+    }
+    if (!createTexture(width, height)) {
+        made.result = NativeSurfaces::NO_FRAME;
+        return made;
+    }
+    made.result = NativeSurfaces::MADE;
+    made.backPitch = pitch;
+    made.shownPitch = pitch;
+    return made;
 }
 
-bool SdlDisplay::createWindowedPrimary() { return createRenderer(true); }
-
-bool SdlDisplay::createBackSurface(int width, int height) { return createTexture(width, height); }
-
-void SdlDisplay::createClipper(NativeWindow*)
-{
-    // The renderer draws inside its own window only; nothing to set up.
-}
-
-bool SdlDisplay::lockBack(void*& pixels)
+bool SdlDisplay::lock(void*& pixels)
 {
     if (onCpu) {
         pixels = backPixels.empty() ? nullptr : backPixels.data();
@@ -331,14 +326,22 @@ bool SdlDisplay::lockBack(void*& pixels)
     return true;
 }
 
-void SdlDisplay::unlockBack()
+void SdlDisplay::unlock()
 {
     if (texture && locked)
         SDL_UnlockTexture(texture);
     locked = false;
 }
 
-void SdlDisplay::present()
+NativePresentResult SdlDisplay::present()
+{
+    if (fullscreen)
+        return flip();
+    blitToWindow();
+    return NATIVE_PRESENT_OK;
+}
+
+void SdlDisplay::show()
 {
     SDL_RenderPresent(renderer);
     pace();
@@ -356,29 +359,30 @@ void SdlDisplay::pace()
     nextRefresh += refreshPeriod;
 }
 
-NativeFlipResult SdlDisplay::flip()
+NativePresentResult SdlDisplay::flip()
 {
     if (lost)
-        return NATIVE_FLIP_SURFACE_LOST;
+        return NATIVE_PRESENT_LOST;
     if (!renderer || !texture || locked)
-        return NATIVE_FLIP_FAILED;
+        return NATIVE_PRESENT_FAILED;
     if (SDL_RenderCopy(renderer, texture, nullptr, nullptr) != 0) {
         sdlFailed("SDL_RenderCopy");
-        return NATIVE_FLIP_FAILED;
+        return NATIVE_PRESENT_FAILED;
     }
-    present();
-    return NATIVE_FLIP_OK;
+    show();
+    return NATIVE_PRESENT_OK;
 }
 
-void SdlDisplay::restorePrimary()
+void SdlDisplay::recover()
 {
     int width = textureWidth;
     int height = textureHeight;
     if (createRenderer(onCpu))
         createTexture(width, height);
+    clear();
 }
 
-void SdlDisplay::clearPrimary()
+void SdlDisplay::clear()
 {
     if (onCpu) {
         SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
@@ -394,13 +398,7 @@ void SdlDisplay::clearPrimary()
         return;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    present();
-}
-
-void SdlDisplay::setFrameRows(int top, int height)
-{
-    frameTop = top;
-    frameHeight = height;
+    show();
 }
 
 SDL_Rect SdlDisplay::shownPart(int outputWidth, int outputHeight) const
@@ -420,15 +418,19 @@ void SdlDisplay::getShownRows(int& top, int& height)
     height = shown.h;
 }
 
-void SdlDisplay::blitToWindow(NativeWindow*)
+void SdlDisplay::blitToWindow()
 {
     if (onCpu) {
         blitOnCpu();
         return;
     }
     // A window has no flip to report the loss through: make the surfaces again and go on.
-    if (lost)
-        restorePrimary();
+    if (lost) {
+        int width = textureWidth;
+        int height = textureHeight;
+        if (createRenderer(true))
+            createTexture(width, height);
+    }
     if (!renderer || !texture || locked)
         return;
     int outputWidth = 0;
@@ -438,7 +440,7 @@ void SdlDisplay::blitToWindow(NativeWindow*)
         sdlFailed("SDL_RenderCopy");
         return;
     }
-    present();
+    show();
 }
 
 void SdlDisplay::blitOnCpu()
@@ -526,6 +528,14 @@ void SdlDisplay::blitOnCpu()
 }
 
 void SdlDisplay::releaseSurfaces()
+{
+    destroySurfaces();
+    // The window may go next.
+    owner = nullptr;
+    window = nullptr;
+}
+
+void SdlDisplay::destroySurfaces()
 {
     onCpu = false;
     backPixels.clear();

@@ -24,32 +24,17 @@ public:
     explicit SdlDisplay(SdlPlatform& platform);
     ~SdlDisplay() override;
 
-    bool loadLibrary() override;
-    void unloadLibrary() override;
-    bool findEntryPoint() override;
-    bool createObject() override;
-    bool queryInterface() override;
-    void releaseObject() override;
-    void enumerateModes(std::vector<NativeDisplayMode>& out) override;
-    void setCooperativeLevel(NativeWindow* window, bool exclusive) override;
-    bool setDisplayMode(int width, int height, int bitsPerPixel) override;
-    void restoreDisplayMode() override;
-    bool getDisplayMode(NativeDisplayMode& out) override;
-    bool createFlippingPrimary() override;
-    bool getAttachedBackBuffer() override;
-    bool createWindowedPrimary() override;
-    bool createBackSurface(int width, int height) override;
-    void createClipper(NativeWindow* window) override;
-    int32_t getBackPitch() override { return pitch; }
-    int32_t getPrimaryPitch() override { return pitch; }
-    bool lockBack(void*& pixels) override;
-    void unlockBack() override;
-    NativeFlipResult flip() override;
-    void restorePrimary() override;
-    void clearPrimary() override;
-    void blitToWindow(NativeWindow* window) override;
-    void setScaling(bool newIntegerOnly) override { integerOnly = newIntegerOnly; }
-    void setFrameRows(int top, int height) override;
+    bool start() override;
+    void stop() override;
+    std::vector<NativeDisplayMode> listModes() override;
+    bool getCurrentMode(NativeDisplayMode& out) override;
+    bool setMode(NativeWindow& window, int width, int height, int bitsPerPixel) override;
+    void restoreMode(NativeWindow& window) override;
+    NativeSurfaces createSurfaces(NativeWindow& window, const NativeSurfaceRequest& request) override;
+    bool lock(void*& pixels) override;
+    void unlock() override;
+    NativePresentResult present() override;
+    void recover() override;
     void getShownRows(int& top, int& height) override;
     void releaseSurfaces() override;
 
@@ -71,7 +56,12 @@ private:
     // forWindow: a window's primary, which may go to the CPU instead of the renderer.
     bool createRenderer(bool forWindow);
     bool createTexture(int width, int height);
-    void present();
+    void destroySurfaces();
+    // Full screen: the texture shown whole; windowed: scaled into the window.
+    NativePresentResult flip();
+    void blitToWindow();
+    void clear();
+    void show();
     void pace();
     bool softwareRenderer() const;
     SDL_Rect shownPart(int outputWidth, int outputHeight) const;
@@ -80,9 +70,9 @@ private:
     SdlPlatform& platform;
     SdlWindow* owner = nullptr;
     SDL_Window* window = nullptr;
-    bool exclusive = false;
+    bool fullscreen = false;
     bool modeSet = false;
-    SDL_DisplayMode setMode{};
+    SDL_DisplayMode modeInUse{};
     SDL_Renderer* renderer = nullptr;
     // Set when vsync is asked for but the renderer can not wait for the refresh itself.
     bool paced = false;

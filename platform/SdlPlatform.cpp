@@ -1,6 +1,7 @@
 #include "platform/SdlPlatform.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/SdlError.h"
 #include "platform/SdlWindow.h"
@@ -20,15 +21,10 @@ SdlPlatform::SdlPlatform() : display(*this)
     setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
 }
 
-void SdlPlatform::registerWindowClass()
+std::unique_ptr<NativeWindow> SdlPlatform::openWindow(const NativeWindowPlacement& placement)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        sdlFailed("SDL_InitSubSystem(video)");
+    return std::make_unique<SdlWindow>(*this, placement);
 }
-
-void SdlPlatform::unregisterWindowClass() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
-
-std::unique_ptr<NativeWindow> SdlPlatform::createWindow() { return std::make_unique<SdlWindow>(*this); }
 
 bool SdlPlatform::chooseScreen(int number)
 {
@@ -104,4 +100,41 @@ void SdlPlatform::pumpEvents()
         if (found != windows.end())
             found->second->translate(event);
     }
+}
+
+std::string SdlPlatform::displayProblem()
+{
+    auto value = [](const char* name) {
+        const char* text = std::getenv(name);
+        return std::string(text ? text : "");
+    };
+    const std::string asked = value("SDL_VIDEODRIVER");
+    const std::string x11 = value("DISPLAY");
+    const std::string wayland = value("WAYLAND_DISPLAY");
+    if (asked.empty() && x11.empty() && wayland.empty())
+        return "Main; No display found (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+               "SDL_VIDEODRIVER=dummy plays without one";
+
+    // A display named but not there (a stale DISPLAY) makes SDL fall back to a driver that
+    // shows nothing; only a driver asked for by name may be headless.
+    std::string driver;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        const char* current = SDL_GetCurrentVideoDriver();
+        driver = current ? current : "";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    bool askedFor = false;
+    for (size_t start = 0; !driver.empty() && start <= asked.size();) {
+        size_t end = asked.find(',', start);
+        if (end == std::string::npos)
+            end = asked.size();
+        askedFor = askedFor || SDL_strcasecmp(asked.substr(start, end - start).c_str(), driver.c_str()) == 0;
+        start = end + 1;
+    }
+    const bool headless = driver == "offscreen" || driver == "dummy";
+    if (!driver.empty() && (askedFor || !headless))
+        return std::string();
+    const std::string name =
+        !x11.empty() || wayland.empty() ? "'" + x11 + "' (DISPLAY)" : "'" + wayland + "' (WAYLAND_DISPLAY)";
+    return "Main; Could not open the display " + name + "; SDL_VIDEODRIVER=dummy plays without one";
 }

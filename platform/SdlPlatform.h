@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include <SDL.h>
 
@@ -10,15 +11,13 @@
 
 class SdlWindow;
 
-// The platform over SDL2: video subsystem as the window class, SDL windows, the SDL display.
-// Presents wait for the display's refresh unless vsync is turned off before a device opens.
+// The platform over SDL2: SDL windows and the SDL display. Presents wait for the display's
+// refresh unless vsync is turned off before a device opens. One per process: SDL's state is.
 class SdlPlatform : public NativePlatform {
 public:
     static SdlPlatform& instance();
 
-    void registerWindowClass() override;
-    void unregisterWindowClass() override;
-    std::unique_ptr<NativeWindow> createWindow() override;
+    std::unique_ptr<NativeWindow> openWindow(const NativeWindowPlacement& placement) override;
     void getScreenSize(int& width, int& height) override;
     void getScreenOrigin(int& x, int& y) override;
     bool chooseScreen(int number) override;
@@ -33,6 +32,12 @@ public:
     void pumpEvents();
     void attach(uint32_t windowId, SdlWindow* window);
     void detach(uint32_t windowId);
+
+    // Why SDL can not show anything here, or empty. SDL falls back to an invisible off-screen
+    // driver when there is no display (none named, or a stale DISPLAY), where a window would
+    // wait forever for a viewer; a headless driver has to be asked for by name
+    // (SDL_VIDEODRIVER=dummy).
+    static std::string displayProblem();
 
 private:
     SdlPlatform();

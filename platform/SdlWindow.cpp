@@ -7,18 +7,23 @@
 #include "platform/SdlError.h"
 #include "platform/SdlKeys.h"
 #include "platform/SdlPlatform.h"
-#include "platform/VirtualKey.h"
 
-SdlWindow::SdlWindow(SdlPlatform& owner) : platform(owner) {}
-
-SdlWindow::~SdlWindow() { destroy(); }
-
-void SdlWindow::create(const std::string& title, int x, int y, int width, int height, bool caption, bool visible)
+SdlWindow::SdlWindow(SdlPlatform& owner, const NativeWindowPlacement& placement) : platform(owner)
 {
-    destroy();
+    // SDL counts its starts: video stays up while any window is open.
+    videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!videoStarted) {
+        sdlFailed("SDL_InitSubSystem(video)");
+        return;
+    }
+    const std::string& title = placement.title;
+    const int x = placement.x;
+    const int y = placement.y;
+    const int width = placement.width;
+    const int height = placement.height;
     // Shown only once in place, so that it never appears first where it was made.
     Uint32 flags = SDL_WINDOW_HIDDEN;
-    if (!caption)
+    if (!placement.caption)
         flags |= SDL_WINDOW_BORDERLESS;
     // SDL refuses empty windows; a zero-sized client area gets one pixel.
     // Made for OpenGL from the start where it can be: an OpenGL renderer would otherwise
@@ -35,7 +40,7 @@ void SdlWindow::create(const std::string& title, int x, int y, int width, int he
         return;
     }
     SDL_SetWindowPosition(window, x, y);
-    if (visible)
+    if (placement.visible)
         SDL_ShowWindow(window);
     id = SDL_GetWindowID(window);
     platform.attach(id, this);
@@ -79,18 +84,17 @@ void SdlWindow::show()
         SDL_ShowWindow(window);
 }
 
-void SdlWindow::destroy()
+SdlWindow::~SdlWindow()
 {
-    if (!window)
-        return;
-    platform.detach(id);
-    SDL_DestroyWindow(window);
-    window = nullptr;
-    id = 0;
-    pending.clear();
+    if (window) {
+        platform.detach(id);
+        SDL_DestroyWindow(window);
+    }
+    if (videoStarted)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool SdlWindow::peekMessage(NativeMessage& out)
+bool SdlWindow::pollEvent(InputEvent& out)
 {
     // Always drained, so that SDL's own queue never fills up with motion while messages wait.
     platform.pumpEvents();
@@ -165,68 +169,59 @@ void SdlWindow::setIcon(const uint32_t* pixels, int width, int height)
     SDL_FreeSurface(icon);
 }
 
-void SdlWindow::push(uint32_t message, uint32_t wParam, int32_t lParam)
-{
-    pending.push_back(NativeMessage{message, wParam, lParam});
-}
-
 void SdlWindow::translate(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-        const SDL_Keysym& key = event.key.keysym;
-        int32_t code = virtualKeyFromSdl(key);
-        // Alt, F10 and keys pressed with the left Alt alone are system keys there: the window
-        // never sees them.
-        bool systemKey = code == VK_MENU || code == VK_F1 + 9 || ((key.mod & KMOD_LALT) && !(key.mod & KMOD_CTRL));
-        if (code == 0 || systemKey)
+        const SDL_Keysym& sdlKey = event.key.keysym;
+        const Key key = keyFromSdl(sdlKey);
+        // Alt, F10 and keys pressed with the left Alt alone belong to the desktop.
+        const bool systemKey =
+            key == Key::ALT || key == functionKey(10) || ((sdlKey.mod & KMOD_LALT) && !(sdlKey.mod & KMOD_CTRL));
+        if (key == Key::NONE || systemKey)
             break;
-        // Repeat count 1; bit 30 = the key was already down, bit 31 = it is being released.
-        if (event.type == SDL_KEYUP) {
-            push(WM_KEYUP, static_cast<uint32_t>(code), static_cast<int32_t>(0xC0000001u));
-            break;
-        }
-        lastKeyData = event.key.repeat ? 0x40000001 : 1;
-        push(WM_KEYDOWN, static_cast<uint32_t>(code), lastKeyData);
-        int32_t character = controlCharacterFromSdl(key);
-        if (character >= 0)
-            push(WM_CHAR, static_cast<uint32_t>(character), lastKeyData);
+        InputEvent pressed;
+        pressed.type = event.type == SDL_KEYDOWN ? InputEventType::KEY_DOWN : InputEventType::KEY_UP;
+        pressed.key = key;
+        pressed.repeat = event.key.repeat != 0;
+        pressed.control = (sdlKey.mod & KMOD_CTRL) != 0;
+        pressed.alt = (sdlKey.mod & KMOD_ALT) != 0;
+        push(pressed);
         break;
     }
     case SDL_TEXTINPUT: {
         SDL_Keymod mod = SDL_GetModState();
         if ((mod & KMOD_LALT) && !(mod & KMOD_CTRL))
             break;
-        for (int32_t character : ansiCharactersFromUtf8(event.text.text))
-            push(WM_CHAR, static_cast<uint32_t>(character), lastKeyData);
+        for (char32_t character : codePointsFromUtf8(event.text.text)) {
+            InputEvent typed;
+            typed.type = InputEventType::TEXT;
+            typed.character = character;
+            push(typed);
+        }
         break;
     }
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        if (event.button.button != SDL_BUTTON_LEFT)
-            break;
-        int32_t position = static_cast<int32_t>((static_cast<uint32_t>(event.button.y) << 16) |
-                                                (static_cast<uint32_t>(event.button.x) & 0xFFFF));
-        if (event.type == SDL_MOUSEBUTTONDOWN)
-            push(WM_LBUTTONDOWN, MK_LBUTTON, position);
-        else
-            push(WM_LBUTTONUP, 0, position);
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT)
+            push(InputEvent{event.type == SDL_MOUSEBUTTONDOWN ? InputEventType::BUTTON_DOWN
+                                                              : InputEventType::BUTTON_UP});
         break;
-    }
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: {
             // A window brought forward by a click is being clicked right now.
-            bool clicked = (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
-            push(WM_ACTIVATE, clicked ? WA_CLICKACTIVE : WA_ACTIVE, 0);
+            InputEvent activated{InputEventType::ACTIVATED};
+            activated.byClick = (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
+            push(activated);
             break;
         }
-        case SDL_WINDOWEVENT_FOCUS_LOST: push(WM_ACTIVATE, WA_INACTIVE, 0); break;
-        case SDL_WINDOWEVENT_CLOSE: push(WM_CLOSE, 0, 0); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: push(InputEvent{InputEventType::DEACTIVATED}); break;
+        case SDL_WINDOWEVENT_CLOSE: push(InputEvent{InputEventType::CLOSE_REQUESTED}); break;
         case SDL_WINDOWEVENT_EXPOSED:
             ++exposures;
-            push(WM_PAINT, 0, 0);
+            push(InputEvent{InputEventType::EXPOSED});
             break;
         default: break;
         }

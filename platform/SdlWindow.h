@@ -9,18 +9,19 @@
 
 class SdlPlatform;
 
-// A window over SDL2. SDL events become the native messages a Windows window procedure
-// would see: virtual-key codes, characters one message after their key, left button only.
+// A window over SDL2, with SDL's video running for as long as it is open. SDL events become
+// the program's input events: keys the desktop keeps for itself (Alt, F10, left Alt with a
+// key) never arrive, typed text comes one character per event, the left button only.
 class SdlWindow : public NativeWindow {
 public:
-    explicit SdlWindow(SdlPlatform& platform);
+    SdlWindow(SdlPlatform& platform, const NativeWindowPlacement& placement);
     ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
 
-    void create(const std::string& title, int x, int y, int width, int height, bool caption, bool visible) override;
     void move(int x, int y, int width, int height) override;
     void show() override;
-    void destroy() override;
-    bool peekMessage(NativeMessage& out) override;
+    bool pollEvent(InputEvent& out) override;
     void getCursorPosition(int& x, int& y) override;
     void setCursorPosition(int x, int y) override;
     void hideCursor() override;
@@ -37,18 +38,18 @@ public:
     uint32_t getId() const { return id; }
     // How many times the window was uncovered and has to be drawn again.
     unsigned getExposures() const { return exposures; }
-    // Turns one SDL event addressed to this window into native messages.
+    // Turns one SDL event addressed to this window into input events.
     void translate(const SDL_Event& event);
 
 private:
-    void push(uint32_t message, uint32_t wParam, int32_t lParam);
+    void push(const InputEvent& event) { pending.push_back(event); }
 
     SdlPlatform& platform;
+    bool videoStarted = false;
     SDL_Window* window = nullptr;
     uint32_t id = 0;
     int placedX = 0;
     int placedY = 0;
-    int32_t lastKeyData = 1;
     unsigned exposures = 0;
-    std::deque<NativeMessage> pending;
+    std::deque<InputEvent> pending;
 };

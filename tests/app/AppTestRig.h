@@ -22,35 +22,31 @@ using Events = std::vector<std::string>;
 
 class LoggingWindow : public FakeWindow {
 public:
-    LoggingWindow(FakePlatform& fakePlatform, Events& log, std::function<void(FakeWindow&)> whenCreated)
-        : FakeWindow(fakePlatform), events(log), onCreate(std::move(whenCreated))
-    {}
-    void create(const std::string& newTitle, int left, int top, int newWidth, int newHeight, bool withCaption,
-                bool shown) override
+    LoggingWindow(FakePlatform& fakePlatform, const NativeWindowPlacement& placement, Events& log)
+        : FakeWindow(fakePlatform, placement), events(log)
     {
-        FakeWindow::create(newTitle, left, top, newWidth, newHeight, withCaption, shown);
-        events.push_back("window created " + std::to_string(newWidth) + "x" + std::to_string(newHeight));
-        if (onCreate)
-            onCreate(*this);
+        events.push_back("window created " + std::to_string(placement.width) + "x" + std::to_string(placement.height));
     }
-    void destroy() override
+    ~LoggingWindow() override
     {
-        if (exists)
-            events.push_back("window destroyed " + std::to_string(width) + "x" + std::to_string(height));
-        FakeWindow::destroy();
+        events.push_back("window destroyed " + std::to_string(width) + "x" + std::to_string(height));
     }
+    LoggingWindow(const LoggingWindow&) = delete;
+    LoggingWindow& operator=(const LoggingWindow&) = delete;
 
 private:
     Events& events;
-    std::function<void(FakeWindow&)> onCreate;
 };
 
 class LoggingPlatform : public FakePlatform {
 public:
     explicit LoggingPlatform(Events& log) : events(log) {}
-    std::unique_ptr<NativeWindow> createWindow() override
+    std::unique_ptr<NativeWindow> openWindow(const NativeWindowPlacement& placement) override
     {
-        return std::make_unique<LoggingWindow>(*this, events, onCreate);
+        auto window = std::make_unique<LoggingWindow>(*this, placement, events);
+        if (onCreate)
+            onCreate(*window);
+        return window;
     }
     // Runs on every new window once it exists (tests queue the viewer's input there).
     std::function<void(FakeWindow&)> onCreate;

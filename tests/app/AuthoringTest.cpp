@@ -13,8 +13,8 @@
 #include "app/ScriptWatcher.h"
 #include "app/TimeLine.h"
 #include "display/DirectDrawDevice2D.h"
+#include "display/VirtualKey.h"
 #include "music/Music.h"
-#include "platform/VirtualKey.h"
 #include "support/Archive.h"
 #include "support/BitmapFont.h"
 #include "support/Exception.h"
@@ -33,12 +33,13 @@ std::unique_ptr<Script> scriptOf(Helper::XmlParser& parser, const std::string& t
     return std::make_unique<Script>(parser);
 }
 
-Message key(int32_t type, int32_t param)
+// What the player reads from a queue message.
+Control key(int32_t type, int32_t param)
 {
     Message message{};
     message.type = type;
     message.param = param;
-    return message;
+    return KeyDispatcher::read(message);
 }
 
 // Entries start at 0, 4, 4 (a second one), 9 and 30 (past the length of 20).

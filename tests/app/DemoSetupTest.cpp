@@ -93,7 +93,7 @@ TEST_F(DemoSetupTest, ModeSwitchKeepsTheModeChoiceAndFramePlacement)
         EXPECT_EQ(context.offsetY, c.offsetY) << c.name;
         EXPECT_EQ(context.device->getWidth(), c.width) << c.name;
         EXPECT_EQ(context.device->getHeight(), c.height) << c.name;
-        EXPECT_EQ(rig.platform.display.exclusive, c.fullscreen) << c.name;
+        EXPECT_EQ(rig.platform.display.request.fullscreen, c.fullscreen) << c.name;
         Device2D::Configuration configuration;
         context.device->getConfiguration(configuration);
         EXPECT_EQ(configuration["title"], "Quillmarsh (by Tessavine)");
@@ -145,9 +145,9 @@ TEST_F(DemoSetupTest, FullScreenScalesThePictureToTheDesktopAndZoomOpensAWindow)
         EXPECT_EQ(context.screen->getWidth(), 512) << c.commandLine;
         EXPECT_EQ(context.screen->getHeight(), 384) << c.commandLine;
         EXPECT_FALSE(rig.platform.display.modeSet) << c.commandLine;
-        EXPECT_FALSE(rig.platform.display.exclusive) << c.commandLine;
+        EXPECT_FALSE(rig.platform.display.request.fullscreen) << c.commandLine;
         EXPECT_EQ(rig.platform.display.surfaceWidth, 512) << c.commandLine;
-        EXPECT_EQ(rig.platform.display.integerOnly, c.integerOnly) << c.commandLine;
+        EXPECT_EQ(rig.platform.display.request.integerOnly, c.integerOnly) << c.commandLine;
         FakeWindow* window = rig.platform.liveWindow();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->width, c.windowWidth) << c.commandLine;
@@ -214,7 +214,7 @@ TEST_F(DemoSetupTest, EveryWindowGetsTheIconFromTheArchive)
     data.writePng("system/icon.png", 32, 24,
                   [](int x, int y) { return (x == 0 && y == 0) ? 0x80123456u : 0xFF000000u; });
     AppRig rig;
-    rig.platform.onCreate = [](FakeWindow& window) { window.inject(WM_KEYDOWN, 32); };
+    rig.platform.onCreate = [](FakeWindow& window) { window.pressKey(Key::SPACE, U' '); };
     DemoServices services = rig.services("/windowed");
     PlayerContext context;
     DemoSetup setup(context, services);
@@ -250,7 +250,7 @@ TEST_F(DemoSetupTest, LoadingPictureIsShownAtOnce)
 TEST_F(DemoSetupTest, WindowedAloneStillShowsTheLauncherFirst)
 {
     AppRig rig;
-    rig.platform.onCreate = [](FakeWindow& window) { window.inject(WM_KEYDOWN, 32); };
+    rig.platform.onCreate = [](FakeWindow& window) { window.pressKey(Key::SPACE, U' '); };
     DemoServices services = rig.services("/windowed");
     PlayerContext context;
     {
@@ -297,7 +297,7 @@ TEST_F(DemoSetupTest, TeardownGoesDisplayFirstEvenWhenTheSongFailsToClose)
 TEST_F(DemoSetupTest, LeavingTheLauncherKeepsOnlyWhatWasMadeBeforeIt)
 {
     AppRig rig;
-    rig.platform.onCreate = [](FakeWindow& window) { window.inject(WM_CLOSE); };
+    rig.platform.onCreate = [](FakeWindow& window) { window.inject(InputEventType::CLOSE_REQUESTED); };
     DemoServices services = rig.services("");
     PlayerContext context;
     DemoSetup setup(context, services);
@@ -362,8 +362,8 @@ TEST_F(DemoSetupTest, WebButtonOpensTheAddressTheCommandLineNames)
         AppRig rig;
         rig.platform.onCreate = [](FakeWindow& window) {
             window.setCursorPosition(260, 100);
-            window.inject(WM_LBUTTONDOWN, MK_LBUTTON);
-            window.inject(WM_KEYDOWN, 27);
+            window.inject(InputEventType::BUTTON_DOWN);
+            window.pressKey(Key::ESCAPE);
         };
         DemoServices services = rig.services(c.commandLine);
         PlayerContext context;

@@ -6,8 +6,8 @@
 
 #include "app/Demo.h"
 #include "display/DirectDrawDevice2D.h"
+#include "display/VirtualKey.h"
 #include "music/Music.h"
-#include "platform/VirtualKey.h"
 #include "support/Archive.h"
 #include "support/BitmapFont.h"
 #include "support/Exception.h"
@@ -392,30 +392,45 @@ TEST_F(DemoTest, StartTimeIsTakenInWholeSeconds)
 }
 
 // Whole runs, with the viewer's input queued on the window at the third clock reading.
+InputEvent escapeKey()
+{
+    InputEvent event{InputEventType::KEY_DOWN};
+    event.key = Key::ESCAPE;
+    return event;
+}
+
 struct ExitCase {
     const char* name;
-    std::vector<NativeMessage> input;
+    // What the viewer does, and queue messages arriving beside it.
+    std::vector<InputEvent> input;
+    std::vector<Message> posted;
     int expected;
 };
 
 TEST_F(DemoTest, RunEndsWithTheExitCodeOfWhatEndedIt)
 {
     const ExitCase cases[] = {
-        {"end of script", {}, Demo::EXIT_END},
-        {"window closed", {{WM_CLOSE, 0, 0}}, Demo::EXIT_CLOSED},
-        {"escape", {{WM_KEYDOWN, VK_ESCAPE, 0}, {WM_CHAR, 27, 1}}, Demo::EXIT_ESCAPE},
-        {"escape key down alone", {{WM_KEYDOWN, VK_ESCAPE, 0}}, Demo::EXIT_END},
+        {"end of script", {}, {}, Demo::EXIT_END},
+        {"window closed", {InputEvent{InputEventType::CLOSE_REQUESTED}}, {}, Demo::EXIT_CLOSED},
+        {"escape", {escapeKey()}, {}, Demo::EXIT_ESCAPE},
+        {"escape key down alone", {}, {{MSG_KEY_DOWN, VK_ESCAPE, 0, 0, 0}}, Demo::EXIT_END},
     };
     for (const ExitCase& c : cases) {
         AppRig local;
+        Demo* running = nullptr;
         local.sound.onGetTime = [&](int reads) {
             local.sound.advance(100);
-            if (reads == 3)
-                for (const NativeMessage& m : c.input)
-                    local.platform.liveWindow()->inject(m.message, m.wParam, m.lParam);
+            if (reads != 3)
+                return;
+            for (const InputEvent& event : c.input)
+                local.platform.liveWindow()->inject(event);
+            for (const Message& m : c.posted)
+                running->getContext().device->postMessage(m.type, m.param, m.extra, m.x, m.y);
         };
         DemoServices localServices = local.services("/skipconfig");
-        EXPECT_EQ(Demo(localServices, roster()).run(), c.expected) << c.name;
+        Demo demo(localServices, roster());
+        running = &demo;
+        EXPECT_EQ(demo.run(), c.expected) << c.name;
         EXPECT_TRUE(local.messageBox.shown.empty()) << c.name;
     }
 }
@@ -557,7 +572,7 @@ TEST_F(DemoTest, CorruptArchiveIsReadInsteadOfTheFolder)
 TEST_F(DemoTest, LeavingTheLauncherEndsWithoutAPresentation)
 {
     data.writeLauncherPictures();
-    rig.platform.onCreate = [](FakeWindow& window) { window.inject(WM_KEYDOWN, VK_ESCAPE); };
+    rig.platform.onCreate = [](FakeWindow& window) { window.pressKey(Key::ESCAPE); };
     services = rig.services("/windowed");
     EXPECT_EQ(Demo(services, roster()).run(), Demo::EXIT_END);
     const Events expected = {"window created 500x200", "window destroyed 500x200"};
@@ -570,9 +585,9 @@ TEST_F(DemoTest, PlayingFromTheLauncherOpensThePresentationAfterwards)
     data.writeLauncherPictures();
     rig.platform.onCreate = [](FakeWindow& window) {
         if (window.width == 500)
-            window.inject(WM_KEYDOWN, VK_SPACE);
+            window.pressKey(Key::SPACE, U' ');
         else
-            window.inject(WM_CLOSE);
+            window.inject(InputEventType::CLOSE_REQUESTED);
     };
     services = rig.services("/windowed");
     EXPECT_EQ(Demo(services, roster()).run(), Demo::EXIT_CLOSED);

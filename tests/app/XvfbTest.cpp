@@ -85,7 +85,17 @@ TEST_F(OnXServer, PlayFromTheLauncherPauseShowTheCounterAndEscape)
     auto barShown = [](const std::vector<uint32_t>& shot) {
         return shot.size() == 512 * 384 && at(shot, 512, 4, 64 + 248) == 0x550000u;
     };
-    const auto first = shotShowing(*demo, barShown);
+    // The frame the key arrives in was drawn just before the music stopped, a moment earlier
+    // than the paused time: the picture is still only once a second shot with the bar agrees.
+    std::vector<uint32_t> first = shotShowing(*demo, barShown);
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         std::chrono::steady_clock::now() < deadline;) {
+        pause(50);
+        const std::vector<uint32_t> again = x->screenshot(*demo);
+        if (again == first)
+            break;
+        first = again;
+    }
     pause(1000);
     const auto second = x->screenshot(*demo);
     EXPECT_TRUE(first == second) << "the picture moved while paused";

@@ -139,9 +139,9 @@ TEST(DirectDrawDevice2D, OpenCreatesAHiddenWindowAtTheRuleThenCentresAndShowsIt)
     EXPECT_EQ(window.y, 284);
     EXPECT_TRUE(window.visible);
     EXPECT_EQ(window.title, "Quill %s %n");
-    EXPECT_EQ(fake.platform.display.cooperativeWindow, &window);
-    EXPECT_FALSE(fake.platform.display.exclusive);
-    EXPECT_TRUE(fake.platform.display.clipperWindowMatches);
+    EXPECT_EQ(fake.platform.display.surfaceWindow, &window);
+    EXPECT_FALSE(fake.platform.display.request.fullscreen);
+    EXPECT_FALSE(fake.platform.display.modeSet);
     EXPECT_EQ(DirectDrawDevice2D::getOpenDeviceCount(), 1);
 }
 
@@ -156,7 +156,7 @@ TEST(DirectDrawDevice2D, OpenOnAnOpenDeviceChangesNothing)
     EXPECT_EQ(fake.device->getWidth(), 320);
     EXPECT_EQ(fake.platform.liveWindow(), window);
     EXPECT_EQ(fake.platform.windowsCreated, 1);
-    EXPECT_FALSE(fake.platform.display.exclusive);
+    EXPECT_FALSE(fake.platform.display.request.fullscreen);
     EXPECT_EQ(DirectDrawDevice2D::getOpenDeviceCount(), 1);
 }
 
@@ -174,8 +174,9 @@ TEST(DirectDrawDevice2D, FullscreenSetsTheModeHidesThePointerAndRestoresTheDeskt
     FakeDevice fake;
     fake.configure(640, 480, true);
     fake.device->open();
-    EXPECT_TRUE(fake.platform.display.exclusive);
+    EXPECT_TRUE(fake.platform.display.request.fullscreen);
     EXPECT_TRUE(fake.platform.display.modeSet);
+    EXPECT_EQ(fake.platform.display.modeWindow, fake.platform.liveWindow());
     EXPECT_EQ(fake.platform.display.current.bitsPerPixel, 32);
     EXPECT_TRUE(fake.platform.cursorHidden);
     Helper::Image* image = fake.device->getImage();
@@ -183,7 +184,7 @@ TEST(DirectDrawDevice2D, FullscreenSetsTheModeHidesThePointerAndRestoresTheDeskt
     EXPECT_EQ(image->getWidth(), 640);
     fake.device->close();
     EXPECT_FALSE(fake.platform.display.modeSet);
-    EXPECT_FALSE(fake.platform.display.exclusive);
+    EXPECT_EQ(fake.platform.display.surfaceWindow, nullptr);
     EXPECT_FALSE(fake.platform.display.surfacesExist);
     EXPECT_EQ(fake.platform.liveWindow(), nullptr);
     EXPECT_EQ(DirectDrawDevice2D::getOpenDeviceCount(), 0);
@@ -198,7 +199,7 @@ TEST(DirectDrawDevice2D, FullscreenModeNotInTheListThrowsAndLeavesTheDeviceClose
     EXPECT_FALSE(fake.platform.display.modeSet);
     EXPECT_EQ(DirectDrawDevice2D::getOpenDeviceCount(), 0);
     fake.device.reset();
-    EXPECT_FALSE(fake.platform.display.exclusive);
+    EXPECT_FALSE(fake.platform.display.modeSet);
     EXPECT_EQ(Window::getWindowCount(), 0);
 }
 
@@ -210,10 +211,10 @@ TEST(DirectDrawDevice2D, SurfaceFailuresThrowTheirMessagesAndLeaveTheDeviceClose
         const char* message;
     };
     const Case cases[] = {
-        {&FakeDisplay::failPrimary, true, "Could not create DirectDraw fullscreen primary surface!"},
-        {&FakeDisplay::failAttach, true, "Could not receive attached surface!"},
-        {&FakeDisplay::failPrimary, false, "Could not create DirectDraw windowed primary surface!"},
-        {&FakeDisplay::failBack, false, "Could not create DirectDraw secondary surface!"},
+        {&FakeDisplay::failOutput, true, "Could not create DirectDraw fullscreen primary surface!"},
+        {&FakeDisplay::failFrame, true, "Could not receive attached surface!"},
+        {&FakeDisplay::failOutput, false, "Could not create DirectDraw windowed primary surface!"},
+        {&FakeDisplay::failFrame, false, "Could not create DirectDraw secondary surface!"},
         {&FakeDisplay::failSetMode, true, "Unsupported displaymode(640,480,32)!"},
     };
     for (const Case& c : cases) {
@@ -399,7 +400,7 @@ TEST(DirectDrawDevice2D, PresentWithoutForceShowsOnlyAfterARepaintRequestButAlwa
     fake.configure(16, 16, false);
     fake.device->open();
     FakeWindow& window = fake.window();
-    window.pressKey(27, 27);
+    window.pressKey(Key::ESCAPE);
     fake.device->present(false);
     EXPECT_EQ(fake.platform.display.blits, 0);
     EXPECT_EQ(fake.platform.display.locks, 0);
@@ -407,7 +408,7 @@ TEST(DirectDrawDevice2D, PresentWithoutForceShowsOnlyAfterARepaintRequestButAlwa
     ASSERT_TRUE(fake.device->getMessage(out, false));
     EXPECT_EQ(out.type, MSG_KEY_DOWN);
 
-    window.inject(WM_PAINT);
+    window.inject(InputEventType::EXPOSED);
     fake.device->present(false); // the char
     fake.device->present(false); // the paint request
     EXPECT_EQ(fake.platform.display.blits, 0);
@@ -419,19 +420,20 @@ TEST(DirectDrawDevice2D, PresentWithoutForceShowsOnlyAfterARepaintRequestButAlwa
     EXPECT_EQ(fake.platform.display.blits, 2);
 }
 
-TEST(DirectDrawDevice2D, EscapeGivesKeyDownThenCharAfterTheNextPresentAndARightClickNothing)
+TEST(DirectDrawDevice2D, EscapeGivesKeyDownThenCharAfterTheNextPresentAndAKeyboardActivationNothing)
 {
     FakeDevice fake;
     fake.device->open();
     FakeWindow& window = fake.window();
     window.cursorX = 30;
     window.cursorY = 40;
-    window.pressKey(27, 27);
-    window.inject(0x0204 /* right button down */, 2, 0);
-    window.inject(0x0205 /* right button up */, 0, 0);
-    window.inject(WM_LBUTTONDOWN, MK_LBUTTON, 0);
-    window.inject(WM_LBUTTONUP, 0, 0);
-    window.inject(WM_CLOSE);
+    window.pressKey(Key::ESCAPE);
+    // Brought forward by the keyboard and shown again: nothing for the queue.
+    window.inject(InputEventType::ACTIVATED);
+    window.inject(InputEventType::EXPOSED);
+    window.inject(InputEventType::BUTTON_DOWN);
+    window.inject(InputEventType::BUTTON_UP);
+    window.inject(InputEventType::CLOSE_REQUESTED);
 
     const int32_t expected[][3] = {{MSG_KEY_DOWN, 27, 0},   {MSG_CHAR, 27, 1},     {-1, 0, 0},       {-1, 0, 0},
                                    {MSG_BUTTON_DOWN, 0, 0}, {MSG_BUTTON_UP, 0, 0}, {MSG_CLOSE, 0, 0}};
@@ -451,7 +453,7 @@ TEST(DirectDrawDevice2D, EscapeGivesKeyDownThenCharAfterTheNextPresentAndARightC
         EXPECT_FALSE(fake.device->getMessage(out, false));
     }
     // The close request leaves the window to its owner.
-    EXPECT_TRUE(window.exists);
+    EXPECT_EQ(fake.platform.liveWindow(), &window);
     EXPECT_TRUE(fake.device->isOpened());
 }
 
@@ -467,10 +469,10 @@ TEST(DirectDrawDevice2D, FullscreenPitchAlternatesAfterEachSuccessfulFlipOnly)
     EXPECT_EQ(image->getPitch(), backPitch);
     fake.device->present(true);
     EXPECT_EQ(image->getPitch(), primaryPitch);
-    display.failFlip = true;
+    display.failPresent = true;
     fake.device->present(true);
     EXPECT_EQ(image->getPitch(), primaryPitch);
-    display.failFlip = false;
+    display.failPresent = false;
     fake.device->present(true);
     EXPECT_EQ(image->getPitch(), backPitch);
     EXPECT_EQ(display.flips, 2);
@@ -500,10 +502,9 @@ TEST(DirectDrawDevice2D, LostPrimaryIsRestoredClearedAndTheFrameDropped)
     FakeDisplay& display = fake.platform.display;
     Helper::Image* image = fake.device->getImage();
     std::memset(image->getPixels(), 0x77, 4);
-    display.primaryLost = true;
+    display.surfacesLost = true;
     fake.device->present(true);
-    EXPECT_EQ(display.restores, 1);
-    EXPECT_EQ(display.clears, 1);
+    EXPECT_EQ(display.recovers, 1);
     EXPECT_EQ(display.flips, 0);
     EXPECT_EQ(display.shown[0], 0);
     EXPECT_EQ(image->getPitch(), 640 * 4 + display.backPadding);
@@ -582,7 +583,7 @@ TEST(DirectDrawDevice2D, ReopeningKeepsTheModeListAndTheConfiguration)
     Helper::Image* image = fake.device->getImage();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->getHeight(), 100);
-    EXPECT_EQ(fake.platform.display.enumerations, 1);
+    EXPECT_EQ(fake.platform.display.listings, 1);
     EXPECT_EQ(fake.device->getDisplayModes().size(), 5u);
     Device2D::Configuration configuration;
     fake.device->getConfiguration(configuration);
@@ -601,7 +602,7 @@ TEST(DirectDrawDevice2D, DestroyingAClosedDeviceLeavesNoWindowAndNoClass)
     }
     EXPECT_EQ(Window::getWindowCount(), 0);
     EXPECT_FALSE(Window::isClassRegistered());
-    EXPECT_FALSE(platform.display.loaded);
+    EXPECT_FALSE(platform.display.started);
 }
 
 TEST(DirectDrawDevice2D, CursorIsTheWindowsInClientCoordinates)

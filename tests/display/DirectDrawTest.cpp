@@ -133,20 +133,23 @@ TEST(DirectDraw, FindModeReturnsTheFirstMatch)
     EXPECT_EQ(untouched.width, 7);
 }
 
-TEST(DirectDraw, ModesAreEnumeratedOnceAndRecreatingMakesTheObjectAgain)
+TEST(DirectDraw, ModesAreListedOnceAndRecreatingMakesTheObjectAgain)
 {
     FakePlatform platform;
     platform.display.modes = {FakeDisplay::mode32(640, 480)};
     DirectDraw directDraw(platform);
     directDraw.create();
     directDraw.release();
+    EXPECT_FALSE(directDraw.isCreated());
     platform.display.modes.push_back(FakeDisplay::mode32(800, 600));
     directDraw.create();
-    EXPECT_EQ(platform.display.objectsCreated, 2);
-    EXPECT_EQ(platform.display.enumerations, 1);
+    EXPECT_TRUE(directDraw.isCreated());
+    EXPECT_NE(directDraw.getInterface(), nullptr);
+    EXPECT_EQ(platform.display.listings, 1);
     EXPECT_EQ(directDraw.getModes().size(), 1u);
     directDraw.create();
-    EXPECT_EQ(platform.display.objectsCreated, 2);
+    EXPECT_EQ(platform.display.listings, 1);
+    EXPECT_EQ(platform.display.starts, 1);
 }
 
 TEST(DirectDraw, LibraryIsLoadedOnceAndUnloadedWithTheLastObject)
@@ -161,10 +164,10 @@ TEST(DirectDraw, LibraryIsLoadedOnceAndUnloadedWithTheLastObject)
             EXPECT_EQ(DirectDraw::getInstanceCount(), 2);
         }
         EXPECT_TRUE(DirectDraw::isLoaded());
-        EXPECT_TRUE(platform.display.loaded);
+        EXPECT_TRUE(platform.display.started);
     }
-    EXPECT_EQ(platform.display.loads, 1);
-    EXPECT_FALSE(platform.display.loaded);
+    EXPECT_EQ(platform.display.starts, 1);
+    EXPECT_FALSE(platform.display.started);
     EXPECT_FALSE(DirectDraw::isLoaded());
     EXPECT_EQ(DirectDraw::getInstanceCount(), 0);
 }
@@ -174,13 +177,14 @@ TEST(DirectDraw, SetDisplayModeOnlyActsWhenExclusive)
     FakePlatform platform;
     platform.display.modes = {FakeDisplay::mode32(640, 480)};
     platform.display.failSetMode = true;
+    std::unique_ptr<NativeWindow> window = platform.openWindow(NativeWindowPlacement{});
     DirectDraw directDraw(platform);
     directDraw.create();
-    directDraw.setCoopertiveLevel(false, nullptr);
+    directDraw.setCoopertiveLevel(false, window.get());
     EXPECT_NO_THROW(directDraw.setDisplayMode(640, 480, 32));
     EXPECT_FALSE(platform.display.modeSet);
 
-    directDraw.setCoopertiveLevel(true, nullptr);
+    directDraw.setCoopertiveLevel(true, window.get());
     try {
         directDraw.setDisplayMode(640, 480, 32);
         FAIL() << "no exception";
@@ -190,33 +194,35 @@ TEST(DirectDraw, SetDisplayModeOnlyActsWhenExclusive)
     platform.display.failSetMode = false;
     directDraw.setDisplayMode(640, 480, 32);
     EXPECT_TRUE(platform.display.modeSet);
+    EXPECT_EQ(platform.display.modeWindow, window.get());
     directDraw.release();
     EXPECT_FALSE(platform.display.modeSet);
-    EXPECT_FALSE(platform.display.exclusive);
+    EXPECT_FALSE(directDraw.isExclusive());
 }
 
-TEST(DirectDraw, CreationFailuresThrowTheirMessages)
+TEST(DirectDraw, ExclusiveWithoutAWindowHasNoModeToSet)
 {
-    struct Case {
-        bool FakeDisplay::*knob;
-        const char* message;
-    };
-    const Case cases[] = {
-        {&FakeDisplay::failLoad, "Could not load ddraw.dll!"},
-        {&FakeDisplay::failEntryPoint, "Could not import <DirectDrawCreate()> from ddraw.dll"},
-        {&FakeDisplay::failCreate, "Could not create IDirectDraw"},
-        {&FakeDisplay::failQuery, "Could not query for IDirectDraw7 interface"},
-    };
-    for (const Case& c : cases) {
-        FakePlatform platform;
-        platform.display.*c.knob = true;
-        try {
-            DirectDrawDevice2D device(platform);
-            ADD_FAILURE() << "no exception for " << c.message;
-        } catch (const Helper::DeviceException& e) {
-            EXPECT_STREQ(e.what(), c.message);
-        }
-        EXPECT_EQ(DirectDraw::getInstanceCount(), 0);
-        EXPECT_FALSE(DirectDraw::isLoaded());
+    FakePlatform platform;
+    platform.display.modes = {FakeDisplay::mode32(640, 480)};
+    DirectDraw directDraw(platform);
+    directDraw.create();
+    directDraw.setCoopertiveLevel(true, nullptr);
+    EXPECT_THROW(directDraw.setDisplayMode(640, 480, 32), Helper::DeviceException);
+    EXPECT_FALSE(platform.display.modeSet);
+}
+
+TEST(DirectDraw, ADisplayThatDoesNotStartIsTheLibraryThatDoesNotLoad)
+{
+    // Starting the display is the one step that can fail: the library, the object and its
+    // interface are all it.
+    FakePlatform platform;
+    platform.display.failStart = true;
+    try {
+        DirectDrawDevice2D device(platform);
+        ADD_FAILURE() << "no exception";
+    } catch (const Helper::DeviceException& e) {
+        EXPECT_STREQ(e.what(), "Could not load ddraw.dll!");
     }
+    EXPECT_EQ(DirectDraw::getInstanceCount(), 0);
+    EXPECT_FALSE(DirectDraw::isLoaded());
 }

@@ -26,7 +26,7 @@ void drawFrame(Helper::Image* image, uint32_t seed)
 
 TEST(SdlDevice, ListsModesOfTheDummyDisplay)
 {
-    DirectDrawDevice2D device;
+    DirectDrawDevice2D device(SdlPlatform::instance());
     const std::vector<DisplayMode>& modes = device.getDisplayModes();
     ASSERT_FALSE(modes.empty());
     for (const DisplayMode& mode : modes) {
@@ -39,7 +39,7 @@ TEST(SdlDevice, ListsModesOfTheDummyDisplay)
 
 TEST(SdlDevice, OpensWindowedPresentsFramesAndCloses)
 {
-    DirectDrawDevice2D device;
+    DirectDrawDevice2D device(SdlPlatform::instance());
     device.setConfigValue("width", "512");
     device.setConfigValue("height", "384");
     device.setConfigValue("title", "Quillmarsh");
@@ -71,7 +71,7 @@ TEST(SdlDevice, OpensWindowedPresentsFramesAndCloses)
 
 TEST(SdlDevice, OpensFullscreenInAListedModeAndCloses)
 {
-    DirectDrawDevice2D device;
+    DirectDrawDevice2D device(SdlPlatform::instance());
     const DisplayMode* chosen = nullptr;
     for (const DisplayMode& mode : device.getDisplayModes())
         if (!chosen && mode.width >= 512 && mode.height >= 384 && mode.bitsPerPixel == 32)
@@ -102,7 +102,7 @@ TEST(SdlDevice, OpensFullscreenInAListedModeAndCloses)
 
 TEST(SdlDevice, FullscreenModeThatDoesNotExistIsRefused)
 {
-    DirectDrawDevice2D device;
+    DirectDrawDevice2D device(SdlPlatform::instance());
     device.setConfigValue("width", "123");
     device.setConfigValue("height", "45");
     device.setConfigValue("fullscreen", "true");
@@ -113,7 +113,7 @@ TEST(SdlDevice, FullscreenModeThatDoesNotExistIsRefused)
 TEST(SdlDevice, TwoDevicesOneAfterTheOther)
 {
     {
-        DirectDrawDevice2D launcher;
+        DirectDrawDevice2D launcher(SdlPlatform::instance());
         launcher.setConfigValue("width", "500");
         launcher.setConfigValue("height", "200");
         launcher.setConfigValue("caption", "false");
@@ -130,7 +130,7 @@ TEST(SdlDevice, TwoDevicesOneAfterTheOther)
         EXPECT_EQ(y, 284);
         EXPECT_NE(SDL_GetWindowFlags(window->getSdlWindow()) & SDL_WINDOW_BORDERLESS, 0u);
     }
-    DirectDrawDevice2D presentation;
+    DirectDrawDevice2D presentation(SdlPlatform::instance());
     presentation.setConfigValue("width", "512");
     presentation.setConfigValue("height", "384");
     presentation.open();
@@ -172,7 +172,7 @@ TEST(SdlDevice, PresentWaitsForTheRefreshUnlessVsyncIsOff)
     // With vsync a present takes a refresh period (the dummy display is 60 Hz, simulated);
     // without it, many frames pass in that time. Only the order of magnitude is checked.
     auto framesIn = [](std::chrono::milliseconds span) {
-        DirectDrawDevice2D device;
+        DirectDrawDevice2D device(SdlPlatform::instance());
         device.setConfigValue("width", "64");
         device.setConfigValue("height", "64");
         device.open();
@@ -196,7 +196,7 @@ TEST(SdlDevice, PresentWaitsForTheRefreshUnlessVsyncIsOff)
 TEST(SdlDevice, RendererResetRunsTheLostSurfaceRecoveryAndPresentingGoesOn)
 {
     SdlPlatform::instance().setVsync(false);
-    DirectDrawDevice2D device;
+    DirectDrawDevice2D device(SdlPlatform::instance());
     DisplayMode mode = device.getDisplayModes().front();
     device.setConfigValue("width", std::to_string(mode.width));
     device.setConfigValue("height", std::to_string(mode.height));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "display/MsgQueue.h"
 #include "display/Window.h"
 #include "platform/FakePlatform.h"
@@ -57,92 +59,218 @@ TEST(Window, CentreHalvesScreenAndClientAndKeepsThePositionRule)
     }
 }
 
-TEST(Window, NativeMessagesBecomeQueueMessagesWithTheCursor)
+namespace {
+
+InputEvent keyEvent(InputEventType type, Key key, bool repeat = false, bool control = false, bool alt = false)
+{
+    InputEvent event{type};
+    event.key = key;
+    event.repeat = repeat;
+    event.control = control;
+    event.alt = alt;
+    return event;
+}
+
+InputEvent textEvent(char32_t character)
+{
+    InputEvent event{InputEventType::TEXT};
+    event.character = character;
+    return event;
+}
+
+InputEvent activation(bool byClick)
+{
+    InputEvent event{InputEventType::ACTIVATED};
+    event.byClick = byClick;
+    return event;
+}
+
+// A window over the in-memory platform posting into its own queue, the cursor at (11, 22).
+struct QueuedWindow {
+    QueuedWindow()
+    {
+        window.setMsgQueue(&queue);
+        window.create("t", Helper::Rect{100, 100, 50, 50}, true, true);
+        native = platform.liveWindow();
+        native->cursorX = 11;
+        native->cursorY = 22;
+    }
+
+    // Every message the given number of pumps post, oldest first.
+    std::vector<Message> pump(int times)
+    {
+        std::vector<Message> posted;
+        for (int i = 0; i < times; ++i) {
+            window.pumpMessage();
+            Message out;
+            while (queue.getMessage(out, false))
+                posted.push_back(out);
+        }
+        return posted;
+    }
+
+    FakePlatform platform;
+    MsgQueue queue;
+    Window window{platform};
+    FakeWindow* native = nullptr;
+};
+
+} // namespace
+
+TEST(Window, EventsBecomeQueueMessagesWithTheCursor)
 {
     struct Case {
-        NativeMessage native;
+        InputEvent event;
         bool posts;
         Message expected;
     };
     const Case cases[] = {
-        {{WM_KEYDOWN, 27, 0x10001}, true, {MSG_KEY_DOWN, 27, 0, 11, 22}},
-        {{WM_KEYUP, 'P', static_cast<int32_t>(0xC0190001u)}, true, {MSG_KEY_UP, 'P', 0, 11, 22}},
-        {{WM_CHAR, 'p', 0x190001}, true, {MSG_CHAR, 'p', 0x190001, 11, 22}},
-        {{WM_LBUTTONDOWN, MK_LBUTTON, (5 << 16) | 3}, true, {MSG_BUTTON_DOWN, 0, 0, 11, 22}},
-        {{WM_LBUTTONUP, 0, (5 << 16) | 3}, true, {MSG_BUTTON_UP, 0, 0, 11, 22}},
-        {{WM_ACTIVATE, WA_CLICKACTIVE, 1234}, true, {MSG_ACTIVATE, WA_CLICKACTIVE, 1234, 11, 22}},
-        {{WM_ACTIVATE, 0x10000 | WA_INACTIVE, 77}, true, {MSG_DEACTIVATE, 0x10000, 77, 11, 22}},
-        {{WM_ACTIVATE, WA_ACTIVE, 0}, false, {}},
-        {{WM_CLOSE, 0, 0}, true, {MSG_CLOSE, 0, 0, 11, 22}},
-        {{0x0204 /* right button down */, 2, 0}, false, {}},
-        {{0x0205 /* right button up */, 0, 0}, false, {}},
-        {{0x0200 /* mouse move */, 0, 0}, false, {}},
-        {{WM_SYSCOMMAND, SC_SCREENSAVE, 0}, false, {}},
-        {{WM_CREATE, 0, 0}, false, {}},
-        {{WM_DESTROY, 0, 0}, false, {}},
+        {keyEvent(InputEventType::KEY_DOWN, Key::SPACE), true, {MSG_KEY_DOWN, 32, 0, 11, 22}},
+        {keyEvent(InputEventType::KEY_UP, letterKey('P')), true, {MSG_KEY_UP, 'P', 0, 11, 22}},
+        {textEvent(U'p'), true, {MSG_CHAR, 'p', 1, 11, 22}},
+        {InputEvent{InputEventType::BUTTON_DOWN}, true, {MSG_BUTTON_DOWN, 0, 0, 11, 22}},
+        {InputEvent{InputEventType::BUTTON_UP}, true, {MSG_BUTTON_UP, 0, 0, 11, 22}},
+        {activation(true), true, {MSG_ACTIVATE, 2, 0, 11, 22}},
+        {InputEvent{InputEventType::DEACTIVATED}, true, {MSG_DEACTIVATE, 0, 0, 11, 22}},
+        {activation(false), false, {}},
+        {InputEvent{InputEventType::CLOSE_REQUESTED}, true, {MSG_CLOSE, 0, 0, 11, 22}},
+        {InputEvent{InputEventType::EXPOSED}, false, {}},
+        {keyEvent(InputEventType::KEY_DOWN, Key::NONE), false, {}},
+        {keyEvent(InputEventType::KEY_UP, Key::NONE), false, {}},
     };
     for (const Case& c : cases) {
-        FakePlatform platform;
-        MsgQueue queue;
-        Window window(platform);
-        window.setMsgQueue(&queue);
-        window.create("t", Helper::Rect{100, 100, 50, 50}, true, true);
-        platform.liveWindow()->cursorX = 11;
-        platform.liveWindow()->cursorY = 22;
-        platform.liveWindow()->inject(c.native.message, c.native.wParam, c.native.lParam);
-        window.pumpMessage();
-        Message out;
-        bool posted = queue.getMessage(out, false);
-        ASSERT_EQ(posted, c.posts) << "native message " << c.native.message;
-        if (!posted)
+        QueuedWindow queued;
+        queued.native->inject(c.event);
+        const std::vector<Message> posted = queued.pump(1);
+        ASSERT_EQ(posted.size(), c.posts ? 1u : 0u) << "event " << static_cast<int>(c.event.type);
+        if (!c.posts)
             continue;
-        EXPECT_EQ(out.type, c.expected.type);
-        EXPECT_EQ(out.param, c.expected.param);
-        EXPECT_EQ(out.extra, c.expected.extra);
-        EXPECT_EQ(out.x, c.expected.x);
-        EXPECT_EQ(out.y, c.expected.y);
-        EXPECT_FALSE(queue.getMessage(out, false));
+        EXPECT_EQ(posted[0].type, c.expected.type);
+        EXPECT_EQ(posted[0].param, c.expected.param);
+        EXPECT_EQ(posted[0].extra, c.expected.extra);
+        EXPECT_EQ(posted[0].x, c.expected.x);
+        EXPECT_EQ(posted[0].y, c.expected.y);
+    }
+}
+
+TEST(Window, KeysCarryTheirVirtualKeyCodesAndTheCharactersTheyTypeFollowOnePumpLater)
+{
+    struct Case {
+        InputEvent event;
+        int32_t code;
+        // The character the key types by itself, -1 none; its key data.
+        int32_t character;
+        int32_t extra;
+    };
+    const Case cases[] = {
+        {keyEvent(InputEventType::KEY_DOWN, Key::ESCAPE), 27, 27, 1},
+        {keyEvent(InputEventType::KEY_DOWN, Key::ESCAPE, true), 27, 27, 0x40000001},
+        {keyEvent(InputEventType::KEY_DOWN, Key::ENTER), 13, 13, 1},
+        {keyEvent(InputEventType::KEY_DOWN, Key::ENTER, false, true), 13, 10, 1},
+        {keyEvent(InputEventType::KEY_DOWN, Key::BACKSPACE), 8, 8, 1},
+        {keyEvent(InputEventType::KEY_DOWN, Key::BACKSPACE, false, true), 8, 127, 1},
+        {keyEvent(InputEventType::KEY_DOWN, Key::TAB), 9, 9, 1},
+        {keyEvent(InputEventType::KEY_DOWN, Key::TAB, false, true), 9, -1, 0},
+        {keyEvent(InputEventType::KEY_DOWN, letterKey('c'), false, true), 'C', 3, 1},
+        {keyEvent(InputEventType::KEY_DOWN, letterKey('C'), false, true, true), 'C', -1, 0},
+        {keyEvent(InputEventType::KEY_DOWN, letterKey('Z')), 'Z', -1, 0},
+        {keyEvent(InputEventType::KEY_DOWN, letterKey('Z'), false, true), 'Z', 26, 1},
+        {keyEvent(InputEventType::KEY_DOWN, digitKey(1), false, true), '1', -1, 0},
+        {keyEvent(InputEventType::KEY_DOWN, Key::SPACE), 32, -1, 0},
+        {keyEvent(InputEventType::KEY_DOWN, digitKey(0)), '0', -1, 0},
+        {keyEvent(InputEventType::KEY_DOWN, digitKey(9)), '9', -1, 0},
+        {keyEvent(InputEventType::KEY_DOWN, Key::LEFT), 37, -1, 0},
+        {keyEvent(InputEventType::KEY_DOWN, Key::UP), 38, -1, 0},
+        {keyEvent(InputEventType::KEY_DOWN, Key::RIGHT), 39, -1, 0},
+        {keyEvent(InputEventType::KEY_DOWN, Key::DOWN), 40, -1, 0},
+        {keyEvent(InputEventType::KEY_DOWN, Key::PAGE_UP), 33, -1, 0},
+        {keyEvent(InputEventType::KEY_DOWN, Key::PAGE_DOWN), 34, -1, 0},
+        {keyEvent(InputEventType::KEY_DOWN, Key::HOME), 36, -1, 0},
+        {keyEvent(InputEventType::KEY_DOWN, functionKey(1)), 112, -1, 0},
+        {keyEvent(InputEventType::KEY_DOWN, functionKey(12)), 123, -1, 0},
+        {keyEvent(InputEventType::KEY_DOWN, padKey(0)), 96, -1, 0},
+        {keyEvent(InputEventType::KEY_DOWN, padKey(9)), 105, -1, 0},
+        {keyEvent(InputEventType::KEY_DOWN, Key::SHIFT), 16, -1, 0},
+        {keyEvent(InputEventType::KEY_DOWN, Key::CONTROL), 17, -1, 0},
+        {keyEvent(InputEventType::KEY_DOWN, Key::DELETE), 46, -1, 0},
+        {keyEvent(InputEventType::KEY_DOWN, Key::MINUS), 189, -1, 0},
+        {keyEvent(InputEventType::KEY_DOWN, Key::APOSTROPHE), 222, -1, 0},
+        {keyEvent(InputEventType::KEY_DOWN, Key::LEFT_BRACKET), 219, -1, 0},
+        {keyEvent(InputEventType::KEY_DOWN, Key::PAD_DIVIDE), 111, -1, 0},
+    };
+    for (const Case& c : cases) {
+        QueuedWindow queued;
+        queued.native->inject(c.event);
+        const std::vector<Message> first = queued.pump(1);
+        ASSERT_EQ(first.size(), 1u) << c.code;
+        EXPECT_EQ(first[0].type, MSG_KEY_DOWN);
+        EXPECT_EQ(first[0].param, c.code);
+        EXPECT_EQ(first[0].extra, 0);
+        const std::vector<Message> second = queued.pump(1);
+        ASSERT_EQ(second.size(), c.character >= 0 ? 1u : 0u) << c.code;
+        if (c.character < 0)
+            continue;
+        EXPECT_EQ(second[0].type, MSG_CHAR);
+        EXPECT_EQ(second[0].param, c.character) << c.code;
+        EXPECT_EQ(second[0].extra, c.extra) << c.code;
+    }
+}
+
+TEST(Window, TypedTextArrivesInTheWindowsCodePageWithTheLastKeysData)
+{
+    struct Case {
+        char32_t typed;
+        int32_t character;
+    };
+    const Case cases[] = {
+        {U'a', 'a'},
+        {U'~', '~'},
+        {0xE9, 0xE9} /* e acute */,
+        {0xFF, 0xFF},
+        {0x20AC, 0x80} /* euro */,
+        {0x2014, 0x97} /* em dash */,
+        {0x0178, 0x9F},
+        {0x0100, '?'},
+        {0x1F600, '?'},
+        {0x80, '?'},
+    };
+    for (const Case& c : cases) {
+        QueuedWindow queued;
+        queued.native->inject(keyEvent(InputEventType::KEY_DOWN, letterKey('A'), true));
+        queued.native->inject(textEvent(c.typed));
+        const std::vector<Message> posted = queued.pump(2);
+        ASSERT_EQ(posted.size(), 2u);
+        EXPECT_EQ(posted[1].type, MSG_CHAR);
+        EXPECT_EQ(posted[1].param, c.character) << static_cast<uint32_t>(c.typed);
+        EXPECT_EQ(posted[1].extra, 0x40000001);
     }
 }
 
 TEST(Window, QuitFromThePumpPostsZeroes)
 {
-    FakePlatform platform;
-    MsgQueue queue;
-    Window window(platform);
-    window.setMsgQueue(&queue);
-    window.create("t", Helper::Rect{100, 100, 50, 50}, true, true);
-    platform.liveWindow()->cursorX = 5;
-    platform.liveWindow()->inject(WM_QUIT, 3, 4);
-    window.pumpMessage();
-    Message out;
-    ASSERT_TRUE(queue.getMessage(out, false));
-    EXPECT_EQ(out.type, MSG_QUIT);
-    EXPECT_EQ(out.param, 0);
-    EXPECT_EQ(out.extra, 0);
-    EXPECT_EQ(out.x, 0);
+    QueuedWindow queued;
+    queued.native->cursorX = 5;
+    queued.native->inject(InputEventType::QUIT);
+    const std::vector<Message> posted = queued.pump(1);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].type, MSG_QUIT);
+    EXPECT_EQ(posted[0].param, 0);
+    EXPECT_EQ(posted[0].extra, 0);
+    EXPECT_EQ(posted[0].x, 0);
 }
 
-TEST(Window, OneNativeMessagePerPumpAndPaintSetsTheRepaintFlag)
+TEST(Window, OneEventPerPumpAndExposureSetsTheRepaintFlag)
 {
-    FakePlatform platform;
-    MsgQueue queue;
-    Window window(platform);
-    window.setMsgQueue(&queue);
-    window.create("t", Helper::Rect{100, 100, 50, 50}, true, true);
-    FakeWindow* native = platform.liveWindow();
-    native->inject(WM_PAINT);
-    native->inject(WM_KEYDOWN, 'A');
-    native->inject(WM_KEYDOWN, 'B');
-    window.pumpMessage();
-    EXPECT_TRUE(window.isRepaintRequested());
-    Message out;
-    EXPECT_FALSE(queue.getMessage(out, false));
-    window.pumpMessage();
-    ASSERT_TRUE(queue.getMessage(out, false));
-    EXPECT_EQ(out.param, 'A');
-    EXPECT_FALSE(queue.getMessage(out, false));
-    EXPECT_EQ(native->pendingMessages(), 1u);
+    QueuedWindow queued;
+    queued.native->inject(InputEventType::EXPOSED);
+    queued.native->pressKey(letterKey('A'));
+    queued.native->pressKey(letterKey('B'));
+    EXPECT_TRUE(queued.pump(1).empty());
+    EXPECT_TRUE(queued.window.isRepaintRequested());
+    const std::vector<Message> posted = queued.pump(1);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].param, 'A');
+    EXPECT_EQ(queued.native->pendingEvents(), 1u);
 }
 
 TEST(Window, ClassIsRegisteredWithTheFirstWindowAndUnregisteredAfterTheLast)
@@ -154,11 +282,12 @@ TEST(Window, ClassIsRegisteredWithTheFirstWindowAndUnregisteredAfterTheLast)
         first.create("a", Helper::Rect{0, 0, 10, 10}, true, true);
         second.create("b", Helper::Rect{0, 0, 10, 10}, true, true);
         EXPECT_EQ(Window::getWindowCount(), 2);
-        EXPECT_EQ(platform.registrations, 1);
+        EXPECT_TRUE(Window::isClassRegistered());
         first.destroy();
         first.destroy();
         EXPECT_EQ(Window::getWindowCount(), 1);
-        EXPECT_TRUE(platform.classRegistered);
+        EXPECT_EQ(platform.windows.size(), 1u);
+        EXPECT_TRUE(Window::isClassRegistered());
         // A second create on an existing window makes no second native window.
         second.create("c", Helper::Rect{0, 0, 10, 10}, true, true);
         EXPECT_EQ(Window::getWindowCount(), 1);
@@ -166,7 +295,7 @@ TEST(Window, ClassIsRegisteredWithTheFirstWindowAndUnregisteredAfterTheLast)
     }
     EXPECT_EQ(Window::getWindowCount(), 0);
     EXPECT_FALSE(Window::isClassRegistered());
-    EXPECT_FALSE(platform.classRegistered);
+    EXPECT_TRUE(platform.windows.empty());
 }
 
 TEST(Window, CursorIsReadAndSetInClientCoordinates)

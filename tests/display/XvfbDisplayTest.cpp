@@ -3,22 +3,25 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include <SDL.h>
-
+#include "display/DirectDraw.h"
 #include "display/DirectDrawDevice2D.h"
+#include "platform/SdlPlatform.h"
 #include "platform/SdlWindow.h"
 #include "support/Blob.h"
 #include "support/Image32.h"
 #include "support/PngWriter.h"
 #include "tests/common/RunProgram.h"
 #include "tests/common/XvfbServer.h"
+#include "tests/display/XProbe.h"
 
 // End to end on a real X server: Xvfb with a 16-bit or a 24-bit screen, the device over SDL's
 // X11 driver, and the screen read back with xwd.
@@ -151,7 +154,8 @@ void showAndReadBack(const std::string& screen, PixelFormatCode expectedFormat, 
     const int height = 384;
     XvfbServer server(screen);
     ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
-    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "SDL video is still initialised from an earlier test";
+    ASSERT_FALSE(DirectDraw::isLoaded()) << "the display is still up from an earlier test";
+    ASSERT_EQ(Window::getWindowCount(), 0) << "a window is still open from an earlier test";
     std::string oldDriver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("DISPLAY", server.display.c_str(), 1);
@@ -161,7 +165,7 @@ void showAndReadBack(const std::string& screen, PixelFormatCode expectedFormat, 
     int windowY = 0;
     PixelFormat format;
     {
-        DirectDrawDevice2D device;
+        DirectDrawDevice2D device(SdlPlatform::instance());
         device.setConfigValue("width", std::to_string(width));
         device.setConfigValue("height", std::to_string(height));
         device.setConfigValue("title", "Quillmarsh");
@@ -175,11 +179,13 @@ void showAndReadBack(const std::string& screen, PixelFormatCode expectedFormat, 
                     row[x] = framePixel(x, y);
             }
             device.present(true);
-            SDL_Delay(30);
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
         }
         auto* window = dynamic_cast<SdlWindow*>(device.getWindow().getHandle());
         ASSERT_NE(window, nullptr);
-        SDL_GetWindowPosition(window->getSdlWindow(), &windowX, &windowY);
+        // Where X itself put the window: there is no window manager to move it.
+        XProbe probe(server.display);
+        ASSERT_TRUE(probe.origin(window->getX11Window(), windowX, windowY));
         ASSERT_NE(window->getX11Window(), 0u);
         ASSERT_TRUE(dumpScreen(server.display, window->getX11Window(),
                                std::string(QUILL_BINARY_DIR) + "/xvfb-" + screen + ".xwd", dump));

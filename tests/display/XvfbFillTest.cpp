@@ -4,9 +4,8 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
-
-#include <SDL.h>
 
 #include "display/DirectDrawDevice2D.h"
 #include "platform/SdlDisplay.h"
@@ -105,7 +104,7 @@ void presentUntil(OnXvfb& server, DirectDrawDevice2D& device, std::vector<uint32
     do {
         paintPicture(device);
         device.present(true);
-        SDL_Delay(20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (server.probe.pixels(OnXvfb::xWindow(device), pixels, width, height) && done())
             return;
     } while (std::chrono::steady_clock::now() < deadline);
@@ -132,7 +131,7 @@ TEST(XvfbFill, FullScreenTheFrameFillsTheScreenAndTheRowsAroundItFillTheBands)
         };
         for (const Case& c : cases) {
             const std::string name = std::string(path) + " " + c.name;
-            DirectDrawDevice2D device;
+            DirectDrawDevice2D device(SdlPlatform::instance());
             device.setConfigValue("width", "512");
             device.setConfigValue("height", "384");
             device.setConfigValue("fullscreen", "true");
@@ -192,7 +191,7 @@ TEST(XvfbFill, AResizedWindowFillsItsWidthOrItsHeightWithTheFrame)
             {800, 1000, {0, 300, 800, 400}}, // taller: the width, the whole picture around it
             {1000, 540, {0, 20, 1000, 500}},
         };
-        DirectDrawDevice2D device;
+        DirectDrawDevice2D device(SdlPlatform::instance());
         device.setConfigValue("width", "512");
         device.setConfigValue("height", "384");
         device.setConfigValue("zoom", "1");
@@ -205,8 +204,7 @@ TEST(XvfbFill, AResizedWindowFillsItsWidthOrItsHeightWithTheFrame)
         for (const Case& c : cases) {
             const std::string name = std::string(path) + " " + std::to_string(c.width) + "x" + std::to_string(c.height);
             // Inside the screen, where X can read all of it back.
-            SDL_SetWindowPosition(window->getSdlWindow(), 0, 0);
-            SDL_SetWindowSize(window->getSdlWindow(), c.width, c.height);
+            window->move(0, 0, c.width, c.height);
             std::vector<uint32_t> pixels;
             int width = 0;
             int height = 0;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
-
-#include <SDL.h>
 
 #include "display/DirectDrawDevice2D.h"
 #include "platform/SdlPlatform.h"
@@ -48,7 +48,7 @@ Placement open(OnTwoScreens& server, int pointerScreen, int pointerX, int pointe
 {
     server.probe.movePointer(pointerScreen, pointerX, pointerY);
     SdlPlatform::instance().chooseScreen(display);
-    DirectDrawDevice2D device;
+    DirectDrawDevice2D device(SdlPlatform::instance());
     device.setConfigValue("width", "512");
     device.setConfigValue("height", "384");
     if (fullscreen) {
@@ -58,7 +58,7 @@ Placement open(OnTwoScreens& server, int pointerScreen, int pointerX, int pointe
     device.open();
     for (int i = 0; i < 5; ++i) {
         device.present(true);
-        SDL_Delay(20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     Placement result;
     const unsigned long window = OnTwoScreens::xWindow(device);

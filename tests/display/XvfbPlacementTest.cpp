@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include <SDL.h>
-
 #include "display/DirectDrawDevice2D.h"
+#include "platform/SdlPlatform.h"
 #include "platform/SdlWindow.h"
 #include "tests/display/OnXvfb.h"
 
@@ -19,7 +20,7 @@ void presentFrames(DirectDrawDevice2D& device, int count)
 {
     for (int i = 0; i < count; ++i) {
         device.present(true);
-        SDL_Delay(20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
 
@@ -44,7 +45,7 @@ TEST(XvfbPlacement, WindowsAreCentredWhereTheServerShowsThem)
     OnXvfb server("1024x768x24");
     ASSERT_TRUE(server.ready()) << "Xvfb did not start";
     for (const Case& c : cases) {
-        DirectDrawDevice2D device;
+        DirectDrawDevice2D device(SdlPlatform::instance());
         device.setConfigValue("width", std::to_string(c.width));
         device.setConfigValue("height", std::to_string(c.height));
         device.setConfigValue("caption", c.caption);
@@ -68,7 +69,7 @@ TEST(XvfbPlacement, DesktopFullScreenCoversTheScreenWithoutAWindowManager)
     for (const Case& c : cases) {
         OnXvfb server(c.screen);
         ASSERT_TRUE(server.ready()) << "Xvfb did not start";
-        DirectDrawDevice2D device;
+        DirectDrawDevice2D device(SdlPlatform::instance());
         device.setConfigValue("width", "512");
         device.setConfigValue("height", "384");
         device.setConfigValue("fullscreen", "true");
@@ -95,7 +96,7 @@ TEST(XvfbPlacement, ModeSwitchFullScreenSitsAtTheScreensCorner)
 {
     OnXvfb server("1024x768x24");
     ASSERT_TRUE(server.ready()) << "Xvfb did not start";
-    DirectDrawDevice2D device;
+    DirectDrawDevice2D device(SdlPlatform::instance());
     device.setConfigValue("width", "1024");
     device.setConfigValue("height", "768");
     device.setConfigValue("fullscreen", "true");
@@ -120,7 +121,7 @@ TEST(XvfbPlacement, WindowsCarryTheIcon)
     std::vector<uint32_t> icon(48 * 48, 0xFF1F7A80u);
     Window::setDefaultIcon(icon.data(), 48, 48);
     {
-        DirectDrawDevice2D device;
+        DirectDrawDevice2D device(SdlPlatform::instance());
         device.open();
         presentFrames(device, 2);
         int width = 0;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "display/VirtualKey.h"
 #include "launcher/Launcher.h"
 #include "platform/FakeDesktopOpener.h"
 #include "platform/FakePlatform.h"
-#include "platform/VirtualKey.h"
 #include "support/ArchiveDirectory.h"
 #include "support/BlitterMMX.h"
 #include "tests/launcher/LauncherFixture.h"

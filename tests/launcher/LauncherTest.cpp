@@ -2,12 +2,11 @@
 
 #include <cstring>
 
+#include "display/VirtualKey.h"
 #include "launcher/Launcher.h"
 #include "platform/FakeDesktopOpener.h"
 #include "platform/FakePlatform.h"
 #include "platform/FakeWindow.h"
-#include "platform/NativeMessage.h"
-#include "platform/VirtualKey.h"
 #include "support/ArchiveDirectory.h"
 #include "support/BlitterMMX.h"
 #include "support/Exception.h"
@@ -44,7 +43,8 @@ TEST_F(LauncherTest, WindowIsABorderless500By200Window)
     EXPECT_EQ(window->height, 200);
     EXPECT_FALSE(window->caption);
     EXPECT_EQ(window->title, "Quillmarsh (by Tessavine)");
-    EXPECT_FALSE(platform.display.exclusive);
+    EXPECT_FALSE(platform.display.request.fullscreen);
+    EXPECT_FALSE(platform.display.modeSet);
 }
 
 TEST_F(LauncherTest, FirstPassDrawsBackgroundAndButtons)
@@ -113,18 +113,12 @@ TEST_F(LauncherTest, HoverShowsTheHighlightOnePassLater)
     EXPECT_EQ(canvasAt(70, 95), opaque(DataFolder::normalColour(0)));
 }
 
-// A window that is asked to close as soon as it exists.
-struct ClosingWindow : FakeWindow {
-    using FakeWindow::FakeWindow;
-    void create(const std::string& newTitle, int left, int top, int newWidth, int newHeight, bool withCaption,
-                bool shown) override
-    {
-        FakeWindow::create(newTitle, left, top, newWidth, newHeight, withCaption, shown);
-        inject(WM_CLOSE);
-    }
-};
+// Every window is asked to close as soon as it opens.
 struct ClosingPlatform : FakePlatform {
-    std::unique_ptr<NativeWindow> createWindow() override { return std::make_unique<ClosingWindow>(*this); }
+    ClosingPlatform()
+    {
+        onOpen = [](FakeWindow& window) { window.inject(InputEventType::CLOSE_REQUESTED); };
+    }
 };
 
 TEST(LauncherRun, ClosingTheWindowLeavesAndTheWindowIsGone)

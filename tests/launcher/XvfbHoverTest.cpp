@@ -3,9 +3,8 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
-
-#include <SDL.h>
 
 #include "launcher/Launcher.h"
 #include "platform/FakeDesktopOpener.h"
@@ -57,7 +56,7 @@ TEST(XvfbHover, LauncherButtonsLightUpUnderThePointer)
         uint32_t seen = 0;
         do {
             EXPECT_FALSE(launcher.pass().has_value());
-            SDL_Delay(10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
             std::vector<uint32_t> pixels;
             int width = 0;
             int height = 0;

@@ -6,8 +6,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
+#include "platform/SoundSystemSdl.h"
 #include "support/Exception.h"
 #include "tests/platform/SoundToneFile.h"
 
@@ -127,7 +129,7 @@ std::string MusicSdlTest::lowSong;
 
 TEST_F(MusicSdlTest, TimerFollowsTheSoundSteadily)
 {
-    Music music;
+    Music music(std::make_unique<SoundSystemSdl>());
     music.load(song);
     EXPECT_EQ(music.getTimer(), 0.0);
     Clock::time_point start = Clock::now();
@@ -137,7 +139,7 @@ TEST_F(MusicSdlTest, TimerFollowsTheSoundSteadily)
 
 TEST_F(MusicSdlTest, SetTimerMovesThePositionAtOnce)
 {
-    Music music;
+    Music music(std::make_unique<SoundSystemSdl>());
     music.load(song);
     // Stopped.
     music.setTimer(1.5f);
@@ -157,7 +159,7 @@ TEST_F(MusicSdlTest, SetTimerMovesThePositionAtOnce)
 // Pause, two seeks back while paused, and resume, as the frame loop does it.
 TEST_F(MusicSdlTest, PauseSeekAndResume)
 {
-    Music music;
+    Music music(std::make_unique<SoundSystemSdl>());
     music.load(song);
     music.setTimer(2.5f);
     Clock::time_point played = Clock::now();
@@ -191,7 +193,7 @@ TEST_F(MusicSdlTest, PauseSeekAndResume)
 
 TEST_F(MusicSdlTest, OtherRateAndChannelsPlayAtTheRightSpeed)
 {
-    Music music;
+    Music music(std::make_unique<SoundSystemSdl>());
     music.load(lowSong);
     Clock::time_point start = Clock::now();
     music.play();
@@ -209,7 +211,7 @@ TEST_F(MusicSdlTest, OtherRateAndChannelsPlayAtTheRightSpeed)
 
 TEST_F(MusicSdlTest, SeekPastTheEndGoesOnSilently)
 {
-    Music music;
+    Music music(std::make_unique<SoundSystemSdl>());
     music.load(song);
     music.setTimer(60.0f);
     EXPECT_EQ(music.getTimer(), 60.0);
@@ -229,7 +231,7 @@ TEST_F(MusicSdlTest, SeekPastTheEndGoesOnSilently)
 
 TEST_F(MusicSdlTest, MissingAndBrokenSongs)
 {
-    Music music;
+    Music music(std::make_unique<SoundSystemSdl>());
     std::string missing = directory->path + "/missing.mp3";
     try {
         music.load(missing);

@@ -197,15 +197,29 @@ TEST_F(MusicTest, DestructionClosesTheSongThenShutsDown)
     }
     EXPECT_EQ(sound.calls, (std::vector<std::string>{"close 1", "shutdown"}));
 
+    // close() reports a failing close of the song once the layer is down; destruction after
+    // it does nothing more.
     sound.calls.clear();
     sound.closeResult = false;
-    // Owned the way start-up owns it: a unique_ptr's deleter could not let the failure out.
-    Music* music = new Music(sound);
-    music->load("song.mp3");
-    EXPECT_EQ(messageOf([&] { delete music; }), "Music::unload; Could not unload song");
+    {
+        Music music(sound);
+        music.load("song.mp3");
+        EXPECT_EQ(messageOf([&] { music.close(); }), "Music::unload; Could not unload song");
+        EXPECT_EQ(sound.calls.back(), "shutdown");
+        sound.calls.clear();
+    }
+    EXPECT_TRUE(sound.calls.empty());
+
+    // Destruction without close() swallows the failure and still shuts down.
+    sound.calls.clear();
+    EXPECT_EQ(messageOf([&] {
+                  Music music(sound);
+                  music.load("song.mp3");
+              }),
+              "(no exception)");
     EXPECT_EQ(sound.calls.back(), "shutdown");
 
-    // While another exception unwinds, the failure is not thrown on top of it.
+    // While another exception unwinds, destruction lets it through untouched.
     sound.calls.clear();
     EXPECT_EQ(messageOf([&] {
                   Music unwinding(sound);

@@ -49,8 +49,7 @@ TEST(SdlError, FailingSubsystemsNameTheCallAndSdlsReason)
     };
     const Case cases[] = {
         {"SDL_AUDIODRIVER", "SDL_InitSubSystem(audio)", [] { return SoundSystemSdl().init(44100); }},
-        {"SDL_VIDEODRIVER", "SDL_InitSubSystem(video)",
-         [] { return SdlPlatform::instance().getDisplay().loadLibrary(); }},
+        {"SDL_VIDEODRIVER", "SDL_InitSubSystem(video)", [] { return SdlPlatform::instance().getDisplay().start(); }},
     };
     for (const Case& c : cases) {
         ScopedEnvironment driver(c.variable, "no-such-driver");

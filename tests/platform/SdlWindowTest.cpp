@@ -3,7 +3,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/NativeMessage.h"
 #include "platform/SdlPlatform.h"
 #include "platform/SdlWindow.h"
 
@@ -15,22 +14,14 @@ class SdlWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform.registerWindowClass();
-        window = platform.createWindow();
-        window->create("test", 64, 64, 200, 100, true, true);
+        window = platform.openWindow(NativeWindowPlacement{"test", 64, 64, 200, 100, true, true});
         sdl = dynamic_cast<SdlWindow*>(window.get());
         ASSERT_NE(sdl, nullptr);
         ASSERT_NE(sdl->getSdlWindow(), nullptr);
-        NativeMessage drained;
-        while (window->peekMessage(drained)) {
-        }
+        drain();
     }
 
-    void TearDown() override
-    {
-        window.reset();
-        platform.unregisterWindowClass();
-    }
+    void TearDown() override { window.reset(); }
 
     void pushKey(Uint32 type, SDL_Scancode scancode, SDL_Keycode sym, Uint8 repeat = 0)
     {
@@ -73,13 +64,13 @@ protected:
         SDL_PushEvent(&event);
     }
 
-    std::vector<NativeMessage> drain()
+    std::vector<InputEvent> drain()
     {
-        std::vector<NativeMessage> messages;
-        NativeMessage message;
-        while (window->peekMessage(message))
-            messages.push_back(message);
-        return messages;
+        std::vector<InputEvent> events;
+        InputEvent event;
+        while (window->pollEvent(event))
+            events.push_back(event);
+        return events;
     }
 
     SdlPlatform& platform = SdlPlatform::instance();
@@ -89,45 +80,67 @@ protected:
 
 } // namespace
 
-TEST_F(SdlWindowTest, EscapeGivesKeyDownThenItsCharacterOnTheNextPeek)
+TEST_F(SdlWindowTest, EscapeGivesItsKeyDownAndUpAndNoText)
 {
+    // The character Escape types is the window's to make, from the key.
     pushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
     pushKey(SDL_KEYUP, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
-    NativeMessage message;
-    ASSERT_TRUE(window->peekMessage(message));
-    EXPECT_EQ(message.message, WM_KEYDOWN);
-    EXPECT_EQ(message.wParam, 27u);
-    ASSERT_TRUE(window->peekMessage(message));
-    EXPECT_EQ(message.message, WM_CHAR);
-    EXPECT_EQ(message.wParam, 27u);
-    ASSERT_TRUE(window->peekMessage(message));
-    EXPECT_EQ(message.message, WM_KEYUP);
-    EXPECT_EQ(message.wParam, 27u);
-    EXPECT_FALSE(window->peekMessage(message));
+    const std::vector<InputEvent> events = drain();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].type, InputEventType::KEY_DOWN);
+    EXPECT_EQ(events[0].key, Key::ESCAPE);
+    EXPECT_FALSE(events[0].control);
+    EXPECT_EQ(events[1].type, InputEventType::KEY_UP);
+    EXPECT_EQ(events[1].key, Key::ESCAPE);
 }
 
-TEST_F(SdlWindowTest, LettersComeAsUpperCaseKeysAndTypedCharacters)
+TEST_F(SdlWindowTest, LettersComeAsKeysAndTypedCharacters)
 {
     pushKey(SDL_KEYDOWN, SDL_SCANCODE_P, SDLK_p);
     pushText("p");
     pushKey(SDL_KEYDOWN, SDL_SCANCODE_P, SDLK_p, 1);
-    pushText("p");
+    pushText("p\xE2\x82\xAC");
     pushKey(SDL_KEYUP, SDL_SCANCODE_P, SDLK_p);
     pushKey(SDL_KEYDOWN, SDL_SCANCODE_LEFT, SDLK_LEFT);
     pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE, SDLK_SPACE);
     pushText(" ");
-    std::vector<NativeMessage> messages = drain();
-    const uint32_t expected[][2] = {{WM_KEYDOWN, 'P'}, {WM_CHAR, 'p'},   {WM_KEYDOWN, 'P'}, {WM_CHAR, 'p'},
-                                    {WM_KEYUP, 'P'},   {WM_KEYDOWN, 37}, {WM_KEYDOWN, 32},  {WM_CHAR, 32}};
-    ASSERT_EQ(messages.size(), std::size(expected));
-    for (size_t i = 0; i < messages.size(); ++i) {
-        EXPECT_EQ(messages[i].message, expected[i][0]) << i;
-        EXPECT_EQ(messages[i].wParam, expected[i][1]) << i;
+    const std::vector<InputEvent> events = drain();
+    struct Expected {
+        InputEventType type;
+        Key key;
+        char32_t character;
+        bool repeat;
+    };
+    const Expected expected[] = {
+        {InputEventType::KEY_DOWN, letterKey('P'), 0, false}, {InputEventType::TEXT, Key::NONE, U'p', false},
+        {InputEventType::KEY_DOWN, letterKey('P'), 0, true},  {InputEventType::TEXT, Key::NONE, U'p', false},
+        {InputEventType::TEXT, Key::NONE, 0x20AC, false},     {InputEventType::KEY_UP, letterKey('P'), 0, false},
+        {InputEventType::KEY_DOWN, Key::LEFT, 0, false},      {InputEventType::KEY_DOWN, Key::SPACE, 0, false},
+        {InputEventType::TEXT, Key::NONE, U' ', false},
+    };
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].type, expected[i].type) << i;
+        EXPECT_EQ(events[i].key, expected[i].key) << i;
+        EXPECT_EQ(events[i].character, expected[i].character) << i;
+        EXPECT_EQ(events[i].repeat, expected[i].repeat) << i;
     }
-    // Bit 30 tells a repeat from a first press; the character carries its key's data.
-    EXPECT_EQ(messages[0].lParam & 0x40000000, 0);
-    EXPECT_NE(messages[2].lParam & 0x40000000, 0);
-    EXPECT_EQ(messages[3].lParam, messages[2].lParam);
+}
+
+TEST_F(SdlWindowTest, ControlAndAltAreCarriedWithTheKey)
+{
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.windowID = sdl->getId();
+    event.key.keysym.scancode = SDL_SCANCODE_C;
+    event.key.keysym.sym = SDLK_c;
+    event.key.keysym.mod = KMOD_RCTRL | KMOD_RALT;
+    SDL_PushEvent(&event);
+    const std::vector<InputEvent> events = drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].key, letterKey('C'));
+    EXPECT_TRUE(events[0].control);
+    EXPECT_TRUE(events[0].alt);
 }
 
 TEST_F(SdlWindowTest, OnlyTheLeftButtonIsReportedAndMotionNever)
@@ -140,16 +153,13 @@ TEST_F(SdlWindowTest, OnlyTheLeftButtonIsReportedAndMotionNever)
     SDL_PushEvent(&motion);
     pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20);
     pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 11, 21);
-    std::vector<NativeMessage> messages = drain();
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0].message, WM_LBUTTONDOWN);
-    EXPECT_EQ(messages[0].wParam, MK_LBUTTON);
-    EXPECT_EQ(messages[0].lParam, (20 << 16) | 10);
-    EXPECT_EQ(messages[1].message, WM_LBUTTONUP);
-    EXPECT_EQ(messages[1].lParam, (21 << 16) | 11);
+    const std::vector<InputEvent> events = drain();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].type, InputEventType::BUTTON_DOWN);
+    EXPECT_EQ(events[1].type, InputEventType::BUTTON_UP);
 }
 
-TEST_F(SdlWindowTest, WindowEventsBecomeCloseActivationAndPaint)
+TEST_F(SdlWindowTest, WindowEventsBecomeCloseActivationAndExposure)
 {
     pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
@@ -157,15 +167,15 @@ TEST_F(SdlWindowTest, WindowEventsBecomeCloseActivationAndPaint)
     pushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
     pushWindowEvent(SDL_WINDOWEVENT_MOVED);
     pushWindowEvent(SDL_WINDOWEVENT_CLOSE, sdl->getId() + 1000);
-    std::vector<NativeMessage> messages = drain();
-    ASSERT_EQ(messages.size(), 4u);
-    EXPECT_EQ(messages[0].message, WM_CLOSE);
-    EXPECT_EQ(messages[1].message, WM_ACTIVATE);
-    EXPECT_EQ(messages[1].wParam, WA_INACTIVE);
-    EXPECT_EQ(messages[2].message, WM_ACTIVATE);
+    const std::vector<InputEvent> events = drain();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].type, InputEventType::CLOSE_REQUESTED);
+    EXPECT_EQ(events[1].type, InputEventType::DEACTIVATED);
+    EXPECT_EQ(events[2].type, InputEventType::ACTIVATED);
     // No button is held: activation by keyboard or program.
-    EXPECT_EQ(messages[2].wParam, WA_ACTIVE);
-    EXPECT_EQ(messages[3].message, WM_PAINT);
+    EXPECT_FALSE(events[2].byClick);
+    EXPECT_EQ(events[3].type, InputEventType::EXPOSED);
+    EXPECT_EQ(sdl->getExposures(), 1u);
 }
 
 TEST_F(SdlWindowTest, KeysWithLeftAltAreSystemKeysAndUnknownKeysAreDropped)
@@ -180,7 +190,7 @@ TEST_F(SdlWindowTest, KeysWithLeftAltAreSystemKeysAndUnknownKeysAreDropped)
     event.key.keysym.mod = KMOD_LALT;
     SDL_PushEvent(&event);
     pushText("x");
-    std::vector<NativeMessage> withAlt = drain();
+    const std::vector<InputEvent> withAlt = drain();
     SDL_SetModState(KMOD_NONE);
     EXPECT_TRUE(withAlt.empty());
 
@@ -189,13 +199,15 @@ TEST_F(SdlWindowTest, KeysWithLeftAltAreSystemKeysAndUnknownKeysAreDropped)
     EXPECT_TRUE(drain().empty());
 }
 
-TEST_F(SdlWindowTest, DestroyedWindowsReceiveNothingMore)
+TEST_F(SdlWindowTest, ClosedWindowsReceiveNothingMore)
 {
-    Uint32 id = sdl->getId();
-    window->destroy();
+    const Uint32 id = sdl->getId();
+    std::unique_ptr<NativeWindow> other = platform.openWindow(NativeWindowPlacement{"other", 64, 64, 10, 10});
+    window.reset();
     pushWindowEvent(SDL_WINDOWEVENT_CLOSE, id);
-    NativeMessage message;
-    EXPECT_FALSE(window->peekMessage(message));
+    InputEvent event;
+    // Neither lost in SDL's queue nor handed to another window.
+    EXPECT_FALSE(other->pollEvent(event));
 }
 
 TEST_F(SdlWindowTest, ClientAreaIsPlacedAndMoved)

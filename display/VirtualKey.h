@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// Windows virtual-key codes, the key numbers of key-down and key-up messages. Letters are
+// The key numbers of key-down and key-up queue messages (Windows virtual-key codes). Letters are
 // their upper-case character codes ('A' 65 .. 'Z' 90) and digits theirs ('0' 48 .. '9' 57).
 constexpr int32_t VK_BACK = 8;
 constexpr int32_t VK_TAB = 9;
