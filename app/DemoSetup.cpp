@@ -195,8 +195,7 @@ void DemoSetup::createMusic(const CommandLineParser& commandLine)
             music = std::make_unique<Music>(*services.sound);
         } catch (const Helper::SoundDeviceException& exception) {
             // Asked where the viewer looks, not only said on standard error; No keeps the error.
-            if (!services.messageBox->ask(Show::TITLE, std::string(exception.what()) + "\
-" + PLAY_SILENTLY_QUESTION))
+            if (!services.messageBox->ask(Show::TITLE, std::string(exception.what()) + "\n" + PLAY_SILENTLY_QUESTION))
                 throw;
             music = std::make_unique<Music>(std::make_unique<SoundSystemSilent>());
         }

@@ -19,8 +19,8 @@
 #include "support/ArchiveDirectory.h"
 #include "support/ArchiveRAR.h"
 #include "support/Blob.h"
-#include "tests/common/ScratchFolder.h"
 #include "support/ShowData.h"
+#include "tests/common/ScratchFolder.h"
 #include "timeline/Script.h"
 #include "tools/rar/RarWriter.h"
 

@@ -9,6 +9,7 @@
 #include "support/BitmapFont.h"
 #include "support/Blitter.h"
 #include "support/Log.h"
+#include "support/Show.h"
 
 using Helper::Rect;
 
@@ -57,7 +58,7 @@ void Launcher::open()
     settings.width = WIDTH;
     settings.height = HEIGHT;
     settings.caption = false;
-    settings.title = TITLE;
+    settings.title = Show::TITLE;
     settings.apply(*device);
     device->open();
     image = device->getImage();

@@ -29,7 +29,6 @@ class Launcher {
 public:
     static constexpr int WIDTH = 500;
     static constexpr int HEIGHT = 200;
-    static constexpr const char* TITLE = "Quillmarsh (by Tessavine)";
     static constexpr const char* BACKGROUND_FILE = "config/background.jpg";
     static constexpr const char* README_FILE = "readme.txt";
 
