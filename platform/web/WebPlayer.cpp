@@ -29,10 +29,9 @@ constexpr uint32_t OVERLAY_BACKGROUND = 0x550000;
 constexpr uint32_t PROGRESS_MARKER = 0x00FF00;
 constexpr int FONT_SPACING = 2;
 constexpr int PROGRESS_TOP = 248;
-// Sample frames decoded per animation frame while the launcher shows: a tenth of the song's
-// second, so the page stays responsive and the whole song is ready well before a viewer
-// reaches Play.
-constexpr int64_t DECODE_STEP = 4410 * 4;
+// Sample frames decoded per animation frame while the launcher shows: a second of sound, a few
+// milliseconds of work, so the page stays responsive and the song is ready within seconds.
+constexpr int64_t DECODE_STEP = 44100;
 
 void fillRows(Helper::Image& image, int top, int bottom, int left, int right, uint32_t colour)
 {
@@ -62,11 +61,15 @@ void WebPlayer::tick()
         switch (state) {
         case State::OPENING: open(); break;
         case State::LAUNCHER:
-            if (!music.isLoaded())
-                music.decode(DECODE_STEP);
-            else if (!stage)
-                prepareStage();
             launcherPass();
+            // The effects first (their tables and pictures), then the song, while the viewer
+            // looks at the launcher: Play then starts at once.
+            if (state != State::LAUNCHER)
+                break;
+            if (!stage)
+                prepareStage();
+            else if (!music.isLoaded())
+                music.decode(DECODE_STEP);
             break;
         case State::SHOW: showFrame(); break;
         case State::STILL: present(screen); break;
@@ -163,8 +166,9 @@ void WebPlayer::startShow()
     fpsReference = 0.0;
     frameCounter = 0;
     messages.clear();
-    music.setTimer(0.0f);
+    // From the start, also after an earlier run left the song elsewhere.
     music.play();
+    music.setTimer(0.0f);
     std::string value;
     if (WebPage::query("time", value)) {
         // Whole seconds, truncated; values below one second (or no number at all) change nothing.

@@ -323,7 +323,43 @@ CHECKS = [
 ]
 
 
+def bench(root, seconds):
+    """Milliseconds per frame of the still run from 0 to `seconds` at 50 fps in the page, and the
+    milliseconds from a Play click to the first frame of the show."""
+    site = Site(root)
+    browser = Browser()
+    try:
+        browser.open(site.url('?still&time=0'))
+        browser.wait('Module._quill_state && Module._quill_state() === %d' % STILL, 'the still frame')
+        elapsed = browser.evaluate('(() => { const t = performance.now(); Module._quill_still_at(%s);'
+                                   ' return performance.now() - t; })()' % seconds)
+        frames = int(float(seconds) * 50)
+        print('page: %d frames in %.1f s, %.3f ms a frame' % (frames, elapsed / 1000, elapsed / frames))
+        browser.open(site.url('?nosound'))
+        browser.wait('Module._quill_state && Module._quill_state() === %d' % LAUNCHER, 'the launcher')
+        # Ready once the launcher has prepared the effects and the song.
+        browser.wait('Module.page.audio.samples !== null || Module.page.audio.silent', 'the song')
+        browser.evaluate('''new Promise(resolve => {
+            window.playClicked = performance.now();
+            const original = Module.page.showLauncher;
+            Module.page.showLauncher = shown => {
+                original(shown);
+                if (!shown) requestAnimationFrame(() => { window.firstFrame = performance.now(); resolve(); });
+            };
+            resolve();
+        })''')
+        browser.key(32, ' ', ' ')
+        browser.wait('window.firstFrame !== undefined', 'the first frame')
+        print('page: first frame %.0f ms after Play' % browser.evaluate('window.firstFrame - window.playClicked'))
+    finally:
+        browser.close()
+        site.close()
+
+
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == '--bench':
+        bench(sys.argv[2], sys.argv[3])
+        return 0
     if len(sys.argv) < 4:
         print(__doc__, file=sys.stderr)
         return 2
