@@ -43,7 +43,8 @@ void fillRows(Helper::Image& image, int top, int bottom, int left, int right, ui
 
 } // namespace
 
-WebPlayer::WebPlayer(std::string dataFolder) : folder(std::move(dataFolder)), screen(Show::FRAME_WIDTH, Show::FRAME_HEIGHT)
+WebPlayer::WebPlayer(std::string dataFolder)
+    : folder(std::move(dataFolder)), screen(Show::FRAME_WIDTH, Show::FRAME_HEIGHT)
 {}
 
 WebPlayer::~WebPlayer() = default;

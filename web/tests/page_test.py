@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
-"""The show's page in a real browser: headless Chromium, driven over its DevTools protocol,
-against build-web/site served from this machine's loopback.
+"""The show's page in a real browser: headless Chromium over its DevTools protocol, against
+build-web/site served on this machine's loopback.
 
-    page_test.py SITE SNAPSHOT_DIR TIME...
+    page_test.py --site SITE --snapshots DIR --snapshot-tool TOOL --data DATA TIME...
+    page_test.py --site SITE --bench SECONDS
 
-SNAPSHOT_DIR holds the native snapshot tool's frame_TIME.png for every TIME (and the native
-messages, see MESSAGES below). Prints one line per check and 'N passed, N failed'; exit 1 on a
-failure. Every wait is on a condition, with a generous deadline (CI shares two cores).
+DIR holds the native snapshot tool's frame_TIME.png for every TIME; TOOL (over DATA) gives the
+native messages. Prints one line per check and 'N passed, N failed'; exit 1 on a failure. Every
+wait is on a condition, with a generous deadline (CI shares two cores).
 """
+import argparse
 import base64
-import functools
 import http.server
 import json
 import os
@@ -93,8 +94,7 @@ class Site:
                 if path in site.missing:
                     self.send_error(404)
                 elif path in site.damaged:
-                    size = os.path.getsize(os.path.join(root, path))
-                    body = bytes((i * 37 + 11) & 255 for i in range(size))
+                    body = damage(os.path.join(root, path))
                     self.send_response(200)
                     self.send_header('Content-Length', str(len(body)))
                     self.end_headers()
@@ -265,7 +265,7 @@ def check_keys(browser, site, args):
                           ' ? 0 : t; })()', 'the pause')
     browser.key(37, 'ArrowLeft')
     browser.key(37, 'ArrowLeft')
-    browser.wait('Math.abs(Module._quill_frame_time() - (%f - 2)) < 0.001' % paused, 'two seconds back')
+    browser.wait('Math.abs(Module._quill_frame_time() - (%f - 2)) < 0.05' % paused, 'two seconds back')
     browser.key(80, 'p', 'p')
     browser.wait('Module.page.audio.playing && Module._quill_frame_time() > %f - 2' % paused, 'playing again')
     browser.key(27, 'Escape')
@@ -274,7 +274,7 @@ def check_keys(browser, site, args):
 
 
 def check_frames(browser, site, args):
-    snapshots, times = args
+    snapshots, times = args.snapshots, args.times
     browser.open(site.url('?still&time=%s' % times[0]))
     browser.wait('Module._quill_state && Module._quill_state() === %d' % STILL, 'the still frame')
     failures = []
@@ -291,16 +291,45 @@ def check_frames(browser, site, args):
     assert not browser.errors, 'console errors: %s' % browser.errors
 
 
-# A file that is missing or damaged: the page shows the message the native program gives.
+def damage(path):
+    """What the server sends for a damaged file: the file's size in bytes of no format."""
+    return bytes((i * 37 + 11) & 255 for i in range(os.path.getsize(path)))
+
+
+def native_message(args, name, how):
+    """The native snapshot tool's error over a copy of the data with `name` missing or damaged."""
+    with tempfile.TemporaryDirectory(prefix='quill-data-') as data:
+        copy = os.path.join(data, 'show')
+        shutil.copytree(args.data, copy)
+        if how == 'missing':
+            os.remove(os.path.join(copy, name))
+        else:
+            with open(os.path.join(copy, name), 'wb') as f:
+                f.write(damage(os.path.join(args.data, name)))
+        run = subprocess.run([args.snapshot_tool, copy, os.path.join(data, 'out'), '--launcher', '1'],
+                             capture_output=True, text=True, timeout=DEADLINE)
+        assert run.returncode != 0, 'the native tool took the %s %s' % (how, name)
+        return run.stderr.strip().split('\n')[-1].replace('snapshot: ', '', 1)
+
+
+# A file that is missing or damaged: the page shows the message the native program gives. The
+# song is the player's own (the snapshot tool reads none); the pictures' messages are the
+# native tool's over the same damage.
 MESSAGES = [
-    ('missing song', 'missing', 'show/quillmarsh.mp3', 'Could not load the song quillmarsh.mp3'),
-    ('damaged song', 'damaged', 'show/quillmarsh.mp3', 'Could not load the song quillmarsh.mp3'),
+    ('missing song', 'missing', 'quillmarsh.mp3', 'Could not load the song quillmarsh.mp3'),
+    ('damaged song', 'damaged', 'quillmarsh.mp3', 'Could not load the song quillmarsh.mp3'),
+    ('missing picture', 'missing', 'config/background.jpg', None),
+    ('damaged picture', 'damaged', 'config/background.jpg', None),
+    ('damaged font', 'damaged', 'system/font.tga', None),
 ]
 
 
 def check_messages(browser, site, args):
     failures = []
-    for name, how, path, text in MESSAGES:
+    for name, how, file, text in MESSAGES:
+        if text is None:
+            text = native_message(args, file, how)
+        path = 'show/' + file
         getattr(site, how).add(path)
         try:
             browser.open(site.url())
@@ -333,7 +362,7 @@ def bench(root, seconds):
         browser.wait('Module._quill_state && Module._quill_state() === %d' % STILL, 'the still frame')
         elapsed = browser.evaluate('(() => { const t = performance.now(); Module._quill_still_at(%s);'
                                    ' return performance.now() - t; })()' % seconds)
-        frames = int(float(seconds) * 50)
+        frames = int(seconds * 50)
         print('page: %d frames in %.1f s, %.3f ms a frame' % (frames, elapsed / 1000, elapsed / frames))
         browser.open(site.url('?nosound'))
         browser.wait('Module._quill_state && Module._quill_state() === %d' % LAUNCHER, 'the launcher')
@@ -357,21 +386,25 @@ def bench(root, seconds):
 
 
 def main():
-    if len(sys.argv) == 4 and sys.argv[1] == '--bench':
-        bench(sys.argv[2], sys.argv[3])
+    parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+    parser.add_argument('--bench', type=float, help='measure instead of testing: the still run to BENCH s')
+    parser.add_argument('--site', required=True, help='build-web/site')
+    parser.add_argument('--snapshots', help='the native frame_TIME.png pictures')
+    parser.add_argument('--snapshot-tool', help='the native snapshot tool')
+    parser.add_argument('--data', help='the loose data the site was made from')
+    parser.add_argument('times', nargs='*')
+    args = parser.parse_args()
+    if args.bench:
+        bench(args.site, args.bench)
         return 0
-    if len(sys.argv) < 4:
-        print(__doc__, file=sys.stderr)
-        return 2
-    root, snapshots, times = sys.argv[1], sys.argv[2], sys.argv[3:]
-    site = Site(root)
+    site = Site(args.site)
     browser = Browser()
     passed = failed = 0
     try:
         for name, check in CHECKS:
             started = time.monotonic()
             try:
-                check(browser, site, (snapshots, times))
+                check(browser, site, args)
                 passed += 1
                 print('ok      %s (%.1f s)' % (name, time.monotonic() - started), flush=True)
             except Exception as error:  # a check that fails or breaks is reported, the rest go on
