@@ -309,7 +309,9 @@ def native_message(args, name, how):
         run = subprocess.run([args.snapshot_tool, copy, os.path.join(data, 'out'), '--launcher', '1'],
                              capture_output=True, text=True, timeout=DEADLINE)
         assert run.returncode != 0, 'the native tool took the %s %s' % (how, name)
-        return run.stderr.strip().split('\n')[-1].replace('snapshot: ', '', 1)
+        # The data folder as the page's program names it.
+        message = run.stderr.strip().split('\n')[-1].replace('snapshot: ', '', 1)
+        return message.replace(copy + '/.', '/show').replace(copy, '/show')
 
 
 # A file that is missing or damaged: the page shows the message the native program gives. The
