@@ -28,8 +28,9 @@ import websocket
 
 DEADLINE = 180.0
 FRAME_WIDTH, FRAME_HEIGHT = 512, 256
-# WebPlayer::State
+# WebPlayer::State, read once the program runs
 OPENING, LAUNCHER, SHOW, STILL, STOPPED = range(5)
+STATE = '(Module.calledRun ? Module._quill_state() : -1)'
 
 
 def read_png(path):
@@ -192,9 +193,6 @@ class Browser:
         self.call('Page.navigate', url=url)
         self.wait('document.readyState === "complete" && typeof Module === "object"', 'the page')
 
-    def state(self):
-        return self.evaluate('Module._quill_state ? Module._quill_state() : 0')
-
     def key(self, code, key, text=''):
         for kind in ('keyDown', 'keyUp'):
             self.call('Input.dispatchKeyEvent', type=kind, windowsVirtualKeyCode=code, key=key,
@@ -232,18 +230,20 @@ def differing_pixels(a, b):
 
 def check_loads_clean(browser, site, args):
     browser.open(site.url())
-    browser.wait('Module._quill_state && Module._quill_state() === %d' % LAUNCHER, 'the launcher')
+    browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher')
     # The launcher's picture reaches the canvas: not all black.
-    width, height, pixels = browser.canvas()
-    assert (width, height) != (0, 0) and any(pixels), 'the launcher shows nothing'
+    browser.wait('''(() => {
+        const c = document.getElementById('screen');
+        return c.getContext('2d').getImageData(0, 0, c.width, c.height).data.some((v, i) => i % 4 < 3 && v);
+    })()''', "the launcher's picture")
     assert not browser.errors, 'console errors: %s' % browser.errors
 
 
 def check_plays_on_audio_clock(browser, site, args):
     browser.open(site.url())
-    browser.wait('Module._quill_state && Module._quill_state() === %d' % LAUNCHER, 'the launcher')
+    browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher')
     browser.key(32, ' ', ' ')
-    browser.wait('Module._quill_state() === %d' % SHOW, 'the show after Space')
+    browser.wait(STATE + ' === %d' % SHOW, 'the show after Space')
     assert browser.evaluate('Module.page.audio.context !== null'), 'no audio context'
     # The audio context's clock runs, and the show's time follows the music's position.
     start = browser.evaluate('[Module.page.audio.context.currentTime, Module._quill_frame_time()]')
@@ -256,9 +256,9 @@ def check_plays_on_audio_clock(browser, site, args):
 
 def check_keys(browser, site, args):
     browser.open(site.url('?nosound&time=20'))
-    browser.wait('Module._quill_state && Module._quill_state() === %d' % LAUNCHER, 'the launcher')
+    browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher')
     browser.key(32, ' ', ' ')
-    browser.wait('Module._quill_state() === %d && Module._quill_frame_time() >= 20' % SHOW, 'the show at 20 s')
+    browser.wait(STATE + ' === %d && Module._quill_frame_time() >= 20' % SHOW, 'the show at 20 s')
     browser.key(80, 'p', 'p')
     # Paused: the time stands still; two seeks back while paused.
     paused = browser.wait('(() => { const t = Module._quill_frame_time(); return Module.page.audio.playing'
@@ -269,14 +269,14 @@ def check_keys(browser, site, args):
     browser.key(80, 'p', 'p')
     browser.wait('Module.page.audio.playing && Module._quill_frame_time() > %f - 2' % paused, 'playing again')
     browser.key(27, 'Escape')
-    browser.wait('Module._quill_state() === %d' % LAUNCHER, 'the launcher after Escape')
+    browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher after Escape')
     assert not browser.errors, 'console errors: %s' % browser.errors
 
 
 def check_frames(browser, site, args):
     snapshots, times = args.snapshots, args.times
     browser.open(site.url('?still&time=%s' % times[0]))
-    browser.wait('Module._quill_state && Module._quill_state() === %d' % STILL, 'the still frame')
+    browser.wait(STATE + ' === %d' % STILL, 'the still frame')
     failures = []
     for index, t in enumerate(times):
         if index:
@@ -361,13 +361,13 @@ def bench(root, seconds):
     browser = Browser()
     try:
         browser.open(site.url('?still&time=0'))
-        browser.wait('Module._quill_state && Module._quill_state() === %d' % STILL, 'the still frame')
+        browser.wait(STATE + ' === %d' % STILL, 'the still frame')
         elapsed = browser.evaluate('(() => { const t = performance.now(); Module._quill_still_at(%s);'
                                    ' return performance.now() - t; })()' % seconds)
         frames = int(seconds * 50)
         print('page: %d frames in %.1f s, %.3f ms a frame' % (frames, elapsed / 1000, elapsed / frames))
         browser.open(site.url('?nosound'))
-        browser.wait('Module._quill_state && Module._quill_state() === %d' % LAUNCHER, 'the launcher')
+        browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher')
         # Ready once the launcher has prepared the effects and the song.
         browser.wait('Module.page.audio.samples !== null || Module.page.audio.silent', 'the song')
         browser.evaluate('''new Promise(resolve => {
