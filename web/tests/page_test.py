@@ -369,7 +369,10 @@ def bench(root, seconds):
         browser.open(site.url('?nosound'))
         browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher')
         # Ready once the launcher has prepared the effects and the song.
-        browser.wait('Module.page.audio.samples !== null || Module.page.audio.silent', 'the song')
+        launcher = browser.evaluate('performance.now()')
+        browser.wait('Module.page.audio.samples !== null', 'the song')
+        print('page: launcher %.0f ms, effects and song ready %.0f ms after the page was opened'
+              % (launcher, browser.evaluate('performance.now()')))
         browser.evaluate('''new Promise(resolve => {
             window.playClicked = performance.now();
             const original = Module.page.showLauncher;
