@@ -31,6 +31,9 @@ FRAME_WIDTH, FRAME_HEIGHT = 512, 256
 # WebPlayer::State, read once the program runs
 OPENING, LAUNCHER, SHOW, STILL, STOPPED = range(5)
 STATE = '(Module.calledRun ? Module._quill_state() : -1)'
+# The canvas's red, green and blue at (x, y), as "r,g,b".
+PIXEL = ('Array.from(document.getElementById("screen").getContext("2d")'
+         '.getImageData(%d, %d, 1, 1).data.slice(0, 3)).join()')
 
 
 def read_png(path):
@@ -255,12 +258,17 @@ def check_plays_on_audio_clock(browser, site, args):
 
 
 def check_keys(browser, site, args):
+    # A 512 x 256 window: the canvas is the frame, 1:1.
     browser.open(site.url('?nosound&time=20'))
     browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher')
     browser.key(32, ' ', ' ')
     browser.wait(STATE + ' === %d && Module._quill_frame_time() >= 20' % SHOW, 'the show at 20 s')
+    # F: the frame-rate box's background at its corner.
+    browser.key(70, 'f', 'f')
+    browser.wait(PIXEL % (2, 2) + ' === "85,0,0"', 'the frame-rate box')
     browser.key(80, 'p', 'p')
-    # Paused: the time stands still; two seeks back while paused.
+    # Paused: the progress bar shows; the time stands still; two seeks back while paused.
+    browser.wait(PIXEL % (4, 248) + ' === "85,0,0"', 'the progress bar')
     paused = browser.wait('(() => { const t = Module._quill_frame_time(); return Module.page.audio.playing'
                           ' ? 0 : t; })()', 'the pause')
     browser.key(37, 'ArrowLeft')
@@ -349,7 +357,7 @@ CHECKS = [
     ('page loads without console errors', check_loads_clean),
     ('frames equal the native snapshots', check_frames),
     ('the music clock drives the show', check_plays_on_audio_clock),
-    ('keys: pause, seek, Escape', check_keys),
+    ('keys: frame rate, pause, seek, Escape', check_keys),
     ('a missing or damaged file shows the native message', check_messages),
 ]
 
