@@ -23,6 +23,7 @@ const audio = {
     playing: false,
     base: 0,
     startedAt: 0,
+    last: 0,
 
     // Browsers start sound only from a gesture: called from every key and click.
     unlock() {
@@ -33,7 +34,17 @@ const audio = {
         if (this.context.state === 'suspended')
             this.context.resume();
     },
-    now() { return this.context ? this.context.currentTime : performance.now() / 1000; },
+    // Seconds of the clock positions move by: with sound, the audio context's time of the sample
+    // being heard now (the output's latency taken off), as the native clock gives the position
+    // the listener hears.
+    now() {
+        if (!this.context)
+            return performance.now() / 1000;
+        const stamp = this.context.getOutputTimestamp ? this.context.getOutputTimestamp() : null;
+        if (stamp && stamp.contextTime > 0)
+            return stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
+        return this.context.currentTime;
+    },
     load(samples, channels, rate) {
         // Kept until the first play, when the gesture has made the audio context.
         this.samples = samples.slice();
@@ -66,7 +77,9 @@ const audio = {
                 this.source.start(0, this.base / 1000);
             }
         }
-        this.startedAt = this.now();
+        // The source's first sample is played at the context's time now and heard from then on.
+        this.startedAt = this.context ? this.context.currentTime : this.now();
+        this.last = this.base;
     },
     stop() {
         if (!this.playing)
@@ -86,7 +99,12 @@ const audio = {
     },
     // Whole milliseconds, as the native sound layer counts; past the song's end it runs on.
     getTime() {
-        return this.playing ? Math.floor(this.base + (this.now() - this.startedAt) * 1000) : this.base;
+        if (!this.playing)
+            return this.base;
+        // Never back while playing, though a fresh output time stamp may land a little behind.
+        const heard = Math.floor(this.base + Math.max(0, this.now() - this.startedAt) * 1000);
+        this.last = Math.max(this.last, heard);
+        return this.last;
     },
 };
 
