@@ -60,7 +60,12 @@ double TextNumber::toDouble(const std::string& text)
 
 int32_t TextNumber::toInt(const std::string& text)
 {
+#if defined(__GLIBC__)
     long value = strtol_l(text.c_str(), nullptr, 10, cLocale());
+#else
+    // musl (the browser build's C library) has no strtol_l; its strtol reads the same in every locale.
+    long value = std::strtol(text.c_str(), nullptr, 10);
+#endif
     if (value > INT32_MAX)
         return INT32_MAX;
     if (value < INT32_MIN)

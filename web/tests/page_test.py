@@ -1,0 +1,434 @@
+#!/usr/bin/env python3
+"""The show's page in a real browser: headless Chromium over its DevTools protocol, against
+build-web/site served on this machine's loopback.
+
+    page_test.py --site SITE --snapshots DIR --snapshot-tool TOOL --data DATA TIME...
+    page_test.py --site SITE --bench SECONDS
+
+DIR holds the native snapshot tool's frame_TIME.png for every TIME; TOOL (over DATA) gives the
+native messages. Prints one line per check and 'N passed, N failed'; exit 1 on a failure. Every
+wait is on a condition, with a generous deadline (CI shares two cores).
+"""
+import argparse
+import base64
+import http.server
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.request
+import zlib
+
+import websocket
+
+DEADLINE = 180.0
+FRAME_WIDTH, FRAME_HEIGHT = 512, 256
+# WebPlayer::State, read once the program runs
+OPENING, LAUNCHER, SHOW, STILL, STOPPED = range(5)
+STATE = '(Module.calledRun ? Module._quill_state() : -1)'
+# The canvas's red, green and blue at (x, y), as "r,g,b".
+PIXEL = ('Array.from(document.getElementById("screen").getContext("2d")'
+         '.getImageData(%d, %d, 1, 1).data.slice(0, 3)).join()')
+
+
+def read_png(path):
+    """RGB bytes of an 8-bit, non-interlaced RGB or RGBA PNG (what the snapshot tool writes)."""
+    with open(path, 'rb') as f:
+        data = f.read()
+    assert data[:8] == b'\x89PNG\r\n\x1a\n', path
+    pos, idat, header = 8, b'', None
+    while pos < len(data):
+        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b'IHDR':
+            header = struct.unpack('>IIBBBBB', body)
+        elif kind == b'IDAT':
+            idat += body
+        pos += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    assert depth == 8 and colour in (2, 6) and interlace == 0, (path, header)
+    channels = 3 if colour == 2 else 4
+    stride = width * channels
+    raw = zlib.decompress(idat)
+    out = bytearray(height * stride)
+    previous = bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = previous[i]
+            c = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        out[y * stride:(y + 1) * stride] = line
+        previous = line
+    if channels == 4:
+        del out[3::4]
+    return width, height, bytes(out)
+
+
+class Site:
+    """The site on 127.0.0.1, with files that can be made to go missing or arrive damaged."""
+
+    def __init__(self, root):
+        self.missing = set()
+        self.damaged = set()
+        site = self
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def __init__(self, *args, **kwargs):
+                super().__init__(*args, directory=root, **kwargs)
+
+            def do_GET(self):
+                path = self.path.split('?')[0].lstrip('/')
+                if path in site.missing:
+                    self.send_error(404)
+                elif path in site.damaged:
+                    body = damage(os.path.join(root, path))
+                    self.send_response(200)
+                    self.send_header('Content-Length', str(len(body)))
+                    self.end_headers()
+                    self.wfile.write(body)
+                else:
+                    super().do_GET()
+
+            def end_headers(self):
+                self.send_header('Cache-Control', 'no-store')
+                super().end_headers()
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Handler)
+        self.port = self.server.server_address[1]
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def url(self, query=''):
+        return 'http://127.0.0.1:%d/index.html%s' % (self.port, query)
+
+    def close(self):
+        self.server.shutdown()
+
+
+class Browser:
+    """One headless Chromium and its page, over the DevTools protocol."""
+
+    def __init__(self):
+        self.profile = tempfile.mkdtemp(prefix='quill-chromium-')
+        self.process = subprocess.Popen(
+            ['chromium', '--headless=new', '--no-sandbox', '--disable-gpu', '--no-first-run',
+             '--remote-debugging-port=0', '--remote-debugging-address=127.0.0.1',
+             '--user-data-dir=' + self.profile, '--autoplay-policy=no-user-gesture-required',
+             '--window-size=%d,%d' % (FRAME_WIDTH, FRAME_HEIGHT), 'about:blank'],
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        port = None
+        deadline = time.monotonic() + DEADLINE
+        while port is None and time.monotonic() < deadline:
+            line = self.process.stderr.readline()
+            if not line and self.process.poll() is not None:
+                raise RuntimeError('chromium ended: %s' % self.process.returncode)
+            if 'DevTools listening on ws://' in line:
+                port = int(line.split('ws://')[1].split('/')[0].split(':')[1])
+        if port is None:
+            raise RuntimeError('chromium did not offer its DevTools')
+        threading.Thread(target=self.process.stderr.read, daemon=True).start()
+        with urllib.request.urlopen('http://127.0.0.1:%d/json/list' % port) as response:
+            pages = [t for t in json.load(response) if t['type'] == 'page']
+        self.socket = websocket.create_connection(pages[0]['webSocketDebuggerUrl'], timeout=DEADLINE)
+        self.next_id = 0
+        self.errors = []
+        for domain in ('Runtime', 'Log', 'Page'):
+            self.call(domain + '.enable')
+        self.call('Emulation.setDeviceMetricsOverride', width=FRAME_WIDTH, height=FRAME_HEIGHT,
+                  deviceScaleFactor=1, mobile=False)
+
+    def _event(self, message):
+        method, params = message.get('method'), message.get('params', {})
+        if method == 'Runtime.exceptionThrown':
+            self.errors.append(params['exceptionDetails'].get('text', 'exception'))
+        elif method == 'Runtime.consoleAPICalled' and params['type'] == 'error':
+            self.errors.append(' '.join(str(a.get('value', a.get('description'))) for a in params['args']))
+        elif method == 'Log.entryAdded' and params['entry']['level'] == 'error':
+            self.errors.append(params['entry']['text'])
+
+    def call(self, method, **params):
+        self.next_id += 1
+        self.socket.send(json.dumps({'id': self.next_id, 'method': method, 'params': params}))
+        while True:
+            message = json.loads(self.socket.recv())
+            if message.get('id') == self.next_id:
+                if 'error' in message:
+                    raise RuntimeError('%s: %s' % (method, message['error']))
+                return message.get('result', {})
+            self._event(message)
+
+    def evaluate(self, expression):
+        result = self.call('Runtime.evaluate', expression=expression, returnByValue=True, awaitPromise=True)
+        if 'exceptionDetails' in result:
+            raise RuntimeError('%s: %s' % (expression, result['exceptionDetails']))
+        return result['result'].get('value')
+
+    def wait(self, expression, what):
+        deadline = time.monotonic() + DEADLINE
+        while time.monotonic() < deadline:
+            value = self.evaluate(expression)
+            if value:
+                return value
+            time.sleep(0.05)
+        raise AssertionError('timed out waiting for ' + what)
+
+    def open(self, url):
+        self.errors = []
+        self.call('Page.navigate', url=url)
+        self.wait('document.readyState === "complete" && typeof Module === "object"', 'the page')
+
+    def key(self, code, key, text=''):
+        for kind in ('keyDown', 'keyUp'):
+            self.call('Input.dispatchKeyEvent', type=kind, windowsVirtualKeyCode=code, key=key,
+                      text=text if kind == 'keyDown' else '')
+
+    def canvas(self):
+        """The canvas's size and its RGB bytes, read back with getImageData."""
+        value = self.evaluate('''(() => {
+            const c = document.getElementById('screen');
+            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            let s = '';
+            for (let i = 0; i < d.length; i += 4)
+                s += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
+            return [c.width, c.height, btoa(s)];
+        })()''')
+        return value[0], value[1], base64.b64decode(value[2])
+
+    def close(self):
+        try:
+            self.socket.close()
+        finally:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def differing_pixels(a, b):
+    return sum(1 for i in range(0, min(len(a), len(b)), 3) if a[i:i + 3] != b[i:i + 3])
+
+
+# Each check: (name, function(browser, site, args)). A check raises AssertionError to fail.
+
+def check_loads_clean(browser, site, args):
+    browser.open(site.url())
+    browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher')
+    # The launcher's picture reaches the canvas: not all black.
+    browser.wait('''(() => {
+        const c = document.getElementById('screen');
+        return c.getContext('2d').getImageData(0, 0, c.width, c.height).data.some((v, i) => i % 4 < 3 && v);
+    })()''', "the launcher's picture")
+    assert not browser.errors, 'console errors: %s' % browser.errors
+
+
+def check_plays_on_audio_clock(browser, site, args):
+    browser.open(site.url())
+    browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher')
+    browser.key(32, ' ', ' ')
+    browser.wait(STATE + ' === %d' % SHOW, 'the show after Space')
+    assert browser.evaluate('Module.page.audio.context !== null'), 'no audio context'
+    # The audio context's clock runs, and the show's time follows the music's position.
+    start = browser.evaluate('[Module.page.audio.context.currentTime, Module._quill_frame_time()]')
+    browser.wait('Module.page.audio.context.currentTime > %f + 0.5' % start[0], 'the audio clock')
+    browser.wait('Module._quill_frame_time() > %f + 0.3' % start[1], 'the show time')
+    heard = browser.evaluate('[Module.page.audio.getTime() / 1000, Module._quill_frame_time()]')
+    assert abs(heard[0] - heard[1]) < 0.5, 'show time %s is not the music position' % heard
+    assert not browser.errors, 'console errors: %s' % browser.errors
+
+
+def check_keys(browser, site, args):
+    # A 512 x 256 window: the canvas is the frame, 1:1.
+    browser.open(site.url('?nosound&time=20'))
+    browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher')
+    browser.key(32, ' ', ' ')
+    browser.wait(STATE + ' === %d && Module._quill_frame_time() >= 20' % SHOW, 'the show at 20 s')
+    # F: the frame-rate box's background at its corner.
+    browser.key(70, 'f', 'f')
+    browser.wait(PIXEL % (2, 2) + ' === "85,0,0"', 'the frame-rate box')
+    browser.key(80, 'p', 'p')
+    # Paused: the progress bar shows; the time stands still; two seeks back while paused.
+    browser.wait(PIXEL % (4, 248) + ' === "85,0,0"', 'the progress bar')
+    paused = browser.wait('(() => { const t = Module._quill_frame_time(); return Module.page.audio.playing'
+                          ' ? 0 : t; })()', 'the pause')
+    browser.key(37, 'ArrowLeft')
+    browser.key(37, 'ArrowLeft')
+    browser.wait('Math.abs(Module._quill_frame_time() - (%f - 2)) < 0.05' % paused, 'two seconds back')
+    browser.key(80, 'p', 'p')
+    browser.wait('Module.page.audio.playing && Module._quill_frame_time() > %f - 2' % paused, 'playing again')
+    browser.key(27, 'Escape')
+    browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher after Escape')
+    assert not browser.errors, 'console errors: %s' % browser.errors
+
+
+def check_frames(browser, site, args):
+    snapshots, times = args.snapshots, args.times
+    browser.open(site.url('?still&time=%s' % times[0]))
+    browser.wait(STATE + ' === %d' % STILL, 'the still frame')
+    failures = []
+    for index, t in enumerate(times):
+        if index:
+            browser.evaluate('Module._quill_still_at(%s)' % t)
+        width, height, pixels = browser.canvas()
+        expected = read_png(os.path.join(snapshots, 'frame_%07.2f.png' % float(t)))
+        if (width, height) != (expected[0], expected[1]):
+            failures.append('t=%s: canvas %dx%d' % (t, width, height))
+        elif pixels != expected[2]:
+            failures.append('t=%s: %d pixels differ' % (t, differing_pixels(pixels, expected[2])))
+    assert not failures, '; '.join(failures)
+    assert not browser.errors, 'console errors: %s' % browser.errors
+
+
+def damage(path):
+    """What the server sends for a damaged file: the file's size in bytes of no format."""
+    return bytes((i * 37 + 11) & 255 for i in range(os.path.getsize(path)))
+
+
+def native_message(args, name, how):
+    """The native snapshot tool's error over a copy of the data with `name` missing or damaged."""
+    with tempfile.TemporaryDirectory(prefix='quill-data-') as data:
+        copy = os.path.join(data, 'show')
+        shutil.copytree(args.data, copy)
+        if how == 'missing':
+            os.remove(os.path.join(copy, name))
+        else:
+            with open(os.path.join(copy, name), 'wb') as f:
+                f.write(damage(os.path.join(args.data, name)))
+        run = subprocess.run([args.snapshot_tool, copy, os.path.join(data, 'out'), '--launcher', '1'],
+                             capture_output=True, text=True, timeout=DEADLINE)
+        assert run.returncode != 0, 'the native tool took the %s %s' % (how, name)
+        # The data folder as the page's program names it.
+        message = run.stderr.strip().split('\n')[-1].replace('snapshot: ', '', 1)
+        return message.replace(copy + '/.', '/show').replace(copy, '/show')
+
+
+# A file that is missing or damaged: the page shows the message the native program gives. The
+# song is the player's own (the snapshot tool reads none); the pictures' messages are the
+# native tool's over the same damage.
+MESSAGES = [
+    ('missing song', 'missing', 'quillmarsh.mp3', 'Could not load the song quillmarsh.mp3'),
+    ('damaged song', 'damaged', 'quillmarsh.mp3', 'Could not load the song quillmarsh.mp3'),
+    ('missing picture', 'missing', 'config/background.jpg', None),
+    ('damaged picture', 'damaged', 'config/background.jpg', None),
+    ('damaged font', 'damaged', 'system/font.tga', None),
+]
+
+
+def check_messages(browser, site, args):
+    failures = []
+    for name, how, file, text in MESSAGES:
+        if text is None:
+            text = native_message(args, file, how)
+        path = 'show/' + file
+        getattr(site, how).add(path)
+        try:
+            browser.open(site.url())
+            browser.wait('!document.getElementById("message").hidden', 'the message (%s)' % name)
+            shown = browser.evaluate('[document.getElementById("caption").textContent,'
+                                     ' document.getElementById("text").textContent]')
+            if shown != ['Helper::Exception', text]:
+                failures.append('%s: %s' % (name, shown))
+        finally:
+            getattr(site, how).discard(path)
+    assert not failures, '; '.join(failures)
+
+
+CHECKS = [
+    ('page loads without console errors', check_loads_clean),
+    ('frames equal the native snapshots', check_frames),
+    ('the music clock drives the show', check_plays_on_audio_clock),
+    ('keys: frame rate, pause, seek, Escape', check_keys),
+    ('a missing or damaged file shows the native message', check_messages),
+]
+
+
+def bench(root, seconds):
+    """Milliseconds per frame of the still run from 0 to `seconds` at 50 fps in the page, and the
+    milliseconds from a Play click to the first frame of the show."""
+    site = Site(root)
+    browser = Browser()
+    try:
+        browser.open(site.url('?still&time=0'))
+        browser.wait(STATE + ' === %d' % STILL, 'the still frame')
+        elapsed = browser.evaluate('(() => { const t = performance.now(); Module._quill_still_at(%s);'
+                                   ' return performance.now() - t; })()' % seconds)
+        frames = int(seconds * 50)
+        print('page: %d frames in %.1f s, %.3f ms a frame' % (frames, elapsed / 1000, elapsed / frames))
+        browser.open(site.url('?nosound'))
+        browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher')
+        # Ready once the launcher has prepared the effects and the song.
+        launcher = browser.evaluate('performance.now()')
+        browser.wait('Module.page.audio.samples !== null', 'the song')
+        print('page: launcher %.0f ms, effects and song ready %.0f ms after the page was opened'
+              % (launcher, browser.evaluate('performance.now()')))
+        browser.evaluate('''new Promise(resolve => {
+            window.playClicked = performance.now();
+            const original = Module.page.showLauncher;
+            Module.page.showLauncher = shown => {
+                original(shown);
+                if (!shown) requestAnimationFrame(() => { window.firstFrame = performance.now(); resolve(); });
+            };
+            resolve();
+        })''')
+        browser.key(32, ' ', ' ')
+        browser.wait('window.firstFrame !== undefined', 'the first frame')
+        print('page: first frame %.0f ms after Play' % browser.evaluate('window.firstFrame - window.playClicked'))
+    finally:
+        browser.close()
+        site.close()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+    parser.add_argument('--bench', type=float, help='measure instead of testing: the still run to BENCH s')
+    parser.add_argument('--site', required=True, help='build-web/site')
+    parser.add_argument('--snapshots', help='the native frame_TIME.png pictures')
+    parser.add_argument('--snapshot-tool', help='the native snapshot tool')
+    parser.add_argument('--data', help='the loose data the site was made from')
+    parser.add_argument('times', nargs='*')
+    args = parser.parse_args()
+    if args.bench:
+        bench(args.site, args.bench)
+        return 0
+    site = Site(args.site)
+    browser = Browser()
+    passed = failed = 0
+    try:
+        for name, check in CHECKS:
+            started = time.monotonic()
+            try:
+                check(browser, site, args)
+                passed += 1
+                print('ok      %s (%.1f s)' % (name, time.monotonic() - started), flush=True)
+            except Exception as error:  # a check that fails or breaks is reported, the rest go on
+                failed += 1
+                print('FAILED  %s: %s' % (name, error), flush=True)
+    finally:
+        browser.close()
+        site.close()
+    print('%d passed, %d failed' % (passed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
