@@ -6,6 +6,7 @@
 #include "app/AuthoringTools.h"
 #include "app/DemoServices.h"
 #include "app/PlayerContext.h"
+#include "app/ViewerControls.h"
 #include "effects/EffectRoster.h"
 
 class CommandLineParser;
@@ -62,29 +63,21 @@ public:
     OffscreenStage* getStage() { return stage.get(); }
     Helper::BitmapFont* getFont() { return font.get(); }
     double getFrameTime() const { return frameTime; }
-    bool isPaused() const { return paused; }
-    double getPausedTime() const { return pausedTime; }
-    bool isFpsShown() const { return showFps; }
-    double getFps() const { return fps; }
+    bool isPaused() const { return viewer.isPaused(); }
+    double getPausedTime() const { return viewer.getPausedTime(); }
+    bool isFpsShown() const { return viewer.isFpsShown(); }
+    double getFps() const { return viewer.getFps(); }
     AuthoringTools& getAuthoring() { return authoring; }
     // Whether flashes are softened this run (/gentle or the launcher's choice).
     bool isGentle() const { return gentle != nullptr; }
 
 private:
     std::optional<int> handle(const Message& message);
-    void togglePause();
-    void toggleFps();
-    // The box and the bar with their top-left corner at (x, y) of image; the box's text cut
-    // to clip when one is given (it must lie inside image).
-    void drawFpsBox(Helper::Image& image, int x, int y, const Helper::Rect* clip);
-    void drawProgressBar(Helper::Image& image, int x, int y);
     // Where the screen shows rows above and below the frame (the display fills the screen
     // with the frame): the overlays that fit there go there instead of over the frame.
     bool fpsBoxInBand() const;
     bool progressBarInBand() const;
     void present();
-    // Moves the clock to time (the paused time while paused); returns time.
-    double seekTo(double time);
 
     const DemoServices& services;
     EffectRoster roster;
@@ -100,12 +93,7 @@ private:
 
     // Loop state.
     double frameTime = 0.0;
-    bool paused = false;
-    double pausedTime = 0.0;
-    bool showFps = false;
-    double fps = 0.0;
-    double fpsReference = 0.0;
-    int frameCounter = 0;
+    ViewerControls viewer;
     // The display fills the screen with the frame; the screen's rows on show this frame.
     bool fills = false;
     int shownTop = 0;

@@ -70,5 +70,25 @@ Script& OffscreenStage::loadScript()
     buildEffects();
     auto loaded = readScript(Script::readFile(*context->archive));
     script = std::move(loaded);
+    runTick = 0;
+    runTime = 0.0;
+    runFrames = 0;
     return *script;
+}
+
+bool OffscreenStage::runTo(double time, double fps)
+{
+    if (!script)
+        throw Helper::Exception("OffscreenStage::runTo; No script loaded");
+    for (;;) {
+        const double tick = static_cast<double>(runTick) / fps;
+        const bool shot = time <= tick;
+        runTime = shot ? time : tick;
+        if (!script->update(runTime))
+            return false;
+        ++runFrames;
+        if (shot)
+            return true;
+        ++runTick;
+    }
 }

@@ -68,6 +68,18 @@ public:
     // as loadScript does. When out is given it receives every diagnostic (warnings too).
     std::unique_ptr<Script> readScript(const Helper::Blob& text,
                                        std::vector<ScriptChecker::Diagnostic>* out = nullptr) const;
+    // Frames per second of an offscreen run from 0: the snapshot tool's default and the page's
+    // still frames, so that the stateful effects evolve the same way.
+    static constexpr double RUN_FPS = 50.0;
+    // Runs the loaded script on from where the last run stopped: every tick of 1/fps seconds
+    // before time, then time itself, so the frame is time's as a run from 0 at fps draws it.
+    // Calls with falling times only draw time. False when the script ended first (the frame is
+    // then the last one drawn); getRunTime() is the time last drawn.
+    bool runTo(double time, double fps = RUN_FPS);
+    double getRunTime() const { return runTime; }
+    // Updates runTo made since the script was loaded.
+    long getRunFrames() const { return runFrames; }
+
     // The script loadScript read; null before.
     Script* getScript() { return script.get(); }
     // The script's owner, for a caller that replaces the script (the player's live reload).
@@ -88,4 +100,8 @@ private:
     std::vector<std::unique_ptr<Effect>> built;
     std::vector<NamedEffect> named;
     std::unique_ptr<Script> script;
+    // runTo's next tick, its last time and its updates.
+    long runTick = 0;
+    double runTime = 0.0;
+    long runFrames = 0;
 };

@@ -13,13 +13,6 @@
 
 using Helper::Rect;
 
-const std::array<Launcher::ButtonLayout, 4> Launcher::BUTTONS = {{
-    {"play", 50, 85, "config/buttonPlay.tga", "config/buttonPlayHighlight.tga"},
-    {"info", 153, 85, "config/buttonInfo.tga", "config/buttonInfoHighlight.tga"},
-    {"web", 256, 85, "config/buttonWeb.tga", "config/buttonWebHighlight.tga"},
-    {"exit", 359, 85, "config/buttonExit.tga", "config/buttonExitHighlight.tga"},
-}};
-
 Launcher::Launcher(NativePlatform& nativePlatform, DesktopOpener& desktopOpener, const Helper::Archive& source,
                    Helper::Blitter& sharedBlitter, std::string web)
     : platform(nativePlatform), opener(desktopOpener), archive(source), blitter(sharedBlitter),
@@ -100,7 +93,7 @@ std::optional<bool> Launcher::handle(const Message& message)
     const std::string answer = panel.handleMessage(message, *canvas.getRect());
     if (answer == "play")
         return true;
-    if (answer == "exit")
+    if (answer == LauncherLayout::EXIT_BUTTON)
         return false;
     if (answer == "info")
         opener.open(README_FILE);

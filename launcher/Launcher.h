@@ -8,6 +8,7 @@
 #include "display/DirectDrawDevice2D.h"
 #include "launcher/Button.h"
 #include "launcher/FramePanel.h"
+#include "launcher/LauncherLayout.h"
 #include "support/Image32.h"
 
 class DesktopOpener;
@@ -27,19 +28,12 @@ class Blitter;
 //     bool play = launcher.run();
 class Launcher {
 public:
-    static constexpr int WIDTH = 500;
-    static constexpr int HEIGHT = 200;
-    static constexpr const char* BACKGROUND_FILE = "config/background.jpg";
-    static constexpr const char* README_FILE = "readme.txt";
-
-    struct ButtonLayout {
-        const char* name;
-        int x;
-        int y;
-        const char* picture;
-        const char* highlight;
-    };
-    static const std::array<ButtonLayout, 4> BUTTONS;
+    static constexpr int WIDTH = LauncherLayout::WIDTH;
+    static constexpr int HEIGHT = LauncherLayout::HEIGHT;
+    static constexpr const char* BACKGROUND_FILE = LauncherLayout::BACKGROUND_FILE;
+    static constexpr const char* README_FILE = LauncherLayout::README_FILE;
+    using ButtonLayout = LauncherLayout::ButtonLayout;
+    static constexpr const std::array<ButtonLayout, 4>& BUTTONS = LauncherLayout::BUTTONS;
     // The Gentle check box: its square, and the label beside it (when the archive has the font).
     static constexpr int GENTLE_X = 50;
     static constexpr int GENTLE_Y = 172;
@@ -91,7 +85,7 @@ private:
     Helper::Image32 canvas;
     Helper::Image32 background;
     FramePanel panel;
-    std::array<Button, 4> buttons;
+    std::array<Button, LauncherLayout::BUTTONS.size()> buttons;
     std::unique_ptr<Helper::BitmapFont> font;
     bool gentle = false;
     // The state the box shows; unknown before the first pass.

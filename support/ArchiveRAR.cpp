@@ -239,11 +239,11 @@ ArchiveRAR::ArchiveRAR(const std::string& archivePath, const std::string& archiv
     // A folder, a FIFO or a device under the archive's name is named as what it is, not passed over.
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-        throw Exception("ArchiveRAR::ArchiveRAR; '%s' is not a regular file", path.c_str());
+        throw Exception(NOT_REGULAR, path.c_str());
     // The directory is read once; each get() then goes straight to its entry's block.
     const Listing listing = list(path);
     if (!listing.valid)
-        throw Exception("ArchiveRAR::ArchiveRAR; '%s' was not found", path.c_str());
+        throw Exception(NOT_FOUND, path.c_str());
     for (const Entry& entry : listing.entries) {
         const std::string key = withSlashes(entry.name);
         const int32_t size = static_cast<int32_t>(static_cast<uint32_t>(entry.size));

@@ -28,6 +28,9 @@ public:
 
     // The largest entry read: twice the largest picture a decoder accepts (64 MB of pixels).
     static constexpr int32_t MAX_ENTRY_BYTES = 128 << 20;
+    // What opening refuses: a path that is no regular file, and one that is no archive.
+    static constexpr const char* NOT_REGULAR = "ArchiveRAR::ArchiveRAR; '%s' is not a regular file";
+    static constexpr const char* NOT_FOUND = "ArchiveRAR::ArchiveRAR; '%s' was not found";
 
     // Always throws: the archive is read-only.
     void createFile(const std::string& name, const Blob& blob) override;

@@ -3,7 +3,6 @@
 #include <system_error>
 
 #include "support/ArchiveDirectory.h"
-#include "support/ArchiveRAR.h"
 #include "support/Show.h"
 
 namespace Helper {
@@ -22,17 +21,17 @@ std::string ShowData::archivePath(const std::filesystem::path& folder)
 bool ShowData::isIn(const std::filesystem::path& folder)
 {
     std::error_code error;
-    return ArchiveRAR::isPresent(archivePath(folder)) || std::filesystem::exists(folder / Show::SCRIPT, error);
+    return archivePresent(archivePath(folder)) || std::filesystem::exists(folder / Show::SCRIPT, error);
 }
 
 std::unique_ptr<Archive> ShowData::open(const std::filesystem::path& path)
 {
     std::error_code error;
     if (!isWorkingDirectory(path) && !std::filesystem::is_directory(path, error))
-        return std::make_unique<ArchiveRAR>(path.string(), "");
+        return openArchive(path.string());
     const std::string archive = archivePath(path);
-    if (ArchiveRAR::isPresent(archive))
-        return std::make_unique<ArchiveRAR>(archive, "");
+    if (archivePresent(archive))
+        return openArchive(archive);
     // The directory archive reads any path that starts with "." as the working directory.
     if (isWorkingDirectory(path))
         return std::make_unique<ArchiveDirectory>(".", true);

@@ -25,6 +25,12 @@ public:
     // The archive's path in folder; the plain name for the working directory ("" or "."), as
     // every message about it has always named it there.
     static std::string archivePath(const std::filesystem::path& folder);
+
+private:
+    // The archive's reader, as the build provides it (ShowDataArchive.cpp: the RAR reader; the
+    // browser's build has none and refuses the archive as the reader refuses one it can not read).
+    static bool archivePresent(const std::string& path);
+    static std::unique_ptr<Archive> openArchive(const std::string& path);
 };
 
 } // namespace Helper

@@ -1,45 +1,28 @@
 #include "platform/web/WebPlayer.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 
-#include "app/PlaybackControl.h"
+#include "app/KeyDispatcher.h"
 #include "app/WebAddress.h"
+#include "display/VirtualKey.h"
 #include "effects/OffscreenStage.h"
-#include "platform/VirtualKey.h"
+#include "launcher/LauncherLayout.h"
+#include "music/Music.h"
 #include "platform/web/WebPage.h"
 #include "support/Archive.h"
 #include "support/BitmapFont.h"
 #include "support/CrispScaler.h"
 #include "support/Exception.h"
 #include "support/Show.h"
+#include "support/ShowData.h"
 #include "support/TextNumber.h"
 #include "timeline/Script.h"
 
-const std::array<WebPlayer::ButtonLayout, 3> WebPlayer::BUTTONS = {{
-    {"play", 50, 85, "config/buttonPlay.tga", "config/buttonPlayHighlight.tga"},
-    {"info", 153, 85, "config/buttonInfo.tga", "config/buttonInfoHighlight.tga"},
-    {"web", 256, 85, "config/buttonWeb.tga", "config/buttonWebHighlight.tga"},
-}};
-
 namespace {
 
-constexpr uint32_t OVERLAY_BACKGROUND = 0x550000;
-constexpr uint32_t PROGRESS_MARKER = 0x00FF00;
-constexpr int FONT_SPACING = 2;
-constexpr int PROGRESS_TOP = 248;
 // Sample frames decoded per animation frame while the launcher shows: a second of sound, a few
 // milliseconds of work, so the page stays responsive and the song is ready within seconds.
 constexpr int64_t DECODE_STEP = 44100;
-
-void fillRows(Helper::Image& image, int top, int bottom, int left, int right, uint32_t colour)
-{
-    for (int y = top; y <= bottom; ++y) {
-        uint32_t* row = image.getRow(y);
-        std::fill(row + left, row + right + 1, colour);
-    }
-}
 
 } // namespace
 
@@ -69,8 +52,8 @@ void WebPlayer::tick()
                 break;
             if (!stage)
                 prepareStage();
-            else if (!music.isLoaded())
-                music.decode(DECODE_STEP);
+            else
+                sound.decode(DECODE_STEP);
             break;
         case State::SHOW: showFrame(); break;
         case State::STILL: present(screen); break;
@@ -85,7 +68,7 @@ void WebPlayer::tick()
 
 void WebPlayer::open()
 {
-    archive = OffscreenStage::openData(folder);
+    archive = Helper::ShowData::open(folder);
     std::string value;
     if (WebPage::query("still", value)) {
         prepareStage();
@@ -99,20 +82,24 @@ void WebPlayer::open()
     if (WebPage::query("web", value) && !WebAddress::fromHost(value).empty())
         webAddress = WebAddress::fromHost(value);
 
-    canvas.resize(LAUNCHER_WIDTH, LAUNCHER_HEIGHT);
-    std::fill(canvas.getRow(0), canvas.getRow(0) + LAUNCHER_WIDTH * LAUNCHER_HEIGHT, 0u);
-    archive->loadImage(background, "config/background.jpg");
+    canvas.resize(LauncherLayout::WIDTH, LauncherLayout::HEIGHT);
+    launcherBlitter.clear(canvas, *canvas.getRect(), false);
+    archive->loadImage(background, LauncherLayout::BACKGROUND_FILE);
     panel.create("Mainframe", *canvas.getRect());
     launcherBlitter.setScaleMode(Helper::SCALE_NEAREST);
     panel.attach(&launcherBlitter, archive.get(), false);
     panel.setBackground(&background);
-    for (size_t i = 0; i < BUTTONS.size(); ++i) {
-        buttons[i].create(BUTTONS[i].name, Helper::Rect{BUTTONS[i].x, BUTTONS[i].y, 0, 0});
-        buttons[i].setImage(*archive, BUTTONS[i].picture);
-        buttons[i].setHighlightImage(*archive, BUTTONS[i].highlight);
-        panel.addChild(&buttons[i]);
+    for (const LauncherLayout::ButtonLayout& layout : LauncherLayout::BUTTONS) {
+        if (layout.name == LauncherLayout::EXIT_BUTTON)
+            continue;
+        Button& button = *buttons.emplace_back(std::make_unique<Button>());
+        button.create(layout.name, Helper::Rect{layout.x, layout.y, 0, 0});
+        button.setImage(*archive, layout.picture);
+        button.setHighlightImage(*archive, layout.highlight);
+        panel.addChild(&button);
     }
-    music.load(Show::SONG);
+    music = std::make_unique<Music>(sound);
+    music->load(Show::SONG);
     state = State::LAUNCHER;
     WebPage::showLauncher(true);
 }
@@ -123,11 +110,8 @@ void WebPlayer::prepareStage()
         return;
     stage = std::make_unique<OffscreenStage>(*archive);
     stage->buildEffects();
-    if (!font) {
-        Helper::Image32 picture;
-        archive->loadImage(picture, Helper::BitmapFont::FONT_FILE);
-        font = std::make_unique<Helper::BitmapFont>(picture, FONT_SPACING);
-    }
+    if (!font)
+        font = std::make_unique<Helper::BitmapFont>(*archive, ViewerControls::FONT_SPACING);
 }
 
 void WebPlayer::launcherPass()
@@ -145,7 +129,7 @@ void WebPlayer::launcherPass()
             return;
         }
         if (answer == "info")
-            WebPage::open("readme.txt");
+            WebPage::open(LauncherLayout::README_FILE);
         else if (answer == "web")
             WebPage::open(webAddress);
     }
@@ -160,22 +144,17 @@ void WebPlayer::startShow()
     prepareStage();
     script = &stage->loadScript();
     frameTime = 0.0;
-    paused = false;
-    pausedTime = 0.0;
-    showFps = false;
-    fps = 0.0;
-    fpsReference = 0.0;
-    frameCounter = 0;
+    viewer.begin(*music);
     messages.clear();
     // From the start, also after an earlier run left the song elsewhere.
-    music.play();
-    music.setTimer(0.0f);
+    music->play();
+    music->setTimer(0.0f);
     std::string value;
     if (WebPage::query("time", value)) {
         // Whole seconds, truncated; values below one second (or no number at all) change nothing.
         const double seconds = TextNumber::toDouble(value);
         if (seconds >= 1.0)
-            music.setTimer(static_cast<float>(
+            music->setTimer(static_cast<float>(
                 static_cast<int>(seconds < Script::LATEST_SECONDS ? seconds : Script::LATEST_SECONDS)));
     }
     std::optional<std::string> loop;
@@ -192,8 +171,8 @@ void WebPlayer::startShow()
 
 void WebPlayer::backToLauncher()
 {
-    if (!paused)
-        music.pause();
+    if (!viewer.isPaused())
+        music->pause();
     script = nullptr;
     stage.reset();
     messages.clear();
@@ -205,9 +184,9 @@ void WebPlayer::backToLauncher()
 
 void WebPlayer::showFrame()
 {
-    frameTime = paused ? pausedTime : music.getTimer();
+    frameTime = viewer.clockTime();
     if (std::optional<double> target = authoring.beforeFrame(stage->getScriptSlot(), frameTime))
-        frameTime = seekTo(*target);
+        frameTime = viewer.seekTo(*target);
     script = stage->getScript();
     // The end of the show, as Escape, leads back to the start page.
     if (!script->update(frameTime))
@@ -219,112 +198,28 @@ void WebPlayer::showFrame()
             return backToLauncher();
     }
     Helper::Image32& frame = stage->getFrame();
-    if (showFps)
-        drawFpsBox();
-    if (paused)
-        drawProgressBar();
+    if (viewer.isFpsShown())
+        viewer.drawFpsBox(frame, *font, 0, 0, nullptr);
+    if (viewer.isPaused())
+        viewer.drawProgressBar(frame, 0, 0, frameTime, script->getLength());
     stage->getBlitter().blit(frame, *frame.getRect(), screen, 0, 0, Helper::BLIT_COPY);
     authoring.drawBorder(screen, *font, 0, 0, frameTime, *script, 0);
     present(screen);
 }
 
-std::optional<int> WebPlayer::handle(const Message& message)
+bool WebPlayer::handle(const Message& message)
 {
+    const Control control = KeyDispatcher::read(message);
     // The authoring keys are none of the viewer's.
-    if (std::optional<double> target = authoring.handle(message, frameTime, *script)) {
-        seekTo(*target);
-        return std::nullopt;
+    if (KeyDispatcher::isAuthoring(control)) {
+        if (std::optional<double> target = authoring.handle(control, frameTime, *script))
+            viewer.seekTo(*target);
+        return false;
     }
-    if (message.type == MSG_CHAR) {
-        if (message.param == VK_ESCAPE)
-            return 3;
-        if (message.param == 'P' || message.param == 'p')
-            togglePause();
-        else if (message.param == 'F' || message.param == 'f')
-            toggleFps();
-    } else if (message.type == MSG_KEY_DOWN) {
-        // Bounds against this frame's time, the new position from a fresh reading.
-        if (message.param == VK_LEFT && frameTime - 1.0 > 0) {
-            if (paused)
-                pausedTime -= 1.0;
-            else
-                music.setTimer(static_cast<float>(music.getTimer() - 1));
-        } else if (message.param == VK_RIGHT && frameTime + 1.0 < script->getLength()) {
-            if (paused)
-                pausedTime += 1.0;
-            else
-                music.setTimer(static_cast<float>(music.getTimer() + 1));
-        }
-    }
-    return std::nullopt;
-}
-
-void WebPlayer::togglePause()
-{
-    if (!paused) {
-        pausedTime = music.getTimer();
-        music.pause();
-        paused = true;
-    } else {
-        music.setTimer(static_cast<float>(pausedTime));
-        music.play();
-        paused = false;
-    }
-    if (showFps) {
-        frameCounter = 0;
-        fpsReference = music.getTimer();
-    }
-}
-
-void WebPlayer::toggleFps()
-{
-    showFps = !showFps;
-    if (showFps) {
-        frameCounter = 0;
-        fpsReference = music.getTimer();
-    }
-}
-
-void WebPlayer::drawFpsBox()
-{
-    Helper::Image32& frame = stage->getFrame();
-    char text[64];
-    if (paused)
-        std::snprintf(text, sizeof text, "fps: n/a");
-    else
-        std::snprintf(text, sizeof text, "fps: %.2f", fps);
-    fillRows(frame, 2, 10, 2, 54, OVERLAY_BACKGROUND);
-    font->drawText(frame, 4, 0, text);
-    if (frameCounter == 5) {
-        const double now = music.getTimer();
-        // A clock that stood still (paused, just resumed) measures nothing: the last figure stays.
-        if (now > fpsReference)
-            fps = 5.0 / (now - fpsReference);
-        fpsReference = now;
-        frameCounter = 0;
-    }
-    ++frameCounter;
-}
-
-void WebPlayer::drawProgressBar()
-{
-    Helper::Image32& frame = stage->getFrame();
-    const double length = script->getLength();
-    const uint32_t marker = length > 0.0 ? static_cast<uint32_t>(std::trunc(frameTime * 508 / length)) : 0u;
-    fillRows(frame, PROGRESS_TOP, 253, 4, 507, OVERLAY_BACKGROUND);
-    const uint64_t first = std::max<uint64_t>(4, uint64_t{marker} + 1);
-    const uint64_t last = std::min<uint64_t>(507, uint64_t{marker} + 3);
-    if (first <= last)
-        fillRows(frame, 249, 252, static_cast<int>(first), static_cast<int>(last), PROGRESS_MARKER);
-}
-
-double WebPlayer::seekTo(double time)
-{
-    if (paused)
-        pausedTime = time;
-    else
-        music.setTimer(static_cast<float>(time));
-    return time;
+    if (control == Control::QUIT)
+        return true;
+    viewer.handle(control, frameTime, script->getLength());
+    return false;
 }
 
 void WebPlayer::stillAt(double time)
@@ -332,16 +227,8 @@ void WebPlayer::stillAt(double time)
     if (state != State::STILL)
         return;
     try {
-        // As the snapshot tool: from the last tick on at a fixed rate, then the moment itself.
-        for (;;) {
-            const double tick = stillFrame / STILL_FPS;
-            const bool shot = time <= tick;
-            if (!script->update(shot ? time : tick))
-                break;
-            if (shot)
-                break;
-            ++stillFrame;
-        }
+        // As the snapshot tool; a script that ends first leaves its last frame.
+        stage->runTo(time);
         frameTime = time;
         Helper::Image32& frame = stage->getFrame();
         stage->getBlitter().blit(frame, *frame.getRect(), screen, 0, 0, Helper::BLIT_COPY);
@@ -363,8 +250,8 @@ void WebPlayer::pointer(int x, int y, bool pressed)
     // From canvas pixels to the launcher's own, through where the scaler put its picture.
     if (scaler) {
         const Helper::Rect& picture = scaler->getPicture();
-        x = picture.width > 0 ? (x - picture.x) * LAUNCHER_WIDTH / picture.width : x;
-        y = picture.height > 0 ? (y - picture.y) * LAUNCHER_HEIGHT / picture.height : y;
+        x = picture.width > 0 ? (x - picture.x) * LauncherLayout::WIDTH / picture.width : x;
+        y = picture.height > 0 ? (y - picture.y) * LauncherLayout::HEIGHT / picture.height : y;
     }
     cursorX = x;
     cursorY = y;

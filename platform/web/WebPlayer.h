@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -9,14 +8,16 @@
 #include <vector>
 
 #include "app/AuthoringTools.h"
+#include "app/ViewerControls.h"
 #include "display/Message.h"
 #include "launcher/Button.h"
 #include "launcher/FramePanel.h"
-#include "platform/web/WebMusic.h"
+#include "platform/web/SoundSystemWeb.h"
 #include "support/BlitterMMX.h"
 #include "support/Image32.h"
 
 class CrispScaler;
+class Music;
 class OffscreenStage;
 class Script;
 namespace Helper {
@@ -30,21 +31,6 @@ class BitmapFont;
 // input on; the address's ?time=, ?nosound, ?loop=A,B and ?still stand for the switches.
 class WebPlayer {
 public:
-    // The launcher's buttons: a page has no Exit.
-    struct ButtonLayout {
-        const char* name;
-        int x;
-        int y;
-        const char* picture;
-        const char* highlight;
-    };
-    static const std::array<ButtonLayout, 3> BUTTONS;
-    static constexpr int LAUNCHER_WIDTH = 500;
-    static constexpr int LAUNCHER_HEIGHT = 200;
-    // Frames per second of the run that reaches a still moment: as the snapshot tool's, so the
-    // stateful effects evolve the same way.
-    static constexpr double STILL_FPS = 50.0;
-
     // Over the show's data in folder (the page has written it there); nothing is read yet.
     explicit WebPlayer(std::string folder);
     ~WebPlayer();
@@ -70,12 +56,8 @@ private:
     void prepareStage();
     void startShow();
     void showFrame();
-    std::optional<int> handle(const Message& message);
-    void togglePause();
-    void toggleFps();
-    void drawFpsBox();
-    void drawProgressBar();
-    double seekTo(double time);
+    // True when the viewer leaves the show.
+    bool handle(const Message& message);
     void backToLauncher();
     void present(const Helper::Image32& picture);
     void fail(const std::string& caption, const std::string& text);
@@ -86,30 +68,23 @@ private:
     std::unique_ptr<OffscreenStage> stage;
     std::unique_ptr<Helper::BitmapFont> font;
     Script* script = nullptr;
-    WebMusic music;
+    SoundSystemWeb sound;
+    std::unique_ptr<Music> music;
+    ViewerControls viewer;
     AuthoringTools authoring;
     std::deque<Message> messages;
     int cursorX = -1;
     int cursorY = -1;
 
-    // The launcher's look.
+    // The launcher's look: the desktop's buttons but Exit.
     Helper::BlitterMMX launcherBlitter;
     Helper::Image32 canvas;
     Helper::Image32 background;
     FramePanel panel;
-    std::array<Button, 3> buttons;
+    std::vector<std::unique_ptr<Button>> buttons;
     std::string webAddress;
 
-    // Loop state, as the native frame loop's.
     double frameTime = 0.0;
-    bool paused = false;
-    double pausedTime = 0.0;
-    bool showFps = false;
-    double fps = 0.0;
-    double fpsReference = 0.0;
-    int frameCounter = 0;
-    // The still run's next tick.
-    long stillFrame = 0;
 
     // What the canvas shows: the frame with the time line, scaled crisp to the canvas.
     Helper::Image32 screen;

@@ -57,7 +57,7 @@ std::string label(double time)
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
-    double fps = 50;
+    double fps = OffscreenStage::RUN_FPS;
     std::string sheetName;
     bool launcher = false;
     std::vector<double> times;
@@ -112,27 +112,15 @@ int main(int argc, char** argv)
 
         const auto started = std::chrono::steady_clock::now();
         std::vector<std::unique_ptr<Helper::Image32>> shots;
-        size_t next = 0;
-        long frameIndex = 0;
-        long frames = 0;
-        while (next < times.size()) {
-            const double tick = frameIndex / fps;
-            const bool shot = times[next] <= tick;
-            const double t = shot ? times[next] : tick;
-            if (!script.update(t)) {
-                std::printf("snapshot: the script ended at %.2f s\n", t);
+        for (const double time : times) {
+            if (!stage.runTo(time, fps)) {
+                std::printf("snapshot: the script ended at %.2f s\n", stage.getRunTime());
                 break;
             }
-            ++frames;
-            if (shot) {
-                const std::filesystem::path path = outDir / ("frame_" + label(t) + ".png");
-                writePicture(path, frame);
-                shots.push_back(std::make_unique<Helper::Image32>(frame.getWidth(), frame.getHeight()));
-                blitter.blit(frame, *frame.getRect(), *shots.back(), 0, 0, Helper::BLIT_COPY);
-                ++next;
-            } else {
-                ++frameIndex;
-            }
+            const std::filesystem::path path = outDir / ("frame_" + label(time) + ".png");
+            writePicture(path, frame);
+            shots.push_back(std::make_unique<Helper::Image32>(frame.getWidth(), frame.getHeight()));
+            blitter.blit(frame, *frame.getRect(), *shots.back(), 0, 0, Helper::BLIT_COPY);
         }
 
         if (!sheetName.empty() && !shots.empty()) {
@@ -152,7 +140,7 @@ int main(int argc, char** argv)
             writePicture(path, sheet);
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        std::printf("snapshot: %ld frames in %.1f s\n", frames, seconds);
+        std::printf("snapshot: %ld frames in %.1f s\n", stage.getRunFrames(), seconds);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "snapshot: %s\n", e.what());
         return 1;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+// The launcher's picture and buttons, shown by the desktop's window (Launcher) and by the
+// browser's page alike.
+struct LauncherLayout {
+    static constexpr int WIDTH = 500;
+    static constexpr int HEIGHT = 200;
+    static constexpr const char* BACKGROUND_FILE = "config/background.jpg";
+    static constexpr const char* README_FILE = "readme.txt";
+
+    struct ButtonLayout {
+        const char* name;
+        int x;
+        int y;
+        const char* picture;
+        const char* highlight;
+    };
+    static constexpr std::array<ButtonLayout, 4> BUTTONS = {{
+        {"play", 50, 85, "config/buttonPlay.tga", "config/buttonPlayHighlight.tga"},
+        {"info", 153, 85, "config/buttonInfo.tga", "config/buttonInfoHighlight.tga"},
+        {"web", 256, 85, "config/buttonWeb.tga", "config/buttonWebHighlight.tga"},
+        {"exit", 359, 85, "config/buttonExit.tga", "config/buttonExitHighlight.tga"},
+    }};
+    // The button that leaves the program: a page has none.
+    static constexpr std::string_view EXIT_BUTTON = "exit";
+};

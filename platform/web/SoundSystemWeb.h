@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/SoundSystem.h"
+
+struct mpg123_handle_struct;
+
+// The browser's sound layer: the MP3 decoded by libmpg123 (the same library, flags and output
+// format as the native decoder, so the same samples) and played by the page through Web Audio,
+// whose clock gives the position heard. Decoding is done in steps between animation frames
+// (decode()); play() finishes what is left.
+class SoundSystemWeb : public SoundSystem {
+public:
+    // Sample frames decoded per step: a second of sound, a few milliseconds of work.
+    static constexpr int64_t DECODE_STEP = 44100;
+
+    SoundSystemWeb() = default;
+    ~SoundSystemWeb() override;
+    SoundSystemWeb(const SoundSystemWeb&) = delete;
+    SoundSystemWeb& operator=(const SoundSystemWeb&) = delete;
+
+    bool init(int mixRate) override;
+    Stream openStream(const char* fileName) override;
+    bool play(Stream stream) override;
+    bool stop(Stream stream) override;
+    bool setTime(Stream stream, int milliseconds) override;
+    int getTime(Stream stream) override;
+    int getLength(Stream stream) override;
+    bool close(Stream stream) override;
+    void shutdown() override;
+
+    // Decodes up to `frames` more sample frames of the open stream; true once the whole song is
+    // with the page (or nothing is open). A song that yields no sound at all is refused with the
+    // music player's message for a song that can not be loaded.
+    bool decode(int64_t frames);
+
+private:
+    static constexpr Stream THE_STREAM = 1;
+    void closeDecoder();
+
+    std::string name;
+    mpg123_handle_struct* handle = nullptr;
+    bool open = false;
+    bool decoded = false;
+    int channels = 0;
+    long rate = 0;
+    int lengthMilliseconds = 0;
+    std::vector<int16_t> samples;
+};
