@@ -23,9 +23,10 @@ std::shared_ptr<Blob::Rep> Blob::createRep(int32_t size)
     if (size < 0)
         throw Exception("Blob::Blob; Invalid size %d", size);
     try {
-        // Not cleared: every caller fills the bytes it asked for.
+        // Not cleared: every caller fills the bytes it asked for. (new[] rather than
+        // make_unique_for_overwrite, which the browser build's C++ library lacks.)
         return std::make_shared<Rep>(
-            Rep{std::make_unique_for_overwrite<uint8_t[]>(size > 0 ? static_cast<size_t>(size) : 1), size});
+            Rep{std::unique_ptr<uint8_t[]>(new uint8_t[size > 0 ? static_cast<size_t>(size) : 1]), size});
     } catch (const std::bad_alloc&) {
         throw Exception("Blob::Blob; Out of memory (%d bytes)", size);
     }
