@@ -24,7 +24,6 @@
 #include "support/TextNumber.h"
 #include "timeline/Script.h"
 
-
 Demo::Demo(const DemoServices& demoServices, EffectRoster effectRoster)
     : services(demoServices), roster(std::move(effectRoster))
 {}

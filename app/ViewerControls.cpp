@@ -99,8 +99,7 @@ double ViewerControls::seekTo(double time)
     return time;
 }
 
-void ViewerControls::drawFpsBox(Helper::Image& image, Helper::BitmapFont& font, int x, int y,
-                                const Helper::Rect* clip)
+void ViewerControls::drawFpsBox(Helper::Image& image, Helper::BitmapFont& font, int x, int y, const Helper::Rect* clip)
 {
     char text[64];
     if (paused)
