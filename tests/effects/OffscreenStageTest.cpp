@@ -156,4 +156,37 @@ TEST(OffscreenStage, ScriptErrorsPropagateAndLeaveNoScript)
     EXPECT_EQ(wrongRoot.getScript(), nullptr);
 }
 
+TEST(OffscreenStage, RunGoesOnFromItsLastTickAndDrawsTheAskedTimeLast)
+{
+    std::vector<std::string> log;
+    ScratchArchive archive;
+    addScript(archive, TWO_EFFECTS);
+    OffscreenStage stage(archive.get(), recordingRoster(log));
+    EXPECT_THROW(stage.runTo(1.0), Helper::Exception);
+    Script& script = stage.loadScript();
+    struct Step {
+        double time;
+        long frames; // updates since the script was loaded
+    };
+    // At 50 fps: the ticks 0, 0.02 .. 0.08 then 0.1 itself; on from the tick 0.1 to 0.14, then
+    // 0.15; a time before the last tick is drawn alone.
+    const Step steps[] = {{0.1, 6}, {0.15, 10}, {0.05, 11}, {0.15, 12}};
+    for (const Step& step : steps) {
+        EXPECT_TRUE(stage.runTo(step.time)) << step.time;
+        EXPECT_EQ(stage.getRunFrames(), step.frames) << step.time;
+        EXPECT_DOUBLE_EQ(stage.getRunTime(), step.time);
+        EXPECT_DOUBLE_EQ(script.getTime(), step.time);
+    }
+
+    // Past the script's end (3 s): false at the first tick after it.
+    EXPECT_FALSE(stage.runTo(10.0));
+    EXPECT_GT(stage.getRunTime(), 3.0);
+    EXPECT_LE(stage.getRunTime(), 3.0 + 1.0 / OffscreenStage::RUN_FPS + 1e-9);
+
+    // A new script starts a new run from 0.
+    stage.loadScript();
+    EXPECT_TRUE(stage.runTo(0.02, 100.0));
+    EXPECT_EQ(stage.getRunFrames(), 3);
+}
+
 } // namespace
