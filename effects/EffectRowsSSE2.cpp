@@ -1,6 +1,7 @@
 #include "effects/EffectRows.h"
 
-#if defined(__SSE2__) && defined(__x86_64__)
+// x86-64's SSE2, and the browser build's wasm SIMD through emscripten's SSE2 header.
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__EMSCRIPTEN__))
 #include <emmintrin.h>
 
 #include "effects/EffectLanes.h"
