@@ -443,6 +443,21 @@ void SdlDisplay::blitToWindow()
     show();
 }
 
+std::pair<int, int> SdlDisplay::changedRows(const uint32_t* source, int first, int last) const
+{
+    const size_t rowWords = static_cast<size_t>(textureWidth);
+    int changedFirst = last;
+    int changedLast = first;
+    for (int y = first; y < last; ++y) {
+        if (std::memcmp(source + static_cast<size_t>(y) * rowWords, shownBefore.data() + y * rowWords,
+                        rowWords * 4) != 0) {
+            changedFirst = std::min(changedFirst, y);
+            changedLast = y + 1;
+        }
+    }
+    return {changedFirst, changedLast};
+}
+
 void SdlDisplay::blitOnCpu()
 {
     SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
@@ -498,15 +513,7 @@ void SdlDisplay::blitOnCpu()
     } else {
         // Each band apart: its changed rows from the first to the last.
         for (const auto& [bandFirst, bandLast] : {std::pair{0, frameFirst}, std::pair{frameLast, shown.h}}) {
-            int changedFirst = bandLast;
-            int changedLast = bandFirst;
-            for (int y = bandFirst; y < bandLast; ++y) {
-                if (std::memcmp(source + static_cast<size_t>(y) * rowWords, shownBefore.data() + y * rowWords,
-                                rowWords * 4) != 0) {
-                    changedFirst = std::min(changedFirst, y);
-                    changedLast = y + 1;
-                }
-            }
+            const auto [changedFirst, changedLast] = changedRows(source, bandFirst, bandLast);
             if (changedFirst < changedLast)
                 send(changedFirst, changedLast);
         }
