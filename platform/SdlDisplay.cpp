@@ -172,10 +172,8 @@ bool SdlDisplay::getCurrentMode(NativeDisplayMode& out)
 bool SdlDisplay::namesSoftwareRasteriser(const std::string& glRenderer)
 {
     const std::string name = lowerCase(glRenderer);
-    for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
-        if (name.find(software) != std::string::npos)
-            return true;
-    return false;
+    constexpr std::array<const char*, 4> software = {"llvmpipe", "softpipe", "swrast", "software rasterizer"};
+    return std::ranges::any_of(software, [&](const char* word) { return name.find(word) != std::string::npos; });
 }
 
 bool SdlDisplay::softwareRenderer() const

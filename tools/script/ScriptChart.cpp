@@ -151,7 +151,7 @@ void ScriptChart::render(Helper::Image32& image, Helper::BitmapFont* font) const
 std::string ScriptChart::svg() const
 {
     const int bottom = height();
-    std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(WIDTH) + "\" height=\"" +
+    std::string out = R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" + std::to_string(WIDTH) + "\" height=\"" +
                       std::to_string(bottom) + "\" font-family=\"monospace\" font-size=\"11\">\n";
     auto rect = [&](int x, int y, int w, int h, uint32_t colour) {
         out += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" + std::to_string(w) +
