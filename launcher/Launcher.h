@@ -48,8 +48,8 @@ public:
     static constexpr const char* GENTLE_LABEL = "Gentle: soften flashes (G)";
 
     // Nothing is shown until open() or run(). The collaborators are not owned.
-    Launcher(NativePlatform& nativePlatform, DesktopOpener& desktopOpener, const Helper::Archive& source, Helper::Blitter& sharedBlitter,
-             std::string webAddress);
+    Launcher(NativePlatform& nativePlatform, DesktopOpener& desktopOpener, const Helper::Archive& source,
+             Helper::Blitter& sharedBlitter, std::string webAddress);
     ~Launcher();
     Launcher(const Launcher&) = delete;
     Launcher& operator=(const Launcher&) = delete;

@@ -447,8 +447,8 @@ std::pair<int, int> SdlDisplay::changedRows(const uint32_t* source, int first, i
     int changedFirst = last;
     int changedLast = first;
     for (int y = first; y < last; ++y) {
-        if (std::memcmp(source + static_cast<size_t>(y) * rowWords, shownBefore.data() + y * rowWords,
-                        rowWords * 4) != 0) {
+        if (std::memcmp(source + static_cast<size_t>(y) * rowWords, shownBefore.data() + y * rowWords, rowWords * 4) !=
+            0) {
             changedFirst = std::min(changedFirst, y);
             changedLast = y + 1;
         }

@@ -67,9 +67,7 @@ void checkKind(uint8_t imageType, int bits, bool toAlpha)
 const uint8_t* decodeRow(uint32_t* dst, const uint8_t* src, int width, int bits, bool toAlpha)
 {
     switch (bits) {
-    case 32:
-        std::memcpy(dst, src, static_cast<size_t>(width) * 4);
-        return src + static_cast<size_t>(width) * 4;
+    case 32: std::memcpy(dst, src, static_cast<size_t>(width) * 4); return src + static_cast<size_t>(width) * 4;
     case 24:
         for (int x = 0; x < width; ++x, src += 3)
             dst[x] =

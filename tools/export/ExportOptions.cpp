@@ -175,12 +175,8 @@ void applyOption(ExportOptions& options, int id, const std::string& value)
     case OPT_FROM: options.from = parseSeconds("from", value); break;
     case OPT_TO: options.to = parseSeconds("to", value); break;
     case OPT_CRF: options.crf = parseInt("crf", value, 0, 51); break;
-    case OPT_PRESET:
-        options.preset = oneOf("preset", value, ExportOptions::presets());
-        break;
-    case OPT_TUNE:
-        options.tune = oneOf("tune", value, ExportOptions::tunes());
-        break;
+    case OPT_PRESET: options.preset = oneOf("preset", value, ExportOptions::presets()); break;
+    case OPT_TUNE: options.tune = oneOf("tune", value, ExportOptions::tunes()); break;
     case OPT_FRAMES:
         if (value.empty())
             throw UsageError("--frames wants a folder");

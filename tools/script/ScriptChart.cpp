@@ -187,10 +187,11 @@ std::string ScriptChart::svg() const
         const size_t columns = std::min(peaks.size(), static_cast<size_t>(plotWidth()));
         std::string points;
         for (size_t c = 0; c < columns; ++c)
-            points += std::to_string(LEFT + static_cast<int>(c)) + "," + std::to_string(middle - peakPixels(peaks[c])) + " ";
-        for (size_t c = columns; c-- > 0;)
             points +=
-                std::to_string(LEFT + static_cast<int>(c)) + "," + std::to_string(middle + 1 + peakPixels(peaks[c])) + " ";
+                std::to_string(LEFT + static_cast<int>(c)) + "," + std::to_string(middle - peakPixels(peaks[c])) + " ";
+        for (size_t c = columns; c-- > 0;)
+            points += std::to_string(LEFT + static_cast<int>(c)) + "," +
+                      std::to_string(middle + 1 + peakPixels(peaks[c])) + " ";
         out += "<polygon points=\"" + points + "\" fill=\"" + rgb(WAVE) + "\"/>\n";
     }
     for (size_t i = 0; i < lanes.size(); ++i) {

@@ -82,8 +82,8 @@ void toPicture(Decoding& d, Helper::Image32& picture)
     const int width = d.frame->width, height = d.frame->height;
     if (picture.getWidth() != width || picture.getHeight() != height)
         picture.resize(width, height);
-    d.scaler = sws_getCachedContext(d.scaler, width, height, static_cast<AVPixelFormat>(d.frame->format), width,
-                                    height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+    d.scaler = sws_getCachedContext(d.scaler, width, height, static_cast<AVPixelFormat>(d.frame->format), width, height,
+                                    AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
     if (!d.scaler)
         throw Helper::Exception("VideoFrameReader::read; Can not convert %dx%d %s pictures", width, height,
                                 av_get_pix_fmt_name(static_cast<AVPixelFormat>(d.frame->format)));
