@@ -1,6 +1,6 @@
 #include "launcher/Container.h"
 
-#include <ranges>
+#include <cstddef>
 
 using Helper::Rect;
 
@@ -43,7 +43,8 @@ std::string Container::handleMessage(const Message& message, const Rect& parentR
 {
     std::string result;
     const Rect client = getClientRect(parentRect);
-    for (auto& child : std::ranges::reverse_view(children)) {
+    for (size_t i = children.size(); i-- > 0;) {
+        Widget* child = children[i];
         if (!child->isVisible())
             continue;
         std::string answer = child->handleMessage(message, client);
