@@ -108,7 +108,7 @@ std::string AuthoringTools::getMessage() const
 }
 
 void AuthoringTools::drawBorder(Helper::Image& screen, Helper::BitmapFont& font, int offsetX, int offsetY, double time,
-                                const Script& script, int shownTop)
+                                const Script& script, int shownTop) const
 {
     const std::string shown = getMessage();
     if (!showTimeLine && shown.empty())

@@ -46,7 +46,7 @@ public:
     // The top border, after the frame has been copied onto the screen; shownTop: the first
     // screen row on show.
     void drawBorder(Helper::Image& screen, Helper::BitmapFont& font, int offsetX, int offsetY, double time,
-                    const Script& script, int shownTop = 0);
+                    const Script& script, int shownTop = 0) const;
 
     // Replaces the steady clock (tests); before begin().
     void setClock(Clock steadyClock) { clock = std::move(steadyClock); }

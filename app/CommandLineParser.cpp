@@ -1,5 +1,7 @@
 #include "app/CommandLineParser.h"
 
+#include <algorithm>
+
 #include "platform/ProcessCommandLine.h"
 #include "support/Log.h"
 
@@ -73,11 +75,7 @@ void CommandLineParser::addEntity(const std::string& piece)
 
 bool CommandLineParser::hasEntity(const std::string& name) const
 {
-    for (const Entity& entity : entities) {
-        if (entity.name == name)
-            return true;
-    }
-    return false;
+    return std::ranges::any_of(entities, [&](const Entity& entity) { return entity.name == name; });
 }
 
 std::string CommandLineParser::getValue(const std::string& name) const

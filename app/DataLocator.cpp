@@ -20,7 +20,7 @@ std::filesystem::path DataLocator::choose(const std::filesystem::path& workingDi
 {
     if (Helper::ShowData::isIn(workingDirectory))
         return workingDirectory;
-    const std::filesystem::path installed = installedFolder();
+    std::filesystem::path installed = installedFolder();
     if (installed.empty() || !Helper::ShowData::isIn(installed))
         return workingDirectory;
     return installed;
@@ -37,7 +37,7 @@ std::filesystem::path DataLocator::enterDataFolder()
 {
     // A working directory that has been removed reads as empty and holds nothing.
     std::error_code error;
-    const std::filesystem::path current = std::filesystem::current_path(error);
+    std::filesystem::path current = std::filesystem::current_path(error);
     const std::filesystem::path chosen = DataLocator(ownExecutable()).choose(current);
     if (chosen == current)
         return current;

@@ -19,7 +19,7 @@ public:
     DirectDraw& operator=(const DirectDraw&) = delete;
 
     void load();
-    void unload();
+    static void unload();
     void create();
     void release();
     void setCoopertiveLevel(bool exclusive, NativeWindow* window);
@@ -38,7 +38,7 @@ public:
     // Format code of a mode from its bit count and green mask.
     static PixelFormatCode classifyMode(int bitsPerPixel, uint32_t greenMask);
     // Within each run of equal depth: ascending area, equal areas in enumeration order.
-    static void sortModes(std::vector<DisplayMode>& modes);
+    static void sortModes(std::vector<DisplayMode>& list);
 
     static int getInstanceCount();
     static bool isLoaded();

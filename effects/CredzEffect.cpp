@@ -70,7 +70,7 @@ void CredzEffect::render(double time, double, double)
         Helper::Rect area{0, 0, std::min(frame.getWidth(), picture.getWidth()),
                           std::min(frame.getHeight(), picture.getHeight())};
         if (area.width > 0 && area.height > 0)
-            context->pixelRoutines->fade(frame, area, picture, Point{0, 0}, 0, amount, 0xFFFFFFFF);
+            PixelRoutines::fade(frame, area, picture, Point{0, 0}, 0, amount, 0xFFFFFFFF);
     } else if (mode == 2) {
         context->blitter->blitClipped(last, *last.getRect(), frame, *frame.getRect(), slidePosition(elapsed), 88,
                                       Helper::BLIT_BLEND);

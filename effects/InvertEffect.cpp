@@ -19,5 +19,5 @@ void InvertEffect::render(double, double, double)
     if (inverting != 1)
         return;
     Helper::Image32& frame = *context->frame;
-    context->pixelRoutines->invert(frame, *frame.getRect(), frame, Point{0, 0});
+    PixelRoutines::invert(frame, *frame.getRect(), frame, Point{0, 0});
 }

@@ -59,7 +59,7 @@ public:
     // The built effects in registration order.
     const std::vector<NamedEffect>& getEffects() const { return named; }
     // Binds every built effect to the script under its name, in registration order.
-    void registerWith(Script& script) const;
+    void registerWith(Script& target) const;
     // Reads the archive's script, builds the effects if they are not yet, binds them and
     // keeps the script (replacing an earlier one). Archive errors propagate; a script the
     // ScriptChecker finds errors in is refused with its first error's FILE:LINE:COLUMN.

@@ -27,20 +27,20 @@ FadeWeights makeWeights(uint32_t colour, uint32_t amount, uint32_t scale)
 
 inline const uint32_t* sourceRow(const Helper::Image& src, const Point& at, int row)
 {
-    auto base = reinterpret_cast<const uint8_t*>(src.getPixels());
+    const auto* base = reinterpret_cast<const uint8_t*>(src.getPixels());
     return reinterpret_cast<const uint32_t*>(base + static_cast<intptr_t>(at.y + row) * src.getPitch()) + at.x;
 }
 
 inline uint32_t* destinationRow(Helper::Image& dst, const Helper::Rect& rect, int row)
 {
-    auto base = reinterpret_cast<uint8_t*>(dst.getPixels());
+    auto* base = reinterpret_cast<uint8_t*>(dst.getPixels());
     return reinterpret_cast<uint32_t*>(base + static_cast<intptr_t>(rect.y + row) * dst.getPitch()) + rect.x;
 }
 
 } // namespace
 
 void PixelRoutines::invert(Helper::Image& dst, const Helper::Rect& dstRect, const Helper::Image& src,
-                           const Point& srcPoint) const
+                           const Point& srcPoint)
 {
     for (int row = 0; row < dstRect.height; ++row) {
         const uint32_t* s = sourceRow(src, srcPoint, row);
@@ -57,7 +57,7 @@ void PixelRoutines::fadePortable(Helper::Image& dst, const Helper::Rect& dstRect
 }
 
 void PixelRoutines::fade(Helper::Image& dst, const Helper::Rect& dstRect, const Helper::Image& src,
-                         const Point& srcPoint, uint32_t colour, uint32_t amount, uint32_t scale) const
+                         const Point& srcPoint, uint32_t colour, uint32_t amount, uint32_t scale)
 {
     fadeWith(Helper::BlitterKernels::processChoice(), dst, dstRect, src, srcPoint, colour, amount, scale);
 }

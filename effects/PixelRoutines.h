@@ -13,13 +13,14 @@
 class PixelRoutines {
 public:
     // Every pixel becomes the bitwise complement of its source pixel, alpha included.
-    void invert(Helper::Image& dst, const Helper::Rect& dstRect, const Helper::Image& src, const Point& srcPoint) const;
+    static void invert(Helper::Image& dst, const Helper::Rect& dstRect, const Helper::Image& src,
+                       const Point& srcPoint);
 
     // Mixes each source pixel toward colour. amount and scale hold one byte weight per channel
     // (blue in the low byte). Per channel, once per call: p = ((255 - a) * k) >> 8,
     // q = (a * k) >> 8; per pixel: min(((s * p) >> 8) + ((c * q) >> 8), 255).
-    void fade(Helper::Image& dst, const Helper::Rect& dstRect, const Helper::Image& src, const Point& srcPoint,
-              uint32_t colour, uint32_t amount, uint32_t scale) const;
+    static void fade(Helper::Image& dst, const Helper::Rect& dstRect, const Helper::Image& src, const Point& srcPoint,
+                     uint32_t colour, uint32_t amount, uint32_t scale);
 
     // fade with the vector routines of code (the portable ones where the processor lacks it).
     // fade itself uses the instruction set the process chose at its first call.

@@ -234,6 +234,120 @@ void checkOverlaps(Report& report, std::map<std::string, std::vector<Drawn>>& by
         report.warning(*element, text);
 }
 
+// The player ignores a tempo it can not use, so this is only a warning.
+void checkTempo(Report& report, const Helper::XmlParser& script)
+{
+    const std::string tempo = script.findAttribute("tempo");
+    if (!tempo.empty() && !(ScriptChecker::isDecimal(tempo) && TextNumber::toDouble(tempo) > 0.0 &&
+                            std::isfinite(TextNumber::toDouble(tempo))))
+        report.warning(script, "\"tempo\" of <script> is " + quoted(tempo) + ", not a positive number; ignored");
+}
+
+// The effect an entry names, or null when the name is missing or unknown (both reported).
+const EffectRoster::Slot* checkEffectName(Report& report, const Helper::XmlParser& element, const std::string& name,
+                                          const EffectRoster& roster)
+{
+    if (name.empty()) {
+        report.error(element, "<effect> has no \"name\": which effect draws?");
+        return nullptr;
+    }
+    if (const EffectRoster::Slot* slot = roster.find(name))
+        return slot;
+    std::vector<std::string> names;
+    names.reserve(roster.slots.size());
+    for (const EffectRoster::Slot& known : roster.slots)
+        names.push_back(known.name);
+    const std::string near = ScriptChecker::nearest(name, names);
+    report.error(element,
+                 "unknown effect " + quoted(name) + (near.empty() ? "" : "; did you mean " + quoted(near) + "?"));
+    return nullptr;
+}
+
+// Whether an entry writes both "start" and "end" with a value; each one missing is reported.
+bool checkTimesWritten(Report& report, const Helper::XmlParser& element)
+{
+    const Helper::XmlTag& tag = element.getTag();
+    bool present = true;
+    for (const char* needed : {"start", "end"}) {
+        if (element.findAttribute(needed).empty()) {
+            const bool written = std::any_of(tag.getAttributes().begin(), tag.getAttributes().end(),
+                                             [&](const auto& a) { return a.first == needed; });
+            report.error(element, "<effect> " + std::string(written ? "has an empty" : "has no") + " \"" + needed +
+                                      "\": the seconds of the music it " +
+                                      (std::string(needed) == "start" ? "starts" : "ends") + " at");
+            present = false;
+        }
+    }
+    return present;
+}
+
+// An entry's time span; drawn when both times are numbers and start comes before end.
+struct Span {
+    double start;
+    double end;
+    bool drawn;
+};
+
+// One <trigger> of an entry of the effect `name` (`slot` null when the name is unknown).
+void checkTrigger(Report& report, const Helper::XmlParser& call, const std::string& name,
+                  const EffectRoster::Slot* slot, const Span& span)
+{
+    const std::string word = call.findAttribute("name");
+    const TriggerWord* known = nullptr;
+    if (slot) {
+        for (const TriggerWord& candidate : slot->triggers) {
+            if (candidate.is(word))
+                known = &candidate;
+        }
+        if (!known)
+            report.error(call, "effect " + quoted(name) + " does not understand the trigger " + quoted(word) + " (" +
+                                   wordList(*slot) + ")");
+    }
+    const std::string value = call.findAttribute("value");
+    if (known && known->value == TriggerWord::NUMBER && !ScriptChecker::isWhole(value))
+        report.error(call, "the value of trigger " + quoted(word) + " is " + quoted(value) + ", not a whole number");
+    if (known && known->value == TriggerWord::CHOICE && known->choice(value) < 0)
+        report.warning(call, "effect " + quoted(name) + " ignores the value " + quoted(value) + " of trigger " +
+                                 quoted(word) + " (it knows " + choiceList(*known) + ")");
+    // '&', not '&&': every value is reported.
+    const bool timed = checkNumber(report, call, "start", false) & checkNumber(report, call, "repeat", true) &
+                       checkNumber(report, call, "delay", false);
+    const double at = span.start + TextNumber::toDouble(call.findAttribute("start"));
+    if (span.drawn && timed && at >= span.end)
+        report.warning(call, "trigger " + quoted(word) + " at " + seconds(at) + " s comes after its entry's end at " +
+                                 seconds(span.end) + " s and never fires");
+}
+
+// One <effect> entry and its triggers; a drawn entry joins `byEffect` for the overlap check.
+void checkEntry(Report& report, const Helper::XmlParser& element, const EffectRoster& roster, double songLength,
+                std::map<std::string, std::vector<Drawn>>& byEffect)
+{
+    const std::string name = element.findAttribute("name");
+    const EffectRoster::Slot* slot = checkEffectName(report, element, name, roster);
+    const bool present = checkTimesWritten(report, element);
+    // '&', not '&&': both values are reported.
+    const bool numbers =
+        present & checkNumber(report, element, "start", false) & checkNumber(report, element, "end", false);
+    const double start = TextNumber::toDouble(element.findAttribute("start"));
+    const double end = TextNumber::toDouble(element.findAttribute("end"));
+    if (numbers && !(start < end))
+        report.error(element,
+                     "start " + seconds(start) + " is not before end " + seconds(end) + ": the entry is never drawn");
+    if (numbers && songLength >= 0.0 && end > songLength)
+        report.warning(element, "the entry ends at " + seconds(end) + " s, after the music's end at " +
+                                    seconds(songLength) + " s");
+    const Span span{start, end, numbers && start < end};
+    if (span.drawn && !name.empty())
+        byEffect[name].push_back({start, end, &element});
+
+    Helper::XmlParser::IteratorConst trigger = element.begin("trigger");
+    while (++trigger) {
+        const Helper::XmlParser& call = *trigger.operator->();
+        if (!call.getTag().isEndTag()) // an end tag is reported as a stray
+            checkTrigger(report, call, name, slot, span);
+    }
+}
+
 } // namespace
 
 ScriptChecker::ScriptChecker(EffectRoster effectRoster) : roster(std::move(effectRoster)) {}
@@ -331,87 +445,11 @@ std::vector<ScriptChecker::Diagnostic> ScriptChecker::check(const Helper::Blob& 
         return diagnostics;
     }
     checkShape(report, parser, *ruleOf("script"));
-    // The player ignores a tempo it can not use, so this is only a warning.
-    const std::string tempo = parser.findAttribute("tempo");
-    if (!tempo.empty() &&
-        !(isDecimal(tempo) && TextNumber::toDouble(tempo) > 0.0 && std::isfinite(TextNumber::toDouble(tempo))))
-        report.warning(parser, "\"tempo\" of <script> is " + quoted(tempo) + ", not a positive number; ignored");
-
+    checkTempo(report, parser);
     std::map<std::string, std::vector<Drawn>> byEffect;
     Helper::XmlParser::IteratorConst entry = parser.begin("effect");
-    while (++entry) {
-        const Helper::XmlParser& element = *entry.operator->();
-        const Helper::XmlTag& tag = element.getTag();
-        const std::string name = element.findAttribute("name");
-        const EffectRoster::Slot* slot = nullptr;
-        if (name.empty()) {
-            report.error(element, "<effect> has no \"name\": which effect draws?");
-        } else if (!(slot = roster.find(name))) {
-            std::vector<std::string> names;
-            for (const EffectRoster::Slot& known : roster.slots)
-                names.push_back(known.name);
-            const std::string near = nearest(name, names);
-            report.error(element, "unknown effect " + quoted(name) +
-                                      (near.empty() ? "" : "; did you mean " + quoted(near) + "?"));
-        }
-        bool present = true;
-        for (const char* needed : {"start", "end"}) {
-            if (element.findAttribute(needed).empty()) {
-                const bool written = std::any_of(tag.getAttributes().begin(), tag.getAttributes().end(),
-                                                 [&](const auto& a) { return a.first == needed; });
-                report.error(element, "<effect> " + std::string(written ? "has an empty" : "has no") + " \"" + needed +
-                                          "\": the seconds of the music it " +
-                                          (std::string(needed) == "start" ? "starts" : "ends") + " at");
-                present = false;
-            }
-        }
-
-        // '&', not '&&': both values are reported.
-        const bool numbers =
-            present & checkNumber(report, element, "start", false) & checkNumber(report, element, "end", false);
-        const double start = TextNumber::toDouble(element.findAttribute("start"));
-        const double end = TextNumber::toDouble(element.findAttribute("end"));
-        if (numbers && !(start < end))
-            report.error(element, "start " + seconds(start) + " is not before end " + seconds(end) +
-                                      ": the entry is never drawn");
-        if (numbers && songLength >= 0.0 && end > songLength)
-            report.warning(element, "the entry ends at " + seconds(end) + " s, after the music's end at " +
-                                        seconds(songLength) + " s");
-        if (numbers && start < end && !name.empty())
-            byEffect[name].push_back({start, end, &element});
-
-        Helper::XmlParser::IteratorConst trigger = element.begin("trigger");
-        while (++trigger) {
-            const Helper::XmlParser& call = *trigger.operator->();
-            if (call.getTag().isEndTag())
-                continue; // reported as a stray end tag
-            const std::string word = call.findAttribute("name");
-            const TriggerWord* known = nullptr;
-            if (slot) {
-                for (const TriggerWord& candidate : slot->triggers) {
-                    if (candidate.is(word))
-                        known = &candidate;
-                }
-                if (!known)
-                    report.error(call, "effect " + quoted(name) + " does not understand the trigger " + quoted(word) +
-                                           " (" + wordList(*slot) + ")");
-            }
-            const std::string value = call.findAttribute("value");
-            if (known && known->value == TriggerWord::NUMBER && !isWhole(value))
-                report.error(call,
-                             "the value of trigger " + quoted(word) + " is " + quoted(value) + ", not a whole number");
-            if (known && known->value == TriggerWord::CHOICE && known->choice(value) < 0)
-                report.warning(call, "effect " + quoted(name) + " ignores the value " + quoted(value) + " of trigger " +
-                                         quoted(word) + " (it knows " + choiceList(*known) + ")");
-            // '&', not '&&': every value is reported.
-            const bool timed = checkNumber(report, call, "start", false) & checkNumber(report, call, "repeat", true) &
-                               checkNumber(report, call, "delay", false);
-            const double at = start + TextNumber::toDouble(call.findAttribute("start"));
-            if (numbers && timed && start < end && at >= end)
-                report.warning(call, "trigger " + quoted(word) + " at " + seconds(at) +
-                                         " s comes after its entry's end at " + seconds(end) + " s and never fires");
-        }
-    }
+    while (++entry)
+        checkEntry(report, *entry.operator->(), roster, songLength, byEffect);
     checkOverlaps(report, byEffect);
     std::stable_sort(diagnostics.begin(), diagnostics.end(), [](const Diagnostic& a, const Diagnostic& b) {
         return a.line != b.line ? a.line < b.line : a.column < b.column;

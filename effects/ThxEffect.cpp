@@ -48,7 +48,7 @@ void ThxEffect::render(double time, double, double)
     // A card smaller than the frame replaces only the part of the frame it covers.
     Helper::Rect area{0, 0, std::min(frame.getWidth(), card.getWidth()), std::min(frame.getHeight(), card.getHeight())};
     if (area.width > 0 && area.height > 0)
-        context->pixelRoutines->fade(frame, area, card, Point{0, 0}, 0, amount, 0x00FFFFFF);
+        PixelRoutines::fade(frame, area, card, Point{0, 0}, 0, amount, 0x00FFFFFF);
     if (!listenClock.isIdle()) {
         int h = strip.getHeight();
         Helper::Rect target{0, frame.getHeight() - h, frame.getWidth(), h};

@@ -84,6 +84,5 @@ void TunnelEffect::render(double time, double, double)
     loops.lookup(source, entries, frame.getPixels(), TABLE_SIZE);
 
     if (fade != -1)
-        context->pixelRoutines->fade(frame, *frame.getRect(), frame, Point(0, 0), 0, static_cast<uint32_t>(fade),
-                                     0xFFFFFFFFu);
+        PixelRoutines::fade(frame, *frame.getRect(), frame, Point(0, 0), 0, static_cast<uint32_t>(fade), 0xFFFFFFFFu);
 }

@@ -176,17 +176,17 @@ FlashAnalyser::Frame FlashAnalyser::peek(const Measurement& measurement, double 
     return result;
 }
 
-void FlashAnalyser::take(Kind& kind, const FlashCounter::Change& change)
+void FlashAnalyser::take(Kind& kind, const FlashCounter::Change& change, bool afterFirst)
 {
-    if (hasPrevious && kind.counter.beginsRun(change.change))
+    if (afterFirst && kind.counter.beginsRun(change.change))
         kind.runStart = kind.previous;
     kind.previous.swap(kind.measured);
 }
 
 FlashAnalyser::Frame FlashAnalyser::take(const Measurement& measurement, double time)
 {
-    take(luminance, measurement.luminance);
-    take(red, measurement.red);
+    take(luminance, measurement.luminance, hasPrevious);
+    take(red, measurement.red, hasPrevious);
     Frame result;
     result.time = time;
     result.change = measurement;

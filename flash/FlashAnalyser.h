@@ -73,7 +73,8 @@ private:
     // The part of the picture that has changed by the threshold since the run began, once a
     // frame with this change is taken.
     double changedArea(const Kind& kind, double change) const;
-    void take(Kind& kind, const FlashCounter::Change& change);
+    // afterFirst: a frame was taken before this one.
+    static void take(Kind& kind, const FlashCounter::Change& change, bool afterFirst);
 
     Kind luminance;
     Kind red;

@@ -15,8 +15,8 @@ public:
     void draw(Helper::Image& image, const Helper::Rect& parentRect, const Helper::Rect& clipRect) override;
 
     // A button without a size takes the picture's.
-    void setImage(const Helper::Archive& archive, const std::string& name);
-    void setHighlightImage(const Helper::Archive& archive, const std::string& name);
+    void setImage(const Helper::Archive& source, const std::string& file);
+    void setHighlightImage(const Helper::Archive& source, const std::string& file);
 
     bool isHighlighted() const { return highlighted; }
 

@@ -1,5 +1,7 @@
 #include "launcher/Container.h"
 
+#include <cstddef>
+
 using Helper::Rect;
 
 void Container::create(const std::string& newName, const Rect& newRect)
@@ -41,10 +43,11 @@ std::string Container::handleMessage(const Message& message, const Rect& parentR
 {
     std::string result;
     const Rect client = getClientRect(parentRect);
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        if (!(*it)->isVisible())
+    for (size_t i = children.size(); i-- > 0;) {
+        Widget* child = children[i];
+        if (!child->isVisible())
             continue;
-        std::string answer = (*it)->handleMessage(message, client);
+        std::string answer = child->handleMessage(message, client);
         if (result.empty())
             result = std::move(answer);
     }

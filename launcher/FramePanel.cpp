@@ -71,9 +71,9 @@ void FramePanel::draw(Helper::Image& image, const Rect& parentRect, const Rect& 
     Container::draw(image, parentRect, clipRect);
 }
 
-void FramePanel::drawFrame(Helper::Image& image, const Rect& a, const Rect& p)
+void FramePanel::drawFrame(Helper::Image& image, const Rect& absolute, const Rect& visibleArea)
 {
-    const int X = a.x, Y = a.y, W = a.width, H = a.height;
+    const int X = absolute.x, Y = absolute.y, W = absolute.width, H = absolute.height;
     auto w = [this](Piece k) { return pieces[k].getWidth(); };
     auto h = [this](Piece k) { return pieces[k].getHeight(); };
     auto put = [&](Piece k, const Rect& clip, int x, int y) {
@@ -83,33 +83,33 @@ void FramePanel::drawFrame(Helper::Image& image, const Rect& a, const Rect& p)
     };
 
     blitter->setAlpha(true, 0);
-    put(UL, p, X, Y);
-    put(UR, p, X + W - w(UR), Y);
-    const Rect upperBand = intersect(Rect{X, Y, W - w(UR), UNLIMITED}, p);
+    put(UL, visibleArea, X, Y);
+    put(UR, visibleArea, X + W - w(UR), Y);
+    const Rect upperBand = intersect(Rect{X, Y, W - w(UR), UNLIMITED}, visibleArea);
     if (w(UM) > 0) {
         for (int offset = w(UL); offset < W - w(UR); offset += w(UM))
             put(UM, upperBand, X + offset, Y);
     }
-    put(BL, p, X, Y + H - h(BL));
+    put(BL, visibleArea, X, Y + H - h(BL));
     // The bottom-right corner's row follows the bottom-left piece's height.
-    put(BR, p, X + W - w(BR), Y + H - h(BL));
-    const Rect lowerBand = intersect(Rect{X, Y, W - w(BR), UNLIMITED}, p);
+    put(BR, visibleArea, X + W - w(BR), Y + H - h(BL));
+    const Rect lowerBand = intersect(Rect{X, Y, W - w(BR), UNLIMITED}, visibleArea);
     if (w(BM) > 0) {
         for (int offset = w(BL); offset < W - w(BR); offset += w(BM))
             put(BM, lowerBand, X + offset, Y + H - h(BM));
     }
-    const Rect leftBand = intersect(Rect{X, Y, w(LM), H - h(BL)}, p);
+    const Rect leftBand = intersect(Rect{X, Y, w(LM), H - h(BL)}, visibleArea);
     if (h(LM) > 0) {
         for (int offset = h(UL); offset < H - h(BL); offset += h(LM))
             put(LM, leftBand, X, Y + offset);
     }
-    const Rect rightBand = intersect(Rect{X, Y, W, H - h(BR)}, p);
+    const Rect rightBand = intersect(Rect{X, Y, W, H - h(BR)}, visibleArea);
     if (h(RM) > 0) {
         for (int offset = h(UL); offset < H - h(BR); offset += h(RM))
             put(RM, rightBand, X + W - w(RM), Y + offset);
     }
     // The centre stops one pixel before the edges do.
-    const Rect centreBand = intersect(Rect{X, Y, W - w(RM), H - h(BM)}, p);
+    const Rect centreBand = intersect(Rect{X, Y, W - w(RM), H - h(BM)}, visibleArea);
     if (w(BG) > 0 && h(BG) > 0) {
         for (int yOffset = h(UM); yOffset < H - h(BM) - 1; yOffset += h(BG)) {
             for (int xOffset = w(LM); xOffset < W - w(RM) - 1; xOffset += w(BG))

@@ -42,8 +42,8 @@ public:
     static constexpr const char* GENTLE_LABEL = "Gentle: soften flashes (G)";
 
     // Nothing is shown until open() or run(). The collaborators are not owned.
-    Launcher(NativePlatform& platform, DesktopOpener& opener, const Helper::Archive& archive, Helper::Blitter& blitter,
-             std::string webAddress);
+    Launcher(NativePlatform& nativePlatform, DesktopOpener& desktopOpener, const Helper::Archive& source,
+             Helper::Blitter& sharedBlitter, std::string webAddress);
     ~Launcher();
     Launcher(const Launcher&) = delete;
     Launcher& operator=(const Launcher&) = delete;

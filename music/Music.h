@@ -14,7 +14,7 @@
 class Music {
 public:
     // Over a sound layer of its own (such as the silent one).
-    explicit Music(std::unique_ptr<SoundSystem> sound);
+    explicit Music(std::unique_ptr<SoundSystem> owned);
     // Over a sound layer the caller owns and keeps alive longer than this object.
     explicit Music(SoundSystem& soundSystem);
     // close() unless it was called; a failure there is logged, as nobody is left to tell.

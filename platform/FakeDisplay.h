@@ -14,7 +14,7 @@ public:
     bool getCurrentMode(NativeDisplayMode& out) override;
     bool setMode(NativeWindow& window, int width, int height, int bitsPerPixel) override;
     void restoreMode(NativeWindow& window) override;
-    NativeSurfaces createSurfaces(NativeWindow& window, const NativeSurfaceRequest& request) override;
+    NativeSurfaces createSurfaces(NativeWindow& window, const NativeSurfaceRequest& made) override;
     bool lock(void*& pixels) override;
     void unlock() override;
     NativePresentResult present() override;

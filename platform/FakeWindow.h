@@ -11,7 +11,7 @@ class FakePlatform;
 // hands to the pump, one per call, in order.
 class FakeWindow : public NativeWindow {
 public:
-    FakeWindow(FakePlatform& platform, const NativeWindowPlacement& placement);
+    FakeWindow(FakePlatform& owner, const NativeWindowPlacement& placement);
     ~FakeWindow() override;
     FakeWindow(const FakeWindow&) = delete;
     FakeWindow& operator=(const FakeWindow&) = delete;

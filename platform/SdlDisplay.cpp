@@ -172,10 +172,8 @@ bool SdlDisplay::getCurrentMode(NativeDisplayMode& out)
 bool SdlDisplay::namesSoftwareRasteriser(const std::string& glRenderer)
 {
     const std::string name = lowerCase(glRenderer);
-    for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
-        if (name.find(software) != std::string::npos)
-            return true;
-    return false;
+    constexpr std::array<const char*, 4> software = {"llvmpipe", "softpipe", "swrast", "software rasterizer"};
+    return std::ranges::any_of(software, [&](const char* word) { return name.find(word) != std::string::npos; });
 }
 
 bool SdlDisplay::softwareRenderer() const
@@ -443,6 +441,21 @@ void SdlDisplay::blitToWindow()
     show();
 }
 
+std::pair<int, int> SdlDisplay::changedRows(const uint32_t* source, int first, int last) const
+{
+    const size_t rowWords = static_cast<size_t>(textureWidth);
+    int changedFirst = last;
+    int changedLast = first;
+    for (int y = first; y < last; ++y) {
+        if (std::memcmp(source + static_cast<size_t>(y) * rowWords, shownBefore.data() + y * rowWords, rowWords * 4) !=
+            0) {
+            changedFirst = std::min(changedFirst, y);
+            changedLast = y + 1;
+        }
+    }
+    return {changedFirst, changedLast};
+}
+
 void SdlDisplay::blitOnCpu()
 {
     SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
@@ -498,15 +511,7 @@ void SdlDisplay::blitOnCpu()
     } else {
         // Each band apart: its changed rows from the first to the last.
         for (const auto& [bandFirst, bandLast] : {std::pair{0, frameFirst}, std::pair{frameLast, shown.h}}) {
-            int changedFirst = bandLast;
-            int changedLast = bandFirst;
-            for (int y = bandFirst; y < bandLast; ++y) {
-                if (std::memcmp(source + static_cast<size_t>(y) * rowWords, shownBefore.data() + y * rowWords,
-                                rowWords * 4) != 0) {
-                    changedFirst = std::min(changedFirst, y);
-                    changedLast = y + 1;
-                }
-            }
+            const auto [changedFirst, changedLast] = changedRows(source, bandFirst, bandLast);
             if (changedFirst < changedLast)
                 send(changedFirst, changedLast);
         }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -66,6 +67,9 @@ private:
     bool softwareRenderer() const;
     SDL_Rect shownPart(int outputWidth, int outputHeight) const;
     void blitOnCpu();
+    // The rows first..last of the shown part that differ from what is on show, as [first, last);
+    // an empty range when none does.
+    std::pair<int, int> changedRows(const uint32_t* source, int first, int last) const;
 
     SdlPlatform& platform;
     SdlWindow* owner = nullptr;

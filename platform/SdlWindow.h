@@ -14,7 +14,7 @@ class SdlPlatform;
 // key) never arrive, typed text comes one character per event, the left button only.
 class SdlWindow : public NativeWindow {
 public:
-    SdlWindow(SdlPlatform& platform, const NativeWindowPlacement& placement);
+    SdlWindow(SdlPlatform& owner, const NativeWindowPlacement& placement);
     ~SdlWindow() override;
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;

@@ -20,7 +20,7 @@ class SoundStreamSdl {
 public:
     // `rate` is the output rate the decoder was opened for. Returns once the start of the
     // sound is decoded, so playing it starts at once.
-    SoundStreamSdl(std::unique_ptr<SoundDecoder> decoder, int rate);
+    SoundStreamSdl(std::unique_ptr<SoundDecoder> source, int outputRate);
     ~SoundStreamSdl();
 
     SoundStreamSdl(const SoundStreamSdl&) = delete;
@@ -45,7 +45,7 @@ public:
     // to the output before this call and are not yet heard; `late` frames should already
     // have been heard and are skipped. Until the next call the position may run up to
     // `slack` frames past what was handed over, unless the sound ran out.
-    void mixInto(int32_t* mix, int frames, int64_t now, int latency, int late, int slack);
+    void mixInto(int32_t* mix, int frames, int64_t time, int latency, int late, int slack);
 
     static int64_t now();
 

@@ -65,7 +65,7 @@ bool SoundSystemFake::close(Stream stream)
 
 void SoundSystemFake::shutdown()
 {
-    calls.push_back("shutdown");
+    calls.emplace_back("shutdown");
     streams.clear();
 }
 
@@ -77,7 +77,7 @@ void SoundSystemFake::advance(int milliseconds)
             entry.position = std::min(entry.position + milliseconds, lengthMilliseconds);
 }
 
-int SoundSystemFake::getLength(Stream stream) { return streams.count(stream) ? lengthMilliseconds : 0; }
+int SoundSystemFake::getLength(Stream stream) { return streams.contains(stream) ? lengthMilliseconds : 0; }
 
 bool SoundSystemFake::isPlaying(Stream stream) const
 {
@@ -85,4 +85,4 @@ bool SoundSystemFake::isPlaying(Stream stream) const
     return entry != streams.end() && entry->second.playing;
 }
 
-bool SoundSystemFake::isOpen(Stream stream) const { return streams.count(stream) > 0; }
+bool SoundSystemFake::isOpen(Stream stream) const { return streams.contains(stream); }

@@ -9,8 +9,6 @@
 #include <thread>
 #include <utility>
 
-extern char** environ;
-
 XdgDesktopOpener::XdgDesktopOpener(std::string handler) : program(std::move(handler)) {}
 
 namespace {

@@ -8,7 +8,7 @@
 // a shell. A target without a scheme is a file: it is made absolute and passed as a file URL.
 class XdgDesktopOpener : public DesktopOpener {
 public:
-    explicit XdgDesktopOpener(std::string program = "xdg-open");
+    explicit XdgDesktopOpener(std::string handler = "xdg-open");
     void open(const std::string& target) override;
 
     // The address handed to the program for a target, relative files resolved against the

@@ -210,7 +210,7 @@ void ArchiveDirectory::createFile(const std::string& name, const Blob& blob)
     files.insert_or_assign(name, FileDirectory(blob.getSize(), true, true, name, this));
 }
 
-bool ArchiveDirectory::exists(const std::string& name) const { return files.count(name) != 0; }
+bool ArchiveDirectory::exists(const std::string& name) const { return files.contains(name); }
 
 int ArchiveDirectory::getFileCount() const { return static_cast<int>(files.size()); }
 

@@ -32,7 +32,7 @@ public:
     // Lists root + relative and everything below it.
     void initialize(const std::string& relative);
     // Creates every directory of path up to its last "/".
-    void createRootDirectory(const std::string& path);
+    static void createRootDirectory(const std::string& path);
     // Reads size bytes of root + name.
     Blob getData(const std::string& name, int32_t size) const;
     // Deletes root + name and its listing entry.

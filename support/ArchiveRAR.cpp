@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 #include "support/Exception.h"
 #include "support/Log.h"
@@ -232,8 +233,8 @@ bool ArchiveRAR::extract(Blob& blob, const std::string& name, const std::string&
     return found && extractAt(blob, found->offset, path);
 }
 
-ArchiveRAR::ArchiveRAR(const std::string& archivePath, const std::string& archivePassword)
-    : path(archivePath), password(archivePassword)
+ArchiveRAR::ArchiveRAR(std::string archivePath, std::string archivePassword)
+    : path(std::move(archivePath)), password(std::move(archivePassword))
 {
     log("ArchiveRAR::ArchiveRAR()", "Initializing filelist for '%s'", path.c_str());
     // A folder, a FIFO or a device under the archive's name is named as what it is, not passed over.
@@ -267,7 +268,7 @@ void ArchiveRAR::createFile(const std::string& name, const Blob& /*blob*/)
                     name.c_str(), path.c_str());
 }
 
-bool ArchiveRAR::exists(const std::string& name) const { return files.count(name) != 0; }
+bool ArchiveRAR::exists(const std::string& name) const { return files.contains(name); }
 
 int ArchiveRAR::getFileCount() const { return static_cast<int>(files.size()); }
 

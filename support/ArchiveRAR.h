@@ -16,7 +16,7 @@ class ArchiveRAR : public Archive {
 public:
     // Throws when the file yields no entries (missing, unreadable, not RAR 1.5-4.x, empty) or
     // is there but is not a regular file (a folder, a FIFO, a device), naming it.
-    ArchiveRAR(const std::string& archivePath, const std::string& archivePassword);
+    ArchiveRAR(std::string archivePath, std::string archivePassword);
     ~ArchiveRAR() override;
 
     bool exists(const std::string& name) const override;

@@ -67,12 +67,12 @@ public:
 
     // Row routines. Pixel arguments address the first pixel of the block, sizes are in pixels,
     // pitches in bytes. A block narrower or lower than 1 pixel is left untouched.
-    void scaleNearest(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch, uint32_t* dstPixels,
-                      const Rect& dstRect, int dstPitch);
+    static void scaleNearest(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch, uint32_t* dstPixels,
+                             const Rect& dstRect, int dstPitch);
     // srcWidth and srcHeight are the whole source image's: the neighbours of a sample may lie
     // outside srcRect but not outside the image.
-    void scaleBilinear(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch, int srcWidth, int srcHeight,
-                       uint32_t* dstPixels, const Rect& dstRect, int dstPitch);
+    static void scaleBilinear(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch, int srcWidth, int srcHeight,
+                              uint32_t* dstPixels, const Rect& dstRect, int dstPitch);
     // The combining row routines: the table of the instruction set in use.
     const BlitterKernels& kernels() const { return *rows; }
 

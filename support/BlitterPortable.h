@@ -34,11 +34,11 @@ public:
     static void blendSourceAlphaKeyed(const uint32_t* src, uint32_t* dst, uint32_t key, int width, int height,
                                       int srcPitch, int dstPitch);
     static void addSourceAlpha(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch);
-    static void blendConstant(const uint32_t* src, uint32_t* dst, uint8_t alpha, int width, int height, int srcPitch,
+    static void blendConstant(const uint32_t* src, uint32_t* dst, uint8_t constant, int width, int height, int srcPitch,
                               int dstPitch);
-    static void blendConstantKeyed(const uint32_t* src, uint32_t* dst, uint8_t alpha, uint32_t key, int width,
+    static void blendConstantKeyed(const uint32_t* src, uint32_t* dst, uint8_t constant, uint32_t key, int width,
                                    int height, int srcPitch, int dstPitch);
-    static void addConstant(const uint32_t* src, uint32_t* dst, uint8_t alpha, int width, int height, int srcPitch,
+    static void addConstant(const uint32_t* src, uint32_t* dst, uint8_t constant, int width, int height, int srcPitch,
                             int dstPitch);
     static void fade(const uint32_t* src, uint32_t* dst, int width, int height, int srcPitch, int dstPitch,
                      const uint16_t p[4], const uint16_t colourTerm[4]);

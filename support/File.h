@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "support/Blob.h"
 
@@ -15,8 +16,8 @@ class Archive;
 class File {
 public:
     File() = default;
-    File(int32_t fileSize, bool canRead, bool canWrite, const std::string& fileName, Archive* owner)
-        : size(fileSize), readable(canRead), writable(canWrite), name(fileName), archive(owner)
+    File(int32_t fileSize, bool canRead, bool canWrite, std::string fileName, Archive* owner)
+        : size(fileSize), readable(canRead), writable(canWrite), name(std::move(fileName)), archive(owner)
     {}
     virtual ~File() = default;
 

@@ -38,6 +38,63 @@ void writeLittle16(uint8_t* p, uint16_t value)
     p[1] = static_cast<uint8_t>(value >> 8);
 }
 
+// Refuses the kinds of file this decoder does not read: compressed, colour-mapped, or a
+// colour picture where the alpha channel is loaded.
+void checkKind(uint8_t imageType, int bits, bool toAlpha)
+{
+    if (!toAlpha) {
+        if (imageType != TGA_TRUECOLOUR && imageType != TGA_GREYSCALE)
+            throw Exception(
+                "ImageCoder_TGA::decode; Only uncompressed 24-bit or grayscale supported (wrong version, save "
+                "as uncompressed)");
+        if (bits == 8 && imageType == TGA_TRUECOLOUR)
+            throw Exception(
+                "ImageCoder_TGA::decode; 8-bit only supported when grayscaled (change to 16- or 24-bit mode)");
+    } else if (imageType != TGA_GREYSCALE) {
+        throw Exception(
+            "ImageCoder_TGA::decode; Not an grayscale TGA when supposed to load to the alpha channel (wrong "
+            "version, save as grayscale))");
+    }
+
+    // A depth without a pixel rule would leave the picture's pixels unwritten: whatever the
+    // memory held would be shown. It is refused as the other unreadable formats are.
+    if (bits != 32 && bits != 24 && bits != 16 && bits != 8)
+        throw Exception("ImageCoder_TGA::decode; Only uncompressed 24-bit or grayscale supported (wrong version, save "
+                        "as uncompressed)");
+}
+
+// One row of `width` pixels of `bits` each from `src` into `dst`; the byte after the row.
+const uint8_t* decodeRow(uint32_t* dst, const uint8_t* src, int width, int bits, bool toAlpha)
+{
+    switch (bits) {
+    case 32: std::memcpy(dst, src, static_cast<size_t>(width) * 4); return src + static_cast<size_t>(width) * 4;
+    case 24:
+        for (int x = 0; x < width; ++x, src += 3)
+            dst[x] =
+                0xFF000000u | (static_cast<uint32_t>(src[2]) << 16) | (static_cast<uint32_t>(src[1]) << 8) | src[0];
+        return src;
+    case 16:
+        for (int x = 0; x < width; ++x, src += 2) {
+            uint32_t v = readLittle16(src);
+            uint32_t b = (v & 0x1F) << 3;
+            uint32_t g = ((v >> 5) & 0x1F) << 3;
+            uint32_t r = ((v >> 10) & 0x1F) << 3;
+            dst[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+        }
+        return src;
+    case 8:
+        if (toAlpha) {
+            for (int x = 0; x < width; ++x)
+                dst[x] = (static_cast<uint32_t>(src[x]) << 24) | 0x00FFFFFFu;
+        } else {
+            for (int x = 0; x < width; ++x)
+                dst[x] = 0xFF000000u | (static_cast<uint32_t>(src[x]) * 0x010101u);
+        }
+        return src + width;
+    default: return src; // refused by checkKind
+    }
+}
+
 } // namespace
 
 bool ImageCoder_TGA::canEncode(const std::string& name) const { return name.empty() || matchesExtension(name, "tga"); }
@@ -58,25 +115,7 @@ void ImageCoder_TGA::decode(Image& image, const Blob& blob, bool toAlpha)
     const int height = readLittle16(bytes + offsetof(TgaHeader, height));
     const int bits = bytes[offsetof(TgaHeader, bitsPerPixel)];
 
-    if (!toAlpha) {
-        if (imageType != TGA_TRUECOLOUR && imageType != TGA_GREYSCALE)
-            throw Exception(
-                "ImageCoder_TGA::decode; Only uncompressed 24-bit or grayscale supported (wrong version, save "
-                "as uncompressed)");
-        if (bits == 8 && imageType == TGA_TRUECOLOUR)
-            throw Exception(
-                "ImageCoder_TGA::decode; 8-bit only supported when grayscaled (change to 16- or 24-bit mode)");
-    } else if (imageType != TGA_GREYSCALE) {
-        throw Exception(
-            "ImageCoder_TGA::decode; Not an grayscale TGA when supposed to load to the alpha channel (wrong "
-            "version, save as grayscale))");
-    }
-
-    // A depth without a pixel rule would leave the picture's pixels unwritten: whatever the
-    // memory held would be shown. It is refused as the other unreadable formats are.
-    if (bits != 32 && bits != 24 && bits != 16 && bits != 8)
-        throw Exception("ImageCoder_TGA::decode; Only uncompressed 24-bit or grayscale supported (wrong version, save "
-                        "as uncompressed)");
+    checkKind(imageType, bits, toAlpha);
     const int64_t dataStart = static_cast<int64_t>(sizeof(TgaHeader)) + idLength;
     const int64_t pixelBytes = static_cast<int64_t>(width) * height * (bits / 8);
     if (dataStart + pixelBytes > blobSize)
@@ -94,36 +133,7 @@ void ImageCoder_TGA::decode(Image& image, const Blob& blob, bool toAlpha)
     // The first row of the file is the bottom row of the image, whatever the descriptor says.
     for (int row = 0; row < height; ++row) {
         uint32_t* dst = reinterpret_cast<uint32_t*>(pixels + static_cast<int64_t>(height - 1 - row) * pitch);
-        switch (bits) {
-        case 32:
-            std::memcpy(dst, src, static_cast<size_t>(width) * 4);
-            src += static_cast<size_t>(width) * 4;
-            break;
-        case 24:
-            for (int x = 0; x < width; ++x, src += 3)
-                dst[x] =
-                    0xFF000000u | (static_cast<uint32_t>(src[2]) << 16) | (static_cast<uint32_t>(src[1]) << 8) | src[0];
-            break;
-        case 16:
-            for (int x = 0; x < width; ++x, src += 2) {
-                uint32_t v = readLittle16(src);
-                uint32_t b = (v & 0x1F) << 3;
-                uint32_t g = ((v >> 5) & 0x1F) << 3;
-                uint32_t r = ((v >> 10) & 0x1F) << 3;
-                dst[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
-            }
-            break;
-        case 8:
-            if (toAlpha) {
-                for (int x = 0; x < width; ++x)
-                    dst[x] = (static_cast<uint32_t>(src[x]) << 24) | 0x00FFFFFFu;
-            } else {
-                for (int x = 0; x < width; ++x)
-                    dst[x] = 0xFF000000u | (static_cast<uint32_t>(src[x]) * 0x010101u);
-            }
-            src += width;
-            break;
-        }
+        src = decodeRow(dst, src, width, bits, toAlpha);
     }
 }
 

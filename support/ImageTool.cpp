@@ -26,7 +26,7 @@ ImageCoder* ImageTool::findDecoder(const std::string& name) const
     return nullptr;
 }
 
-void ImageTool::decode(Image& image, const Blob& blob, const std::string& name, bool toAlpha)
+void ImageTool::decode(Image& image, const Blob& blob, const std::string& name, bool toAlpha) const
 {
     ImageCoder* coder = findDecoder(name);
     if (!coder)

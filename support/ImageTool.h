@@ -19,7 +19,7 @@ public:
     ImageTool& operator=(const ImageTool&) = delete;
 
     // Decodes blob into image with the first coder that reads name; throws when none does.
-    void decode(Image& image, const Blob& blob, const std::string& name, bool toAlpha = false);
+    void decode(Image& image, const Blob& blob, const std::string& name, bool toAlpha = false) const;
 
     // The first registered coder whose canDecode(name) holds, or null.
     ImageCoder* findDecoder(const std::string& name) const;

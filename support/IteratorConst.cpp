@@ -1,11 +1,13 @@
 #include "support/IteratorConst.h"
 
+#include <utility>
+
 #include "support/Exception.h"
 
 namespace Helper {
 
-XmlParser::IteratorConst::IteratorConst(const XmlParser* first, const std::string& nameFilter)
-    : node(first), filter(nameFilter)
+XmlParser::IteratorConst::IteratorConst(const XmlParser* first, std::string nameFilter)
+    : node(first), filter(std::move(nameFilter))
 {}
 
 bool XmlParser::IteratorConst::operator++()

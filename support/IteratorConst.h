@@ -11,7 +11,7 @@ namespace Helper {
 // Valid while its element lives and its children do not change.
 class XmlParser::IteratorConst {
 public:
-    IteratorConst(const XmlParser* first, const std::string& nameFilter);
+    IteratorConst(const XmlParser* first, std::string nameFilter);
 
     // Steps to the next matching child; false (and after the last) when there is none.
     bool operator++();

@@ -30,7 +30,7 @@ public:
     // OUTPUT_FOLDER, something other than a folder), the target exists and replace is false
     // (for OUTPUT_FOLDER: never; the files in it are what may be replaced), or the temporary
     // can not be made.
-    OutputFile(const std::filesystem::path& target, bool replace, Kind kind = OUTPUT_FILE);
+    OutputFile(const std::filesystem::path& path, bool replaceTarget, Kind outputKind = OUTPUT_FILE);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -49,9 +49,9 @@ public:
     // "shots".
     static std::filesystem::path targetPath(const std::filesystem::path& path);
     // The hidden temporary names of `target` look like this, followed by six characters.
-    static std::string temporaryPrefix(const std::filesystem::path& target);
+    static std::string temporaryPrefix(const std::filesystem::path& path);
     // Removes the temporaries of `target` that no live OutputFile holds; returns their paths.
-    static std::vector<std::filesystem::path> removeLeftovers(const std::filesystem::path& target);
+    static std::vector<std::filesystem::path> removeLeftovers(const std::filesystem::path& path);
 
 private:
     void create();

@@ -82,7 +82,7 @@ private:
     // offset of the next byte of content (the data's size at its end).
     static int32_t skipMarkup(const Blob& blob, int32_t offset);
     // The tag's error in an author's words, at the place to look.
-    static Failure explain(const XmlTag& failed, const std::string& message);
+    static Failure explain(const XmlTag& tag, const std::string& message);
 
     XmlTag tag;
     XmlTag endTag;

@@ -1,7 +1,9 @@
 #include "timeline/EffectAttribute.h"
 
-EffectAttribute::EffectAttribute(const std::string& attributeName, const std::string& attributeValue)
-    : name(attributeName), value(attributeValue)
+#include <utility>
+
+EffectAttribute::EffectAttribute(std::string attributeName, std::string attributeValue)
+    : name(std::move(attributeName)), value(std::move(attributeValue))
 {}
 
 EffectAttribute::EffectAttribute(const Helper::XmlParser& element)

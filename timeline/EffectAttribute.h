@@ -7,7 +7,7 @@
 // An "attribute" child of a script entry: stored with the entry, never delivered to the effect.
 class EffectAttribute {
 public:
-    EffectAttribute(const std::string& attributeName, const std::string& attributeValue);
+    EffectAttribute(std::string attributeName, std::string attributeValue);
     // Reads the element's "name" and "value" attributes.
     explicit EffectAttribute(const Helper::XmlParser& element);
 

@@ -1,12 +1,13 @@
 #include "timeline/EffectEntry.h"
 
 #include <cmath>
+#include <utility>
 
 #include "support/TextNumber.h"
 #include "timeline/Effect.h"
 
-EffectEntry::EffectEntry(const std::string& entryName, double startTime, double endTime)
-    : name(entryName), start(startTime), end(endTime)
+EffectEntry::EffectEntry(std::string entryName, double startTime, double endTime)
+    : name(std::move(entryName)), start(startTime), end(endTime)
 {}
 
 EffectEntry::EffectEntry(const Helper::XmlParser& element)

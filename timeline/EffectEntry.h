@@ -13,7 +13,7 @@ class Effect;
 // and the entry's attribute and trigger records. The bound effect is not owned.
 class EffectEntry {
 public:
-    EffectEntry(const std::string& entryName, double startTime, double endTime);
+    EffectEntry(std::string entryName, double startTime, double endTime);
     // Reads "name", "start", "end" and the "attribute" and "trigger" children.
     explicit EffectEntry(const Helper::XmlParser& element);
 

@@ -1,13 +1,15 @@
 #include "timeline/EffectTrigger.h"
 
 #include <cmath>
+#include <utility>
 
 #include "support/TextNumber.h"
 #include "timeline/Effect.h"
 
-EffectTrigger::EffectTrigger(const std::string& triggerName, const std::string& triggerValue, double startTime,
-                             int32_t repeatCount, double repeatDelay)
-    : name(triggerName), value(triggerValue), start(startTime), repeat(repeatCount), delay(repeatDelay)
+EffectTrigger::EffectTrigger(std::string triggerName, std::string triggerValue, double startTime, int32_t repeatCount,
+                             double repeatDelay)
+    : name(std::move(triggerName)), value(std::move(triggerValue)), start(startTime), repeat(repeatCount),
+      delay(repeatDelay)
 {}
 
 EffectTrigger::EffectTrigger(const Helper::XmlParser& element)

@@ -11,8 +11,8 @@ class Effect;
 // time, `repeat` times in all, `delay` seconds apart, at most once per frame.
 class EffectTrigger {
 public:
-    EffectTrigger(const std::string& triggerName, const std::string& triggerValue, double startTime,
-                  int32_t repeatCount, double repeatDelay);
+    EffectTrigger(std::string triggerName, std::string triggerValue, double startTime, int32_t repeatCount,
+                  double repeatDelay);
     // Reads "name", "value", "start", "repeat" and "delay" from a "trigger" element.
     explicit EffectTrigger(const Helper::XmlParser& element);
 

@@ -74,6 +74,14 @@ std::string nameList(const std::vector<std::string>& names)
     return list;
 }
 
+// A value that must be one of `names` (the x264 presets or tunes).
+std::string oneOf(const std::string& option, const std::string& value, const std::vector<std::string>& names)
+{
+    if (std::find(names.begin(), names.end(), value) == names.end())
+        throw UsageError("--" + option + " '" + value + "' is not one of " + nameList(names));
+    return value;
+}
+
 } // namespace
 
 const std::vector<std::string>& ExportOptions::tunes()
@@ -144,14 +152,81 @@ std::string ExportOptions::usage()
            "2 bad command line, 128 + the signal when interrupted (130 for Ctrl-C).\n";
 }
 
+namespace {
+
+// One option getopt_long recognised, with its value ("" for a switch).
+void applyOption(ExportOptions& options, int id, const std::string& value)
+{
+    switch (id) {
+    case OPT_DATA:
+        if (value.empty())
+            throw UsageError("--data wants a folder");
+        options.dataDir = value;
+        break;
+    case OPT_FPS: options.fps = parseInt("fps", value, 1, ExportOptions::MAX_FPS); break;
+    case OPT_SIZE: {
+        const size_t x = value.find('x');
+        if (x == std::string::npos)
+            throw UsageError("--size wants WIDTHxHEIGHT such as 1280x720, not '" + value + "'");
+        options.width = parseInt("size", value.substr(0, x), 2, ExportOptions::MAX_SIDE);
+        options.height = parseInt("size", value.substr(x + 1), 2, ExportOptions::MAX_SIDE);
+        break;
+    }
+    case OPT_FROM: options.from = parseSeconds("from", value); break;
+    case OPT_TO: options.to = parseSeconds("to", value); break;
+    case OPT_CRF: options.crf = parseInt("crf", value, 0, 51); break;
+    case OPT_PRESET: options.preset = oneOf("preset", value, ExportOptions::presets()); break;
+    case OPT_TUNE: options.tune = oneOf("tune", value, ExportOptions::tunes()); break;
+    case OPT_FRAMES:
+        if (value.empty())
+            throw UsageError("--frames wants a folder");
+        options.framesDir = value;
+        break;
+    case OPT_FORCE: options.force = true; break;
+    case OPT_GENTLE: options.gentle = true; break;
+    case OPT_HELP: options.help = true; break;
+    case OPT_VERSION: options.version = true; break;
+    default: throw UsageError("unknown option (see --help)");
+    }
+}
+
+// The operands after the options: OUTPUT, whose extension picks the container; none with --frames.
+void applyOperands(ExportOptions& options, const std::vector<std::string>& positional)
+{
+    if (!options.framesDir.empty()) {
+        if (!positional.empty())
+            throw UsageError("--frames writes pictures, so no OUTPUT file is given ('" + positional[0] + "')");
+        return;
+    }
+    if (positional.empty())
+        throw UsageError("no OUTPUT file given (see --help)");
+    if (positional.size() > 1)
+        throw UsageError("one OUTPUT file only, not also '" + positional[1] + "'");
+    options.output = positional[0];
+    const std::string extension = lower(std::filesystem::path(options.output).extension().string());
+    if (extension == ".mp4" || extension == ".m4v")
+        options.container = "mp4";
+    else if (extension == ".mkv")
+        options.container = "matroska";
+    else
+        throw UsageError("OUTPUT '" + options.output + "' must end in .mp4, .m4v or .mkv");
+    // 4:2:0 video halves the colour in both directions, so H.264 wants even sides.
+    if (options.width % 2 != 0 || options.height % 2 != 0)
+        throw UsageError("--size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+                         ": a video wants even numbers");
+}
+
+} // namespace
+
 ExportOptions ExportOptions::parse(const std::vector<std::string>& args)
 {
     ExportOptions options;
     std::vector<std::string> storage;
     storage.reserve(args.size() + 1);
-    storage.push_back("quillmarsh-export");
+    storage.emplace_back("quillmarsh-export");
     storage.insert(storage.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(storage.size() + 1);
     for (std::string& arg : storage)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -171,46 +246,7 @@ ExportOptions ExportOptions::parse(const std::vector<std::string>& args)
                 throw UsageError("option '" + given + "' wants a value");
             throw UsageError("unknown option '" + given + "' (see --help)");
         }
-        const std::string value = optarg ? optarg : "";
-        switch (id) {
-        case OPT_DATA:
-            if (value.empty())
-                throw UsageError("--data wants a folder");
-            options.dataDir = value;
-            break;
-        case OPT_FPS: options.fps = parseInt("fps", value, 1, MAX_FPS); break;
-        case OPT_SIZE: {
-            const size_t x = value.find('x');
-            if (x == std::string::npos)
-                throw UsageError("--size wants WIDTHxHEIGHT such as 1280x720, not '" + value + "'");
-            options.width = parseInt("size", value.substr(0, x), 2, MAX_SIDE);
-            options.height = parseInt("size", value.substr(x + 1), 2, MAX_SIDE);
-            break;
-        }
-        case OPT_FROM: options.from = parseSeconds("from", value); break;
-        case OPT_TO: options.to = parseSeconds("to", value); break;
-        case OPT_CRF: options.crf = parseInt("crf", value, 0, 51); break;
-        case OPT_PRESET:
-            if (std::find(presets().begin(), presets().end(), value) == presets().end())
-                throw UsageError("--preset '" + value + "' is not one of " + nameList(presets()));
-            options.preset = value;
-            break;
-        case OPT_TUNE:
-            if (std::find(tunes().begin(), tunes().end(), value) == tunes().end())
-                throw UsageError("--tune '" + value + "' is not one of " + nameList(tunes()));
-            options.tune = value;
-            break;
-        case OPT_FRAMES:
-            if (value.empty())
-                throw UsageError("--frames wants a folder");
-            options.framesDir = value;
-            break;
-        case OPT_FORCE: options.force = true; break;
-        case OPT_GENTLE: options.gentle = true; break;
-        case OPT_HELP: options.help = true; break;
-        case OPT_VERSION: options.version = true; break;
-        default: throw UsageError("unknown option (see --help)");
-        }
+        applyOption(options, id, optarg ? optarg : "");
     }
     if (options.help || options.version)
         return options;
@@ -219,26 +255,6 @@ ExportOptions ExportOptions::parse(const std::vector<std::string>& args)
     const std::vector<std::string> positional(argv.begin() + optind, argv.end() - 1);
     if (options.to && *options.to <= options.from)
         throw UsageError("--to must be later than --from");
-    if (!options.framesDir.empty()) {
-        if (!positional.empty())
-            throw UsageError("--frames writes pictures, so no OUTPUT file is given ('" + positional[0] + "')");
-        return options;
-    }
-    if (positional.empty())
-        throw UsageError("no OUTPUT file given (see --help)");
-    if (positional.size() > 1)
-        throw UsageError("one OUTPUT file only, not also '" + positional[1] + "'");
-    options.output = positional[0];
-    const std::string extension = lower(std::filesystem::path(options.output).extension().string());
-    if (extension == ".mp4" || extension == ".m4v")
-        options.container = "mp4";
-    else if (extension == ".mkv")
-        options.container = "matroska";
-    else
-        throw UsageError("OUTPUT '" + options.output + "' must end in .mp4, .m4v or .mkv");
-    // 4:2:0 video halves the colour in both directions, so H.264 wants even sides.
-    if (options.width % 2 != 0 || options.height % 2 != 0)
-        throw UsageError("--size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
-                         ": a video wants even numbers");
+    applyOperands(options, positional);
     return options;
 }

@@ -13,7 +13,7 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // started: when the export began; passed in so tests can drive the clock.
-    ProgressLine(std::FILE* stream, bool terminal, long total, Clock::time_point started = Clock::now());
+    ProgressLine(std::FILE* out, bool isTerminal, long totalFrames, Clock::time_point start = Clock::now());
 
     // done frames of total are written; now is passed in so tests can drive the clock.
     void update(long done, Clock::time_point now = Clock::now());

@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <utility>
 
 #include "support/Exception.h"
 
@@ -34,7 +35,7 @@ std::string describe(int error)
 
 } // namespace
 
-VideoEncoder::VideoEncoder(const Settings& wanted) : settings(wanted)
+VideoEncoder::VideoEncoder(Settings wanted) : settings(std::move(wanted))
 {
     try {
         // The "file:" prefix keeps the path a path: no protocol or device is ever chosen by it.

@@ -38,7 +38,7 @@ public:
     };
 
     // Opens the encoders and the file and writes its header; throws Helper::Exception.
-    explicit VideoEncoder(const Settings& settings);
+    explicit VideoEncoder(Settings wanted);
     // Frees everything; a file not finished is left incomplete (its owner removes it).
     ~VideoEncoder();
     VideoEncoder(const VideoEncoder&) = delete;

@@ -1,5 +1,5 @@
 // quillmarsh-export: the demo as a video file with its music, rendered offline frame by frame.
-#include <signal.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <atomic>

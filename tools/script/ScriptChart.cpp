@@ -25,6 +25,13 @@ void fill(Helper::Image32& image, int left, int top, int right, int bottom, uint
         std::fill(reinterpret_cast<uint32_t*>(row) + left, reinterpret_cast<uint32_t*>(row) + right, colour);
 }
 
+// A peak (0..1) as the wave's extent in pixels either side of its middle line.
+int peakPixels(float peak)
+{
+    constexpr int reach = ScriptChart::WAVE_HEIGHT / 2 - 1;
+    return static_cast<int>(std::clamp(peak, 0.0f, 1.0f) * static_cast<float>(reach));
+}
+
 std::string rgb(uint32_t colour)
 {
     char text[8];
@@ -120,7 +127,7 @@ void ScriptChart::render(Helper::Image32& image, Helper::BitmapFont* font) const
 
     const int middle = AXIS_HEIGHT + WAVE_HEIGHT / 2;
     for (size_t column = 0; column < peaks.size() && column < static_cast<size_t>(plotWidth()); ++column) {
-        const int half = static_cast<int>(std::clamp(peaks[column], 0.0f, 1.0f) * (WAVE_HEIGHT / 2 - 1));
+        const int half = peakPixels(peaks[column]);
         const int x = LEFT + static_cast<int>(column);
         fill(image, x, middle - half, x + 1, middle + half + 1, WAVE);
     }
@@ -144,7 +151,7 @@ void ScriptChart::render(Helper::Image32& image, Helper::BitmapFont* font) const
 std::string ScriptChart::svg() const
 {
     const int bottom = height();
-    std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(WIDTH) + "\" height=\"" +
+    std::string out = R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" + std::to_string(WIDTH) + "\" height=\"" +
                       std::to_string(bottom) + "\" font-family=\"monospace\" font-size=\"11\">\n";
     auto rect = [&](int x, int y, int w, int h, uint32_t colour) {
         out += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" + std::to_string(w) +
@@ -181,14 +188,10 @@ std::string ScriptChart::svg() const
         std::string points;
         for (size_t c = 0; c < columns; ++c)
             points +=
-                std::to_string(LEFT + static_cast<int>(c)) + "," +
-                std::to_string(middle - static_cast<int>(std::clamp(peaks[c], 0.0f, 1.0f) * (WAVE_HEIGHT / 2 - 1))) +
-                " ";
+                std::to_string(LEFT + static_cast<int>(c)) + "," + std::to_string(middle - peakPixels(peaks[c])) + " ";
         for (size_t c = columns; c-- > 0;)
             points += std::to_string(LEFT + static_cast<int>(c)) + "," +
-                      std::to_string(middle + 1 +
-                                     static_cast<int>(std::clamp(peaks[c], 0.0f, 1.0f) * (WAVE_HEIGHT / 2 - 1))) +
-                      " ";
+                      std::to_string(middle + 1 + peakPixels(peaks[c])) + " ";
         out += "<polygon points=\"" + points + "\" fill=\"" + rgb(WAVE) + "\"/>\n";
     }
     for (size_t i = 0; i < lanes.size(); ++i) {

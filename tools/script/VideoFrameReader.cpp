@@ -41,11 +41,9 @@ struct Decoding {
     }
 };
 
-} // namespace
-
-void VideoFrameReader::read(const std::string& path, const std::function<void(const Helper::Image&, double)>& use)
+// Opens the file's best video stream and its decoder in `d`; the stream's index.
+int openVideo(Decoding& d, const std::string& path)
 {
-    Decoding d;
     // The "file:" prefix keeps the path a path, and the whitelist keeps a playlist inside the
     // file from reaching for anything but local files.
     AVDictionary* options = nullptr;
@@ -75,7 +73,32 @@ void VideoFrameReader::read(const std::string& path, const std::function<void(co
     if (error < 0)
         throw Helper::Exception("VideoFrameReader::read; Could not open the %s decoder: %s", codec->name,
                                 describe(error).c_str());
+    return index;
+}
 
+// The decoded frame in `d`, converted to BGRA into `picture` (resized to fit).
+void toPicture(Decoding& d, Helper::Image32& picture)
+{
+    const int width = d.frame->width, height = d.frame->height;
+    if (picture.getWidth() != width || picture.getHeight() != height)
+        picture.resize(width, height);
+    d.scaler = sws_getCachedContext(d.scaler, width, height, static_cast<AVPixelFormat>(d.frame->format), width, height,
+                                    AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+    if (!d.scaler)
+        throw Helper::Exception("VideoFrameReader::read; Can not convert %dx%d %s pictures", width, height,
+                                av_get_pix_fmt_name(static_cast<AVPixelFormat>(d.frame->format)));
+    uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(picture.getPixels())};
+    int pitches[4] = {picture.getPitch()};
+    sws_scale(d.scaler, d.frame->data, d.frame->linesize, 0, height, planes, pitches);
+}
+
+} // namespace
+
+void VideoFrameReader::read(const std::string& path, const std::function<void(const Helper::Image&, double)>& use)
+{
+    Decoding d;
+    const int index = openVideo(d, path);
+    const AVStream* stream = d.format->streams[index];
     const double timeBase = av_q2d(stream->time_base);
     const int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
     const AVRational rate = av_guess_frame_rate(d.format, const_cast<AVStream*>(stream), nullptr);
@@ -83,19 +106,10 @@ void VideoFrameReader::read(const std::string& path, const std::function<void(co
     Helper::Image32 picture;
     long decoded = 0;
     double lastTime = -1.0;
+    int error = 0;
     auto drain = [&]() {
         while ((error = avcodec_receive_frame(d.decoder, d.frame)) >= 0) {
-            const int width = d.frame->width, height = d.frame->height;
-            if (picture.getWidth() != width || picture.getHeight() != height)
-                picture.resize(width, height);
-            d.scaler = sws_getCachedContext(d.scaler, width, height, static_cast<AVPixelFormat>(d.frame->format), width,
-                                            height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
-            if (!d.scaler)
-                throw Helper::Exception("VideoFrameReader::read; Can not convert %dx%d %s pictures", width, height,
-                                        av_get_pix_fmt_name(static_cast<AVPixelFormat>(d.frame->format)));
-            uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(picture.getPixels())};
-            int pitches[4] = {picture.getPitch()};
-            sws_scale(d.scaler, d.frame->data, d.frame->linesize, 0, height, planes, pitches);
+            toPicture(d, picture);
             // Without a timestamp, or out of order, the frame is one step after the last.
             double time = d.frame->best_effort_timestamp != AV_NOPTS_VALUE
                               ? static_cast<double>(d.frame->best_effort_timestamp - start) * timeBase

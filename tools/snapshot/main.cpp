@@ -52,6 +52,23 @@ std::string label(double time)
     return text;
 }
 
+// The launcher's picture as it first shows, Play highlighted as under the mouse.
+void writeLauncher(Helper::Archive& archive, Helper::BlitterMMX& blitter, const std::filesystem::path& path)
+{
+    // The launcher's canvas: its background at (0, 0) and its buttons where its table puts them.
+    Helper::Image32 canvas(Launcher::WIDTH, Launcher::HEIGHT), background;
+    blitter.clear(canvas, *canvas.getRect(), false);
+    archive.loadImage(background, Launcher::BACKGROUND_FILE);
+    blitter.blit(background, *background.getRect(), canvas, 0, 0, Helper::BLIT_BLEND);
+    for (const Launcher::ButtonLayout& button : Launcher::BUTTONS) {
+        Helper::Image32 picture;
+        const bool first = &button == &Launcher::BUTTONS.front();
+        archive.loadImage(picture, first ? button.highlight : button.picture);
+        blitter.blit(picture, *picture.getRect(), canvas, button.x, button.y, Helper::BLIT_BLEND);
+    }
+    writePicture(path, canvas);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -90,21 +107,8 @@ int main(int argc, char** argv)
         Helper::BlitterMMX& blitter = stage.getBlitter();
         Helper::Image32& frame = stage.getFrame();
 
-        if (launcher) {
-            // The launcher's canvas: its background at (0, 0) and its buttons where its table puts them.
-            Helper::Image32 canvas(Launcher::WIDTH, Launcher::HEIGHT), background;
-            blitter.clear(canvas, *canvas.getRect(), false);
-            archive->loadImage(background, Launcher::BACKGROUND_FILE);
-            blitter.blit(background, *background.getRect(), canvas, 0, 0, Helper::BLIT_BLEND);
-            for (const Launcher::ButtonLayout& button : Launcher::BUTTONS) {
-                Helper::Image32 picture;
-                const bool first = &button == &Launcher::BUTTONS.front();
-                archive->loadImage(picture, first ? button.highlight : button.picture);
-                blitter.blit(picture, *picture.getRect(), canvas, button.x, button.y, Helper::BLIT_BLEND);
-            }
-            const std::filesystem::path path = outDir / "launcher.png";
-            writePicture(path, canvas);
-        }
+        if (launcher)
+            writeLauncher(*archive, blitter, outDir / "launcher.png");
 
         Helper::BitmapFont font(*archive, 2);
         Script& script = stage.loadScript();
