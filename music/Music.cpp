@@ -144,11 +144,11 @@ void Music::unload()
 {
     if (stream == SoundSystem::NO_STREAM)
         throw Exception("Music::unload; No song loaded");
-    bool closed = sound->close(stream);
+    bool streamClosed = sound->close(stream);
     stream = SoundSystem::NO_STREAM;
     playing = false;
     overrun = false;
-    if (!closed)
+    if (!streamClosed)
         throw Exception("Music::unload; Could not unload song");
     paused = false;
 }

@@ -118,8 +118,8 @@ std::vector<NativeDisplayMode> SdlDisplay::listModes()
 bool SdlDisplay::setMode(NativeWindow& nativeWindow, int width, int height, int bitsPerPixel)
 {
     auto* sdlWindow = dynamic_cast<SdlWindow*>(&nativeWindow);
-    SDL_Window* window = sdlWindow ? sdlWindow->getSdlWindow() : nullptr;
-    if (!window)
+    SDL_Window* sdl = sdlWindow ? sdlWindow->getSdlWindow() : nullptr;
+    if (!sdl)
         return false;
     const int index = platform.screenIndex();
     int count = SDL_GetNumDisplayModes(index);
@@ -134,10 +134,10 @@ bool SdlDisplay::setMode(NativeWindow& nativeWindow, int width, int height, int 
         // rule's 64, 64): it goes to the monitor's corner itself.
         SDL_Rect bounds;
         if (SDL_GetDisplayBounds(index, &bounds) == 0)
-            SDL_SetWindowPosition(window, bounds.x, bounds.y);
-        if (SDL_SetWindowDisplayMode(window, &mode) != 0)
+            SDL_SetWindowPosition(sdl, bounds.x, bounds.y);
+        if (SDL_SetWindowDisplayMode(sdl, &mode) != 0)
             return sdlFailed("SDL_SetWindowDisplayMode");
-        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
+        if (SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN) != 0)
             return sdlFailed("SDL_SetWindowFullscreen");
         modeInUse = mode;
         modeSet = true;
@@ -149,9 +149,9 @@ bool SdlDisplay::setMode(NativeWindow& nativeWindow, int width, int height, int 
 void SdlDisplay::restoreMode(NativeWindow& nativeWindow)
 {
     auto* sdlWindow = dynamic_cast<SdlWindow*>(&nativeWindow);
-    SDL_Window* window = sdlWindow ? sdlWindow->getSdlWindow() : nullptr;
-    if (window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN))
-        SDL_SetWindowFullscreen(window, 0);
+    SDL_Window* sdl = sdlWindow ? sdlWindow->getSdlWindow() : nullptr;
+    if (sdl && (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN))
+        SDL_SetWindowFullscreen(sdl, 0);
     modeSet = false;
 }
 

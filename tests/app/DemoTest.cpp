@@ -428,9 +428,9 @@ TEST_F(DemoTest, RunEndsWithTheExitCodeOfWhatEndedIt)
                 running->getContext().device->postMessage(m.type, m.param, m.extra, m.x, m.y);
         };
         DemoServices localServices = local.services("/skipconfig");
-        Demo demo(localServices, roster());
-        running = &demo;
-        EXPECT_EQ(demo.run(), c.expected) << c.name;
+        Demo caseDemo(localServices, roster());
+        running = &caseDemo;
+        EXPECT_EQ(caseDemo.run(), c.expected) << c.name;
         EXPECT_TRUE(local.messageBox.shown.empty()) << c.name;
     }
 }
