@@ -122,7 +122,7 @@ void ViewerControls::drawFpsBox(Helper::Image& image, Helper::BitmapFont& font, 
     ++frameCounter;
 }
 
-void ViewerControls::drawProgressBar(Helper::Image& image, int x, int y, double frameTime, double length) const
+void ViewerControls::drawProgressBar(Helper::Image& image, int x, int y, double frameTime, double length)
 {
     // A script without length has nowhere to place the marker; it stays at the left.
     const uint32_t marker = length > 0.0 ? static_cast<uint32_t>(std::trunc(frameTime * 508 / length)) : 0u;

@@ -35,7 +35,7 @@ public:
     // The box and the bar with their top-left corner at (x, y) of image; the box's text cut
     // to clip when one is given (it must lie inside image).
     void drawFpsBox(Helper::Image& image, Helper::BitmapFont& font, int x, int y, const Helper::Rect* clip);
-    void drawProgressBar(Helper::Image& image, int x, int y, double frameTime, double scriptLength) const;
+    static void drawProgressBar(Helper::Image& image, int x, int y, double frameTime, double length);
 
     bool isPaused() const { return paused; }
     double getPausedTime() const { return pausedTime; }
