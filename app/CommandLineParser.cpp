@@ -75,7 +75,7 @@ void CommandLineParser::addEntity(const std::string& piece)
 
 bool CommandLineParser::hasEntity(const std::string& name) const
 {
-    return std::ranges::any_of(entities, [&](const Entity& entity) { return entity.name == name; });
+    return std::any_of(entities.begin(), entities.end(), [&](const Entity& entity) { return entity.name == name; });
 }
 
 std::string CommandLineParser::getValue(const std::string& name) const

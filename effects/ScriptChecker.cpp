@@ -309,9 +309,11 @@ void checkTrigger(Report& report, const Helper::XmlParser& call, const std::stri
     if (known && known->value == TriggerWord::CHOICE && known->choice(value) < 0)
         report.warning(call, "effect " + quoted(name) + " ignores the value " + quoted(value) + " of trigger " +
                                  quoted(word) + " (it knows " + choiceList(*known) + ")");
-    // '&', not '&&': every value is reported.
-    const bool timed = checkNumber(report, call, "start", false) & checkNumber(report, call, "repeat", true) &
-                       checkNumber(report, call, "delay", false);
+    // Each checked on its own line: every value is reported, not only the first bad one.
+    const bool startOk = checkNumber(report, call, "start", false);
+    const bool repeatOk = checkNumber(report, call, "repeat", true);
+    const bool delayOk = checkNumber(report, call, "delay", false);
+    const bool timed = startOk && repeatOk && delayOk;
     const double at = span.start + TextNumber::toDouble(call.findAttribute("start"));
     if (span.drawn && timed && at >= span.end)
         report.warning(call, "trigger " + quoted(word) + " at " + seconds(at) + " s comes after its entry's end at " +
@@ -325,9 +327,10 @@ void checkEntry(Report& report, const Helper::XmlParser& element, const EffectRo
     const std::string name = element.findAttribute("name");
     const EffectRoster::Slot* slot = checkEffectName(report, element, name, roster);
     const bool present = checkTimesWritten(report, element);
-    // '&', not '&&': both values are reported.
-    const bool numbers =
-        present & checkNumber(report, element, "start", false) & checkNumber(report, element, "end", false);
+    // Each checked on its own line: both values are reported.
+    const bool startOk = checkNumber(report, element, "start", false);
+    const bool endOk = checkNumber(report, element, "end", false);
+    const bool numbers = present && startOk && endOk;
     const double start = TextNumber::toDouble(element.findAttribute("start"));
     const double end = TextNumber::toDouble(element.findAttribute("end"));
     if (numbers && !(start < end))
