@@ -148,7 +148,7 @@ std::optional<int> Demo::frame()
     if (viewer.isFpsShown() && !fpsBoxInBand())
         viewer.drawFpsBox(*context.frame, *font, 0, 0, nullptr);
     if (viewer.isPaused() && !progressBarInBand())
-        viewer.drawProgressBar(*context.frame, 0, 0, frameTime, script->getLength());
+        ViewerControls::drawProgressBar(*context.frame, 0, 0, frameTime, script->getLength());
     present();
     if (gentle)
         gentle->restore(*context.frame);
@@ -213,8 +213,8 @@ void Demo::present()
         viewer.drawFpsBox(screen, *font, clip.x, clip.y, &clip);
     }
     if (viewer.isPaused() && progressBarInBand())
-        viewer.drawProgressBar(screen, left, shownTop + shownHeight - context.frame->getHeight(), frameTime,
-                               script->getLength());
+        ViewerControls::drawProgressBar(screen, left, shownTop + shownHeight - context.frame->getHeight(), frameTime,
+                                        script->getLength());
     context.device->present(true);
 }
 

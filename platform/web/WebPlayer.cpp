@@ -201,7 +201,7 @@ void WebPlayer::showFrame()
     if (viewer.isFpsShown())
         viewer.drawFpsBox(frame, *font, 0, 0, nullptr);
     if (viewer.isPaused())
-        viewer.drawProgressBar(frame, 0, 0, frameTime, script->getLength());
+        ViewerControls::drawProgressBar(frame, 0, 0, frameTime, script->getLength());
     stage->getBlitter().blit(frame, *frame.getRect(), screen, 0, 0, Helper::BLIT_COPY);
     authoring.drawBorder(screen, *font, 0, 0, frameTime, *script, 0);
     present(screen);
