@@ -4,11 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <mpg123.h>
-#include <mutex>
 
 #include "platform/SdlError.h"
 #include "support/Log.h"
-#include "support/RegularFile.h"
 
 using Helper::log;
 
@@ -29,51 +27,23 @@ SoundDecoder::~SoundDecoder() { close(); }
 bool SoundDecoder::open(const char* fileName, int rate)
 {
     close();
-    // mpg123 would wait for ever in open() on a FIFO and read a device without end: only a
-    // regular file is opened (a missing one fails as before, and the caller names it).
-    if (!fileName || !Helper::RegularFile::exists(fileName))
-        return false;
-    static std::once_flag libraryReady;
-    std::call_once(libraryReady, [] { mpg123_init(); });
-
-    int error = MPG123_OK;
-    handle = mpg123_new(nullptr, &error);
-    if (!handle)
-        return false;
-    // Gapless decoding drops the encoder's delay and padding, so positions count from the
-    // first real sample; seeking stays sample-accurate because FUZZY is left off.
-    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0);
-    // Native rate and channel count, always as signed 16-bit.
-    mpg123_format_none(handle);
-    const long* rates = nullptr;
-    size_t rateCount = 0;
-    mpg123_rates(&rates, &rateCount);
-    for (size_t i = 0; i < rateCount; ++i)
-        mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-
-    long fileRate = 0;
-    int channels = 0;
-    int encoding = 0;
-    if (mpg123_open(handle, fileName) != MPG123_OK ||
-        mpg123_getformat2(handle, &fileRate, &channels, &encoding, 1) != MPG123_OK ||
-        mpg123_scan(handle) != MPG123_OK) {
-        log("SoundDecoder::open()", "Could not open %s", fileName);
-        close();
+    if (!mp3.open(fileName)) {
+        if (fileName)
+            log("SoundDecoder::open()", "Could not open %s", fileName);
         return false;
     }
-    off_t length = mpg123_length(handle);
     outputRate = rate;
-    if (length < 0 || !configure(fileRate, channels)) {
+    if (mp3.getLength() < 0 || !configure(mp3.getRate(), mp3.getChannels())) {
         close();
         return false;
     }
-    lengthSamples = length;
+    lengthSamples = mp3.getLength();
     positionRate = sourceRate;
     lengthMilliseconds = lengthSamples * 1000 / positionRate;
     outputLength = lengthSamples * outputRate / positionRate;
     outputFrame = 0;
     finished = false;
-    log("SoundDecoder::open()", "%s: %ld Hz, %d channels, %lld ms", fileName, fileRate, channels,
+    log("SoundDecoder::open()", "%s: %ld Hz, %d channels, %lld ms", fileName, mp3.getRate(), mp3.getChannels(),
         static_cast<long long>(lengthMilliseconds));
     return true;
 }
@@ -84,11 +54,7 @@ void SoundDecoder::close()
         SDL_FreeAudioStream(converter);
         converter = nullptr;
     }
-    if (handle) {
-        mpg123_close(handle);
-        mpg123_delete(handle);
-        handle = nullptr;
-    }
+    mp3.close();
     sourceRate = 0;
     sourceChannels = 0;
     positionRate = 0;
@@ -124,7 +90,7 @@ bool SoundDecoder::configure(long rate, int channels)
 
 bool SoundDecoder::seek(int64_t milliseconds)
 {
-    if (!handle)
+    if (!mp3.get())
         return false;
     milliseconds = std::clamp<int64_t>(milliseconds, 0, lengthMilliseconds);
     if (converter)
@@ -135,13 +101,13 @@ bool SoundDecoder::seek(int64_t milliseconds)
         finished = true;
         return true;
     }
-    finished = mpg123_seek(handle, static_cast<off_t>(sample), SEEK_SET) < 0;
+    finished = mpg123_seek(mp3.get(), static_cast<off_t>(sample), SEEK_SET) < 0;
     return !finished;
 }
 
 int SoundDecoder::read(int16_t* out, int frames)
 {
-    if (!handle || frames <= 0)
+    if (!mp3.get() || frames <= 0)
         return 0;
     int written = 0;
     // A format change ends a direct read when converting starts, and a converted one when it
@@ -177,14 +143,14 @@ bool SoundDecoder::drained() const
     return finished && (!converter || SDL_AudioStreamAvailable(converter) < OUTPUT_FRAME_BYTES);
 }
 
-bool SoundDecoder::atEnd() const { return !handle || (drained() && outputFrame >= outputLength); }
+bool SoundDecoder::atEnd() const { return !mp3.get() || (drained() && outputFrame >= outputLength); }
 
 int SoundDecoder::readDirect(int16_t* out, int frames)
 {
     int written = 0;
     while (written < frames && !finished && !converter) {
         size_t done = 0;
-        int status = mpg123_read(handle, reinterpret_cast<unsigned char*>(out + written * OUTPUT_CHANNELS),
+        int status = mpg123_read(mp3.get(), reinterpret_cast<unsigned char*>(out + written * OUTPUT_CHANNELS),
                                  static_cast<size_t>(frames - written) * OUTPUT_FRAME_BYTES, &done);
         written += static_cast<int>(done / OUTPUT_FRAME_BYTES);
         handleStatus(status);
@@ -208,7 +174,7 @@ int SoundDecoder::readConverted(int16_t* out, int frames)
         if (finished)
             break;
         size_t done = 0;
-        int status = mpg123_read(handle, decoded.data(), decoded.size(), &done);
+        int status = mpg123_read(mp3.get(), decoded.data(), decoded.size(), &done);
         if (done > 0 && converter && SDL_AudioStreamPut(converter, decoded.data(), static_cast<int>(done)) != 0)
             finished = true;
         handleStatus(status);
@@ -227,7 +193,7 @@ void SoundDecoder::handleStatus(int status)
         int channels = 0;
         int encoding = 0;
         // A rare mid-file format change: what the old converter still held is dropped.
-        if (mpg123_getformat2(handle, &rate, &channels, &encoding, 1) != MPG123_OK || !configure(rate, channels))
+        if (mpg123_getformat2(mp3.get(), &rate, &channels, &encoding, 1) != MPG123_OK || !configure(rate, channels))
             finished = true;
         return;
     }

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-struct mpg123_handle_struct;
+#include "platform/Mp3File.h"
+
 struct _SDL_AudioStream;
 
 // Decodes an MP3 file to interleaved signed 16-bit stereo at a chosen output rate, with
@@ -41,7 +42,7 @@ private:
     // The library has finished and nothing decoded is left to hand out.
     bool drained() const;
 
-    mpg123_handle_struct* handle = nullptr;
+    Mp3File mp3;
     _SDL_AudioStream* converter = nullptr;
     int outputRate = 0;
     int sourceRate = 0;

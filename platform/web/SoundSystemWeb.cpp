@@ -1,6 +1,7 @@
 #include "platform/web/SoundSystemWeb.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <mpg123.h>
 
@@ -12,53 +13,24 @@ SoundSystemWeb::~SoundSystemWeb() { shutdown(); }
 bool SoundSystemWeb::init(int /*mixRate*/)
 {
     // The page's audio context runs at 44100 Hz and resamples the song's own rate.
-    static const bool ready = mpg123_init() == MPG123_OK;
-    return ready;
-}
-
-void SoundSystemWeb::closeDecoder()
-{
-    if (handle) {
-        mpg123_close(handle);
-        mpg123_delete(handle);
-        handle = nullptr;
-    }
+    return true;
 }
 
 SoundSystem::Stream SoundSystemWeb::openStream(const char* fileName)
 {
-    int error = MPG123_OK;
-    mpg123_handle_struct* opened = mpg123_new(nullptr, &error);
-    if (!opened)
+    auto opened = std::make_unique<Mp3File>();
+    if (!opened->open(fileName))
         return NO_STREAM;
-    // As the native decoder: gapless, quiet, 16-bit at the file's own rate and channels.
-    mpg123_param(opened, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0);
-    mpg123_format_none(opened);
-    const long* rates = nullptr;
-    size_t rateCount = 0;
-    mpg123_rates(&rates, &rateCount);
-    for (size_t i = 0; i < rateCount; ++i)
-        mpg123_format(opened, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    long openedRate = 0;
-    int openedChannels = 0;
-    int encoding = 0;
-    if (mpg123_open(opened, fileName) != MPG123_OK ||
-        mpg123_getformat2(opened, &openedRate, &openedChannels, &encoding, 1) != MPG123_OK ||
-        mpg123_scan(opened) != MPG123_OK || openedRate <= 0 || openedChannels <= 0) {
-        mpg123_delete(opened);
-        return NO_STREAM;
-    }
     // One stream at a time: a new song replaces the one the page holds.
-    closeDecoder();
-    handle = opened;
+    mp3 = std::move(opened);
     name = fileName;
-    rate = openedRate;
-    channels = openedChannels;
+    rate = mp3->getRate();
+    channels = mp3->getChannels();
     open = true;
     decoded = false;
     samples.clear();
-    const off_t length = mpg123_length(handle);
-    lengthMilliseconds = length > 0 ? static_cast<int>(static_cast<int64_t>(length) * 1000 / rate) : 0;
+    const long long length = mp3->getLength();
+    lengthMilliseconds = length > 0 ? static_cast<int>(length * 1000 / rate) : 0;
     if (length > 0)
         samples.reserve(static_cast<size_t>(length) * static_cast<size_t>(channels));
     WebPage::audioStop();
@@ -68,17 +40,17 @@ SoundSystem::Stream SoundSystemWeb::openStream(const char* fileName)
 
 bool SoundSystemWeb::decode(int64_t frames)
 {
-    if (decoded || !handle)
+    if (decoded || !mp3)
         return true;
     std::vector<unsigned char> buffer(static_cast<size_t>(frames) * static_cast<size_t>(channels) * 2);
     size_t done = 0;
-    const int status = mpg123_read(handle, buffer.data(), buffer.size(), &done);
+    const int status = mpg123_read(mp3->get(), buffer.data(), buffer.size(), &done);
     const size_t old = samples.size();
     samples.resize(old + done / 2);
     std::copy(buffer.data(), buffer.data() + done, reinterpret_cast<unsigned char*>(samples.data() + old));
     if (status == MPG123_OK)
         return false;
-    closeDecoder();
+    mp3.reset();
     // A damaged file stops decoding early; one that gave nothing is no song.
     if (samples.empty())
         throw Helper::Exception("Could not load the song %s", name.c_str());
@@ -126,7 +98,7 @@ bool SoundSystemWeb::close(Stream stream)
     if (stream != THE_STREAM || !open)
         return false;
     WebPage::audioStop();
-    closeDecoder();
+    mp3.reset();
     samples = {};
     open = false;
     decoded = false;

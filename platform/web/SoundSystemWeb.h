@@ -1,17 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/Mp3File.h"
 #include "platform/SoundSystem.h"
 
-struct mpg123_handle_struct;
-
-// The browser's sound layer: the MP3 decoded by libmpg123 (the same library, flags and output
-// format as the native decoder, so the same samples) and played by the page through Web Audio,
-// whose clock gives the position heard. Decoding is done in steps between animation frames
-// (decode()); play() finishes what is left.
+// The browser's sound layer: the MP3 decoded by libmpg123, opened by Mp3File as the native decoder
+// opens it (so the same samples), and played by the page through Web Audio, whose clock gives the
+// position heard. Decoding is done in steps between animation frames (decode()); play() finishes
+// what is left.
 class SoundSystemWeb : public SoundSystem {
 public:
     // Sample frames decoded per step: a second of sound, a few milliseconds of work.
@@ -39,10 +39,9 @@ public:
 
 private:
     static constexpr Stream THE_STREAM = 1;
-    void closeDecoder();
 
     std::string name;
-    mpg123_handle_struct* handle = nullptr;
+    std::unique_ptr<Mp3File> mp3;
     bool open = false;
     bool decoded = false;
     int channels = 0;
