@@ -21,7 +21,6 @@
 #include "support/Log.h"
 #include "support/Show.h"
 #include "support/SoundDeviceException.h"
-#include "support/TextNumber.h"
 #include "timeline/Script.h"
 
 Demo::Demo(const DemoServices& demoServices, EffectRoster effectRoster)
@@ -101,15 +100,8 @@ bool Demo::start()
     frameTime = 0.0;
     viewer.begin(*context.music);
 
-    if (commandLine->hasEntity("time")) {
-        // Whole seconds, truncated; values below one second (or no number at all) change nothing.
-        const double value = TextNumber::toDouble(commandLine->getValue("time"));
-        if (value >= 1.0) {
-            const int seconds =
-                value < Script::LATEST_SECONDS ? static_cast<int>(value) : static_cast<int>(Script::LATEST_SECONDS);
-            context.music->setTimer(static_cast<float>(seconds));
-        }
-    }
+    if (commandLine->hasEntity("time"))
+        viewer.startAt(commandLine->getValue("time"));
 
     // Authors: a script read from a folder is read again when it changes; loops and jumps work
     // with the archive too.
@@ -159,18 +151,11 @@ std::optional<int> Demo::handle(const Message& message)
 {
     if (message.type == MSG_CHAR)
         Helper::log("WinMain()", "Key param:%d, extra:%d", message.param, message.extra);
-    const Control control = KeyDispatcher::read(message);
-    // The authoring keys are none of the viewer's.
-    if (KeyDispatcher::isAuthoring(control)) {
-        if (std::optional<double> target = authoring.handle(control, frameTime, *script))
-            viewer.seekTo(*target);
-        return std::nullopt;
-    }
+    const Control control = KeyDispatcher::dispatch(message, authoring, viewer, frameTime, *script);
     if (control == Control::CLOSE)
         return EXIT_CLOSED;
     if (control == Control::QUIT)
         return EXIT_ESCAPE;
-    viewer.handle(control, frameTime, script->getLength());
     return std::nullopt;
 }
 

@@ -1,7 +1,12 @@
 #include "app/KeyDispatcher.h"
 
+#include <optional>
+
+#include "app/AuthoringTools.h"
+#include "app/ViewerControls.h"
 #include "display/Message.h"
 #include "display/VirtualKey.h"
+#include "timeline/Script.h"
 
 namespace {
 
@@ -56,4 +61,17 @@ bool KeyDispatcher::isAuthoring(Control control)
     case Control::JUMP_NEXT: return true;
     default: return false;
     }
+}
+
+Control KeyDispatcher::dispatch(const Message& message, AuthoringTools& authoring, ViewerControls& viewer,
+                                double frameTime, const Script& script)
+{
+    const Control control = read(message);
+    if (isAuthoring(control)) {
+        if (std::optional<double> target = authoring.handle(control, frameTime, script))
+            viewer.seekTo(*target);
+    } else if (control != Control::CLOSE && control != Control::QUIT) {
+        viewer.handle(control, frameTime, script.getLength());
+    }
+    return control;
 }

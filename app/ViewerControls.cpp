@@ -8,6 +8,8 @@
 #include "music/Music.h"
 #include "support/BitmapFont.h"
 #include "support/Image.h"
+#include "support/TextNumber.h"
+#include "timeline/Script.h"
 
 namespace {
 
@@ -33,6 +35,14 @@ void ViewerControls::begin(Music& runMusic)
     fps = 0.0;
     fpsReference = 0.0;
     frameCounter = 0;
+}
+
+void ViewerControls::startAt(const std::string& value)
+{
+    const double seconds = TextNumber::toDouble(value);
+    if (seconds >= 1.0)
+        music->setTimer(
+            static_cast<float>(static_cast<int>(seconds < Script::LATEST_SECONDS ? seconds : Script::LATEST_SECONDS)));
 }
 
 double ViewerControls::clockTime() { return paused ? pausedTime : music->getTimer(); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "app/KeyDispatcher.h"
 
 class Music;
@@ -23,6 +25,9 @@ public:
 
     // A run over music (not owned): playing, no box shown.
     void begin(Music& music);
+    // The "time" switch's value: the music moved to its whole seconds, truncated and capped at
+    // the latest time a script may name; below one second (or no number at all) nothing changes.
+    void startAt(const std::string& value);
 
     // The time this frame shows: the paused time while paused, else the music's.
     double clockTime();

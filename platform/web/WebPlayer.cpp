@@ -150,13 +150,8 @@ void WebPlayer::startShow()
     music->play();
     music->setTimer(0.0f);
     std::string value;
-    if (WebPage::query("time", value)) {
-        // Whole seconds, truncated; values below one second (or no number at all) change nothing.
-        const double seconds = TextNumber::toDouble(value);
-        if (seconds >= 1.0)
-            music->setTimer(static_cast<float>(
-                static_cast<int>(seconds < Script::LATEST_SECONDS ? seconds : Script::LATEST_SECONDS)));
-    }
+    if (WebPage::query("time", value))
+        viewer.startAt(value);
     std::optional<std::string> loop;
     if (WebPage::query("loop", value))
         loop = value;
@@ -209,17 +204,7 @@ void WebPlayer::showFrame()
 
 bool WebPlayer::handle(const Message& message)
 {
-    const Control control = KeyDispatcher::read(message);
-    // The authoring keys are none of the viewer's.
-    if (KeyDispatcher::isAuthoring(control)) {
-        if (std::optional<double> target = authoring.handle(control, frameTime, *script))
-            viewer.seekTo(*target);
-        return false;
-    }
-    if (control == Control::QUIT)
-        return true;
-    viewer.handle(control, frameTime, script->getLength());
-    return false;
+    return KeyDispatcher::dispatch(message, authoring, viewer, frameTime, *script) == Control::QUIT;
 }
 
 void WebPlayer::stillAt(double time)
