@@ -56,21 +56,7 @@ void Launcher::open()
     device->open();
     image = device->getImage();
 
-    canvas.resize(WIDTH, HEIGHT);
-    blitter.clear(canvas, *canvas.getRect(), false);
-    archive.loadImage(background, BACKGROUND_FILE);
-
-    panel.create("Mainframe", *image->getRect());
-    panel.attach(&blitter, &archive, false);
-    panel.setBackground(&background);
-    for (size_t i = 0; i < BUTTONS.size(); ++i) {
-        const ButtonLayout& layout = BUTTONS[i];
-        Button& button = buttons[i];
-        button.create(layout.name, Rect{layout.x, layout.y, 0, 0});
-        button.setImage(archive, layout.picture);
-        button.setHighlightImage(archive, layout.highlight);
-        panel.addChild(&button);
-    }
+    LauncherLayout::build(canvas, background, panel, buttons, archive, blitter, true);
     // Data folders without the font still get the box.
     if (archive.exists(Helper::BitmapFont::FONT_FILE))
         font = std::make_unique<Helper::BitmapFont>(archive, 2);

@@ -3,6 +3,14 @@
 #include <array>
 #include <string_view>
 
+class Button;
+class FramePanel;
+namespace Helper {
+class Archive;
+class Blitter;
+class Image32;
+} // namespace Helper
+
 // The launcher's picture and buttons, shown by the desktop's window (Launcher) and by the
 // browser's page alike.
 struct LauncherLayout {
@@ -26,4 +34,11 @@ struct LauncherLayout {
     }};
     // The button that leaves the program: a page has none.
     static constexpr std::string_view EXIT_BUTTON = "exit";
+
+    // Lays the launcher out: canvas made WIDTH x HEIGHT and cleared, background read from archive,
+    // panel over the canvas drawing with blitter, and a button of buttons for each entry of
+    // BUTTONS (the exit button left out of the panel unless withExit).
+    static void build(Helper::Image32& canvas, Helper::Image32& background, FramePanel& panel,
+                      std::array<Button, BUTTONS.size()>& buttons, const Helper::Archive& archive,
+                      Helper::Blitter& blitter, bool withExit);
 };

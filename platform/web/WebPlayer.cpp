@@ -82,22 +82,8 @@ void WebPlayer::open()
     if (WebPage::query("web", value) && !WebAddress::fromHost(value).empty())
         webAddress = WebAddress::fromHost(value);
 
-    canvas.resize(LauncherLayout::WIDTH, LauncherLayout::HEIGHT);
-    launcherBlitter.clear(canvas, *canvas.getRect(), false);
-    archive->loadImage(background, LauncherLayout::BACKGROUND_FILE);
-    panel.create("Mainframe", *canvas.getRect());
     launcherBlitter.setScaleMode(Helper::SCALE_NEAREST);
-    panel.attach(&launcherBlitter, archive.get(), false);
-    panel.setBackground(&background);
-    for (const LauncherLayout::ButtonLayout& layout : LauncherLayout::BUTTONS) {
-        if (layout.name == LauncherLayout::EXIT_BUTTON)
-            continue;
-        Button& button = *buttons.emplace_back(std::make_unique<Button>());
-        button.create(layout.name, Helper::Rect{layout.x, layout.y, 0, 0});
-        button.setImage(*archive, layout.picture);
-        button.setHighlightImage(*archive, layout.highlight);
-        panel.addChild(&button);
-    }
+    LauncherLayout::build(canvas, background, panel, buttons, *archive, launcherBlitter, false);
     music = std::make_unique<Music>(sound);
     music->load(Show::SONG);
     state = State::LAUNCHER;

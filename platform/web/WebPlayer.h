@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "display/Message.h"
 #include "launcher/Button.h"
 #include "launcher/FramePanel.h"
+#include "launcher/LauncherLayout.h"
 #include "platform/web/SoundSystemWeb.h"
 #include "support/BlitterMMX.h"
 #include "support/Image32.h"
@@ -81,7 +83,7 @@ private:
     Helper::Image32 canvas;
     Helper::Image32 background;
     FramePanel panel;
-    std::vector<std::unique_ptr<Button>> buttons;
+    std::array<Button, LauncherLayout::BUTTONS.size()> buttons;
     std::string webAddress;
 
     double frameTime = 0.0;
