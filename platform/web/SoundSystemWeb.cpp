@@ -42,12 +42,13 @@ bool SoundSystemWeb::decode(int64_t frames)
 {
     if (decoded || !mp3)
         return true;
-    std::vector<unsigned char> buffer(static_cast<size_t>(frames) * static_cast<size_t>(channels) * 2);
-    size_t done = 0;
-    const int status = mpg123_read(mp3->get(), buffer.data(), buffer.size(), &done);
+    // Straight onto the end of the samples, through no buffer of its own.
     const size_t old = samples.size();
+    samples.resize(old + static_cast<size_t>(frames) * static_cast<size_t>(channels));
+    size_t done = 0;
+    const int status = mpg123_read(mp3->get(), reinterpret_cast<unsigned char*>(samples.data() + old),
+                                   (samples.size() - old) * 2, &done);
     samples.resize(old + done / 2);
-    std::copy(buffer.data(), buffer.data() + done, reinterpret_cast<unsigned char*>(samples.data() + old));
     if (status == MPG123_OK)
         return false;
     mp3.reset();
