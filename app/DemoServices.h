@@ -8,8 +8,8 @@ class NativePlatform;
 class SoundSystem;
 
 // What the program reaches outside itself: the windowing and display layer, the sound layer,
-// the error box, the desktop's opener and the command line. The real program passes the SDL
-// ones (DemoServices::system()); tests pass fakes. Nothing here is owned.
+// the error box, the desktop's opener and the command line. The desktop passes the SDL ones
+// (DesktopServices::make()), the page its own, tests fakes. Nothing here is owned.
 struct DemoServices {
     NativePlatform* platform = nullptr;
     SoundSystem* sound = nullptr;
@@ -17,10 +17,4 @@ struct DemoServices {
     DesktopOpener* opener = nullptr;
     // The arguments, as the command-line parser reads them ("/skipconfig /windowed").
     std::string commandLine;
-
-    // The SDL platform and sound layer, its message box and the xdg opener, with the process's
-    // own arguments.
-    static DemoServices system();
-    // Why the SDL services can not show anything, or empty (SdlPlatform::displayProblem).
-    static std::string displayProblem();
 };

@@ -3,8 +3,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/FakeDisplay.h"
 #include "platform/NativePlatform.h"
+#include "platform/fake/FakeDisplay.h"
 
 class FakeWindow;
 

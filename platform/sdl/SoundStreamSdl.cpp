@@ -1,4 +1,4 @@
-#include "platform/SoundStreamSdl.h"
+#include "platform/sdl/SoundStreamSdl.h"
 
 #include <algorithm>
 #include <chrono>

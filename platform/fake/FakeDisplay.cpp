@@ -1,4 +1,4 @@
-#include "platform/FakeDisplay.h"
+#include "platform/fake/FakeDisplay.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
-#include "platform/SdlWindow.h"
+#include "platform/sdl/SdlWindow.h"
 
 #include <algorithm>
 
 #include <SDL_syswm.h>
 
-#include "platform/SdlError.h"
-#include "platform/SdlKeys.h"
-#include "platform/SdlPlatform.h"
+#include "platform/sdl/SdlError.h"
+#include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlPlatform.h"
 
 SdlWindow::SdlWindow(SdlPlatform& owner, const NativeWindowPlacement& placement) : platform(owner)
 {

@@ -1,4 +1,4 @@
-#include "platform/XdgDesktopOpener.h"
+#include "platform/sdl/XdgDesktopOpener.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

@@ -1,4 +1,4 @@
-#include "platform/SdlDisplay.h"
+#include "platform/sdl/SdlDisplay.h"
 
 #include <algorithm>
 #include <array>
@@ -8,10 +8,10 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/SdlError.h"
-#include "platform/SdlPlatform.h"
-#include "platform/SdlScaling.h"
-#include "platform/SdlWindow.h"
+#include "platform/sdl/SdlError.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/SdlScaling.h"
+#include "platform/sdl/SdlWindow.h"
 #include "support/CrispScaler.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/SdlError.h"
+#include "platform/sdl/SdlError.h"
 
 #include <cstdio>
 

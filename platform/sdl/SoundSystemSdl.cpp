@@ -1,11 +1,11 @@
-#include "platform/SoundSystemSdl.h"
+#include "platform/sdl/SoundSystemSdl.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/SdlError.h"
-#include "platform/SoundDecoder.h"
-#include "platform/SoundStreamSdl.h"
+#include "platform/sdl/SdlError.h"
+#include "platform/sdl/SoundDecoder.h"
+#include "platform/sdl/SoundStreamSdl.h"
 #include "support/Log.h"
 
 using Helper::log;

@@ -1,4 +1,4 @@
-#include "platform/SoundSystemFake.h"
+#include "platform/fake/SoundSystemFake.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
-#include "app/DemoServices.h"
+#include "app/DesktopServices.h"
 
 #include "platform/ProcessCommandLine.h"
-#include "platform/SdlMessageBox.h"
-#include "platform/SdlPlatform.h"
-#include "platform/SoundSystemSdl.h"
-#include "platform/XdgDesktopOpener.h"
+#include "platform/sdl/SdlMessageBox.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/SoundSystemSdl.h"
+#include "platform/sdl/XdgDesktopOpener.h"
 
-DemoServices DemoServices::system()
+DemoServices DesktopServices::make()
 {
     static SdlMessageBox messageBox;
     static XdgDesktopOpener opener;
@@ -22,4 +22,4 @@ DemoServices DemoServices::system()
     return services;
 }
 
-std::string DemoServices::displayProblem() { return SdlPlatform::displayProblem(); }
+std::string DesktopServices::displayProblem() { return SdlPlatform::displayProblem(); }

@@ -7,7 +7,7 @@
 #include <SDL.h>
 
 #include "platform/NativePlatform.h"
-#include "platform/SdlDisplay.h"
+#include "platform/sdl/SdlDisplay.h"
 
 class SdlWindow;
 

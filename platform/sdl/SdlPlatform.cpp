@@ -1,10 +1,10 @@
-#include "platform/SdlPlatform.h"
+#include "platform/sdl/SdlPlatform.h"
 
 #include <cstdlib>
 #include <string>
 
-#include "platform/SdlError.h"
-#include "platform/SdlWindow.h"
+#include "platform/sdl/SdlError.h"
+#include "platform/sdl/SdlWindow.h"
 
 SdlPlatform& SdlPlatform::instance()
 {

@@ -1,11 +1,11 @@
-#include "platform/SoundDecoder.h"
+#include "platform/sdl/SoundDecoder.h"
 
 #include <SDL.h>
 #include <algorithm>
 #include <cstdio>
 #include <mpg123.h>
 
-#include "platform/SdlError.h"
+#include "platform/sdl/SdlError.h"
 #include "support/Log.h"
 
 using Helper::log;

@@ -1,6 +1,6 @@
-#include "platform/FakeWindow.h"
+#include "platform/fake/FakeWindow.h"
 
-#include "platform/FakePlatform.h"
+#include "platform/fake/FakePlatform.h"
 
 FakeWindow::FakeWindow(FakePlatform& owner, const NativeWindowPlacement& placement)
     : title(placement.title), x(placement.x), y(placement.y), width(placement.width), height(placement.height),

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "platform/SoundClock.h"
-#include "platform/SoundDecoder.h"
+#include "platform/sdl/SoundDecoder.h"
 
 // One MP3 stream of the SDL sound layer. A decoder thread keeps a ring of decoded blocks
 // filled ahead of the audio callback, which only copies out of the ring and never waits.

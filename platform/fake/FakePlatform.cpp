@@ -1,6 +1,6 @@
-#include "platform/FakePlatform.h"
+#include "platform/fake/FakePlatform.h"
 
-#include "platform/FakeWindow.h"
+#include "platform/fake/FakeWindow.h"
 
 std::unique_ptr<NativeWindow> FakePlatform::openWindow(const NativeWindowPlacement& placement)
 {

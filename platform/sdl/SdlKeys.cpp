@@ -1,4 +1,4 @@
-#include "platform/SdlKeys.h"
+#include "platform/sdl/SdlKeys.h"
 
 Key keyFromSdl(const SDL_Keysym& key)
 {
