@@ -17,4 +17,7 @@ struct DemoServices {
     DesktopOpener* opener = nullptr;
     // The arguments, as the command-line parser reads them ("/skipconfig /windowed").
     std::string commandLine;
+    // The player runs in a web page, which is never left: its launcher has no Exit, and the
+    // show's end and Escape lead back to the launcher.
+    bool inPage = false;
 };

@@ -1,11 +1,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "app/CommandLineParser.h"
 #include "app/DataLocator.h"
 #include "app/Demo.h"
 #include "app/DesktopServices.h"
+#include "app/PlayerOptions.h"
 #include "platform/NativeMessageBox.h"
 
 namespace {
@@ -67,5 +69,10 @@ int main(int argc, char** argv)
         services.messageBox->show("Helper::Exception", problem);
         return Demo::EXIT_EXCEPTION;
     }
-    return Demo(services).run();
+    // Read once: the bad values are said once, here.
+    PlayerOptions options = PlayerOptions::parse(switches);
+    Demo demo(services, std::move(options));
+    while (demo.step()) {
+    }
+    return demo.getExitCode();
 }

@@ -7,8 +7,6 @@
 const params = new URLSearchParams(location.search);
 const canvas = document.getElementById('screen');
 const context2d = canvas.getContext('2d', { alpha: false });
-let launcherShown = false;
-let imageData = null;
 
 // The music's clock: Web Audio's while the song plays; with ?nosound (or no Web Audio) a steady
 // clock that runs, stops and seeks the same way.
@@ -108,18 +106,55 @@ const audio = {
     },
 };
 
-function launcherScale() {
-    const fit = Math.min(innerWidth / 500, innerHeight / 200);
-    return Math.max(1, Math.min(2, Math.floor(fit)));
+// The program's frame, as it hands it over, and the stage it is enlarged on before the canvas.
+const source = document.createElement('canvas');
+const sourceContext = source.getContext('2d', { alpha: false });
+const stage = document.createElement('canvas');
+const stageContext = stage.getContext('2d', { alpha: false });
+let imageData = null;
+
+function viewportSize() {
+    const ratio = window.devicePixelRatio || 1;
+    return [Math.max(1, Math.round(innerWidth * ratio)), Math.max(1, Math.round(innerHeight * ratio))];
 }
 
-function canvasSize() {
-    const ratio = window.devicePixelRatio || 1;
-    if (launcherShown) {
-        const scale = launcherScale();
-        return [Math.round(500 * scale * ratio), Math.round(200 * scale * ratio)];
+// The frame's shown part drawn at its target on the canvas by the browser, crisp: enlarged by a
+// whole multiple with nearest neighbours first, then brought down smoothly, so at most one
+// pixel between two of the frame's own is blended (multiple 0: nearest neighbours reach the
+// target exactly; 1: only brought down). The program computes where (CrispPlacement).
+function present(pixels, width, height, placement) {
+    const [sx, sy, sw, sh, tx, ty, tw, th, outputWidth, outputHeight, multiple] = placement;
+    if (canvas.width !== outputWidth || canvas.height !== outputHeight) {
+        canvas.width = outputWidth;
+        canvas.height = outputHeight;
     }
-    return [Math.max(1, Math.round(innerWidth * ratio)), Math.max(1, Math.round(innerHeight * ratio))];
+    if (source.width !== width || source.height !== height || !imageData) {
+        source.width = width;
+        source.height = height;
+        imageData = new ImageData(width, height);
+    }
+    imageData.data.set(pixels);
+    sourceContext.putImageData(imageData, 0, 0);
+    if (tx > 0 || ty > 0 || tw < outputWidth || th < outputHeight) {
+        context2d.fillStyle = '#000';
+        context2d.fillRect(0, 0, outputWidth, outputHeight);
+    }
+    if (multiple > 1) {
+        if (stage.width !== sw * multiple || stage.height !== sh * multiple) {
+            stage.width = sw * multiple;
+            stage.height = sh * multiple;
+        }
+        stageContext.imageSmoothingEnabled = false;
+        stageContext.drawImage(source, sx, sy, sw, sh, 0, 0, stage.width, stage.height);
+        context2d.imageSmoothingEnabled = true;
+        context2d.imageSmoothingQuality = 'low';
+        context2d.drawImage(stage, 0, 0, stage.width, stage.height, tx, ty, tw, th);
+    } else {
+        context2d.imageSmoothingEnabled = multiple === 1;
+        context2d.imageSmoothingQuality = 'low';
+        context2d.drawImage(source, sx, sy, sw, sh, tx, ty, tw, th);
+    }
+    document.body.classList.remove('loading');
 }
 
 function showMessage(caption, text) {
@@ -133,34 +168,15 @@ function showMessage(caption, text) {
 window.Module = {
     page: {
         audio,
-        canvasSize,
-        present(pixels, width, height) {
-            if (canvas.width !== width || canvas.height !== height) {
-                canvas.width = width;
-                canvas.height = height;
-            }
-            if (!imageData || imageData.width !== width || imageData.height !== height)
-                imageData = new ImageData(width, height);
-            imageData.data.set(pixels);
-            context2d.putImageData(imageData, 0, 0);
-        },
-        showLauncher(shown) {
-            launcherShown = shown;
-            document.body.classList.toggle('launcher', shown);
-            if (shown) {
-                const scale = launcherScale();
-                canvas.style.width = 500 * scale + 'px';
-                canvas.style.height = 200 * scale + 'px';
-            } else {
-                canvas.style.width = '';
-                canvas.style.height = '';
-            }
-            document.body.classList.remove('loading');
+        viewportSize,
+        present,
+        hideCursor(hidden) {
+            canvas.style.cursor = hidden ? 'none' : '';
         },
         showMessage,
+        // The program opens only https addresses and the page's own files.
         open(address) {
-            const url = /^https:\/\//.test(address) ? address : 'show/' + encodeURIComponent(address);
-            window.open(url, '_blank', 'noopener');
+            window.open(address, '_blank', 'noopener');
         },
     },
     print: text => console.log(text),
@@ -254,42 +270,19 @@ function toggleFullScreen() {
         document.documentElement.requestFullscreen().catch(() => {});
 }
 
-// Characters as the native message queue makes them: the typed character, and Escape, Enter,
-// Backspace and Tab as their control codes.
-const CONTROL_CHARACTERS = { Escape: 27, Enter: 13, Backspace: 8, Tab: 9 };
-// Keys the browser would otherwise use to scroll or move the focus.
-const KEPT_KEYS = new Set([8, 9, 32, 33, 34, 35, 36, 37, 38, 39, 40]);
-
+// The keys and the pointer go to the program (its DOM handlers, WebPlatform); the page only
+// lets the gestures unlock the sound, and keeps F11 and a double click for full screen.
 document.addEventListener('keydown', event => {
     audio.unlock();
     if (event.key === 'F11') {
         event.preventDefault();
         toggleFullScreen();
-        return;
     }
-    if (event.ctrlKey || event.metaKey || event.altKey || !Module._quill_key)
-        return;
-    const character = event.key.length === 1 ? event.key.charCodeAt(0) : CONTROL_CHARACTERS[event.key] || 0;
-    Module._quill_key(event.keyCode, character);
-    if (KEPT_KEYS.has(event.keyCode))
-        event.preventDefault();
-});
-
-function pointer(event, pressed) {
-    if (!Module._quill_pointer)
-        return;
-    const bounds = canvas.getBoundingClientRect();
-    const x = Math.floor((event.clientX - bounds.left) * canvas.width / bounds.width);
-    const y = Math.floor((event.clientY - bounds.top) * canvas.height / bounds.height);
-    Module._quill_pointer(x, y, pressed ? 1 : 0);
-}
-canvas.addEventListener('pointermove', event => pointer(event, false));
-canvas.addEventListener('pointerdown', event => {
-    audio.unlock();
-    pointer(event, true);
-});
+}, true);
+canvas.addEventListener('pointerdown', () => audio.unlock());
 canvas.addEventListener('dblclick', () => {
-    if (!launcherShown)
+    // In the show; the launcher's buttons take clicks of their own.
+    if (Module._quill_state && Module._quill_state() === 2)
         toggleFullScreen();
 });
 

@@ -1,54 +1,31 @@
 #include "platform/sdl/SdlScaling.h"
 
+#include "platform/CrispPlacement.h"
+
 #include <algorithm>
 #include <cstdint>
 
+namespace {
+
+SDL_Rect toSdl(const CrispPlacement::Area& area) { return SDL_Rect{area.x, area.y, area.width, area.height}; }
+
+} // namespace
+
 SDL_Rect SdlScaling::fit(int width, int height, int outputWidth, int outputHeight, bool integerOnly)
 {
-    SDL_Rect result{0, 0, outputWidth, outputHeight};
-    if (width <= 0 || height <= 0 || outputWidth <= 0 || outputHeight <= 0)
-        return result;
-    const int multiple = std::min(outputWidth / width, outputHeight / height);
-    if (integerOnly && multiple >= 1) {
-        result.w = width * multiple;
-        result.h = height * multiple;
-    } else if (int64_t{outputWidth} * height <= int64_t{outputHeight} * width) {
-        result.w = outputWidth;
-        result.h = static_cast<int>(int64_t{outputWidth} * height / width);
-    } else {
-        result.w = static_cast<int>(int64_t{outputHeight} * width / height);
-        result.h = outputHeight;
-    }
-    result.x = (outputWidth - result.w) / 2;
-    result.y = (outputHeight - result.h) / 2;
-    return result;
+    return toSdl(CrispPlacement::fit(width, height, outputWidth, outputHeight, integerOnly));
 }
 
 int SdlScaling::prescale(int width, int height, const SDL_Rect& target)
 {
-    if (width <= 0 || height <= 0)
-        return 1;
-    if (target.w % width == 0 && target.h % height == 0 && target.w / width == target.h / height)
-        return 0;
-    // Enlarged to at least the target, the smooth step only shrinks: its samples lie at least
-    // one enlarged pixel apart, so no edge between two source pixels is blended twice.
-    return std::max({1, (target.w + width - 1) / width, (target.h + height - 1) / height});
+    return CrispPlacement::prescale(width, height, CrispPlacement::Area{target.x, target.y, target.w, target.h});
 }
 
 SDL_Rect SdlScaling::shownRows(int width, int height, int frameTop, int frameHeight, int outputWidth, int outputHeight,
                                bool integerOnly)
 {
-    SDL_Rect whole{0, 0, width, height};
-    if (frameHeight <= 0 || frameTop < 0 || frameTop + frameHeight > height)
-        return whole;
-    const SDL_Rect frame = fit(width, frameHeight, outputWidth, outputHeight, integerOnly);
-    if (frame.h <= 0)
-        return whole;
-    // Whole rows of the picture the output's height holds at the frame's scale.
-    const int64_t rows = int64_t{outputHeight} * frameHeight / frame.h;
-    const int64_t band =
-        std::clamp<int64_t>((rows - frameHeight) / 2, 0, std::min(frameTop, height - frameTop - frameHeight));
-    return SDL_Rect{0, frameTop - static_cast<int>(band), width, frameHeight + 2 * static_cast<int>(band)};
+    return toSdl(
+        CrispPlacement::shownRows(width, height, frameTop, frameHeight, outputWidth, outputHeight, integerOnly));
 }
 
 bool SdlScaling::draw(SDL_Renderer* renderer, SDL_Texture* picture, const SDL_Rect& shown, bool integerOnly,

@@ -2,10 +2,7 @@
 
 #include <SDL.h>
 
-// Where a picture goes in a larger (or smaller) output, and how it gets there crisply: as
-// large as fits with its aspect kept, centred; enlarged first by a whole multiple with
-// nearest neighbours to at least the final size, then brought down smoothly, so that between
-// two source pixels at most one output pixel is blended.
+// The crisp placement (CrispPlacement) in SDL's rectangles, and the draw through SDL's renderer.
 class SdlScaling {
 public:
     // The picture's rectangle in the output. integerOnly: whole multiples only (the picture's

@@ -5,20 +5,23 @@
 #include <cstdlib>
 
 // clang-format off
-EM_JS(void, quill_present, (const uint8_t* rgba, int width, int height), {
-    Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+EM_JS(void, quill_present, (const uint8_t* rgba, int width, int height, const int* placement), {
+    const p = HEAP32.subarray(placement >> 2, (placement >> 2) + 11);
+    Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, Array.from(p));
 });
-EM_JS(int, quill_canvas_width, (), { return Module.page.canvasSize()[0]; });
-EM_JS(int, quill_canvas_height, (), { return Module.page.canvasSize()[1]; });
-EM_JS(void, quill_show_launcher, (int shown), { Module.page.showLauncher(shown != 0); });
+EM_JS(int, quill_viewport_width, (), { return Module.page.viewportSize()[0]; });
+EM_JS(int, quill_viewport_height, (), { return Module.page.viewportSize()[1]; });
+EM_JS(double, quill_pixel_ratio, (), { return window.devicePixelRatio || 1; });
+EM_JS(void, quill_hide_cursor, (int hidden), { Module.page.hideCursor(hidden !== 0); });
 EM_JS(void, quill_show_message, (const char* caption, const char* text), {
     Module.page.showMessage(UTF8ToString(caption), UTF8ToString(text));
 });
+EM_JS(int, quill_ask, (const char* caption, const char* text), {
+    return window.confirm(UTF8ToString(caption) + "\n\n" + UTF8ToString(text)) ? 1 : 0;
+});
 EM_JS(void, quill_open, (const char* address), { Module.page.open(UTF8ToString(address)); });
-EM_JS(char*, quill_query, (const char* name), {
-    const value = new URLSearchParams(location.search).get(UTF8ToString(name));
-    if (value === null)
-        return 0;
+EM_JS(char*, quill_query, (), {
+    const value = location.search.slice(1);
     const size = lengthBytesUTF8(value) + 1;
     const text = _malloc(size);
     stringToUTF8(value, text, size);
@@ -35,31 +38,39 @@ EM_JS(int, quill_audio_get_time, (), { return Module.page.audio.getTime(); });
 
 namespace WebPage {
 
-void present(const uint8_t* rgba, int width, int height) { quill_present(rgba, width, height); }
-
-void canvasSize(int& width, int& height)
+void present(const uint8_t* rgba, int width, int height, const CrispPlacement::Area& shown,
+             const CrispPlacement::Area& target, int outputWidth, int outputHeight, int multiple)
 {
-    width = quill_canvas_width();
-    height = quill_canvas_height();
+    const int placement[] = {shown.x,      shown.y,       shown.width, shown.height, target.x, target.y,
+                             target.width, target.height, outputWidth, outputHeight, multiple};
+    quill_present(rgba, width, height, placement);
 }
 
-void showLauncher(bool shown) { quill_show_launcher(shown ? 1 : 0); }
+void viewportSize(int& width, int& height)
+{
+    width = quill_viewport_width();
+    height = quill_viewport_height();
+}
+
+double pixelRatio() { return quill_pixel_ratio(); }
+
+void hideCursor(bool hidden) { quill_hide_cursor(hidden ? 1 : 0); }
 
 void showMessage(const std::string& caption, const std::string& text)
 {
     quill_show_message(caption.c_str(), text.c_str());
 }
 
+bool ask(const std::string& caption, const std::string& text) { return quill_ask(caption.c_str(), text.c_str()) != 0; }
+
 void open(const std::string& address) { quill_open(address.c_str()); }
 
-bool query(const char* name, std::string& value)
+std::string query()
 {
-    char* text = quill_query(name);
-    if (!text)
-        return false;
-    value = text;
+    char* text = quill_query();
+    std::string value = text;
     std::free(text);
-    return true;
+    return value;
 }
 
 void audioLoad(const int16_t* samples, int64_t frames, int channels, int rate)

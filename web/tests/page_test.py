@@ -28,7 +28,7 @@ import websocket
 
 DEADLINE = 180.0
 FRAME_WIDTH, FRAME_HEIGHT = 512, 256
-# WebPlayer::State, read once the program runs
+# quill_state(), read once the program runs
 OPENING, LAUNCHER, SHOW, STILL, STOPPED = range(5)
 STATE = '(Module.calledRun ? Module._quill_state() : -1)'
 # The canvas's red, green and blue at (x, y), as "r,g,b".
@@ -197,8 +197,10 @@ class Browser:
         self.wait('document.readyState === "complete" && typeof Module === "object"', 'the page')
 
     def key(self, code, key, text=''):
+        # The DOM `code` the program reads: the key's place.
+        place = 'Space' if key == ' ' else 'Key' + key.upper() if len(key) == 1 and key.isalpha() else key
         for kind in ('keyDown', 'keyUp'):
-            self.call('Input.dispatchKeyEvent', type=kind, windowsVirtualKeyCode=code, key=key,
+            self.call('Input.dispatchKeyEvent', type=kind, windowsVirtualKeyCode=code, key=key, code=place,
                       text=text if kind == 'keyDown' else '')
 
     def canvas(self):
@@ -343,6 +345,11 @@ def check_messages(browser, site, args):
         getattr(site, how).add(path)
         try:
             browser.open(site.url())
+            # The song is opened when the show starts: Play, once the launcher is there.
+            browser.wait('!document.getElementById("message").hidden || ' + STATE + ' === %d' % LAUNCHER,
+                         'the launcher or the message (%s)' % name)
+            if browser.evaluate(STATE + ' === %d' % LAUNCHER):
+                browser.key(32, ' ', ' ')
             browser.wait('!document.getElementById("message").hidden', 'the message (%s)' % name)
             shown = browser.evaluate('[document.getElementById("caption").textContent,'
                                      ' document.getElementById("text").textContent]')
@@ -378,21 +385,13 @@ def bench(root, seconds):
         browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher')
         # Ready once the launcher has prepared the effects and the song.
         launcher = browser.evaluate('performance.now()')
-        browser.wait('Module.page.audio.samples !== null', 'the song')
+        browser.wait('Module.page.audio.samples !== null || Module.page.audio.silent', 'the song')
         print('page: launcher %.0f ms, effects and song ready %.0f ms after the page was opened'
               % (launcher, browser.evaluate('performance.now()')))
-        browser.evaluate('''new Promise(resolve => {
-            window.playClicked = performance.now();
-            const original = Module.page.showLauncher;
-            Module.page.showLauncher = shown => {
-                original(shown);
-                if (!shown) requestAnimationFrame(() => { window.firstFrame = performance.now(); resolve(); });
-            };
-            resolve();
-        })''')
+        browser.evaluate('window.playClicked = performance.now()')
         browser.key(32, ' ', ' ')
-        browser.wait('window.firstFrame !== undefined', 'the first frame')
-        print('page: first frame %.0f ms after Play' % browser.evaluate('window.firstFrame - window.playClicked'))
+        browser.wait(STATE + ' === %d' % SHOW, 'the show')
+        print('page: show running %.0f ms after Play' % browser.evaluate('performance.now() - window.playClicked'))
     finally:
         browser.close()
         site.close()
