@@ -93,6 +93,8 @@ void Demo::advance()
         break;
     case Phase::LAUNCHER: launcherPass(); break;
     case Phase::SETUP:
+        if (!dataReady())
+            break;
         // The loading picture is presented here and stays on show while the next step builds.
         setup->open();
         phase = Phase::LOADING;
@@ -111,8 +113,14 @@ void Demo::advance()
 
 void Demo::launcherPass()
 {
-    const std::optional<bool> decision = launcher->pass();
+    std::optional<bool> decision = launcher->pass();
+    if (!decision && playWaiting)
+        decision = true;
     if (!decision)
+        return;
+    // The launcher stays, and answers, until the rest of the data is in.
+    playWaiting = *decision && !dataReady();
+    if (playWaiting)
         return;
     launcher = nullptr;
     setup->closeLauncher();

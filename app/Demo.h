@@ -105,6 +105,7 @@ private:
     // The show is over: torn down, and ended (a page goes back to its launcher).
     void finish(int code);
     void fail(const char* caption, const std::string& text);
+    bool dataReady() const { return !services.dataReady || services.dataReady(); }
     std::optional<int> handle(const Message& message);
     // Where the screen shows rows above and below the frame (the display fills the screen
     // with the frame): the overlays that fit there go there instead of over the frame.
@@ -123,6 +124,8 @@ private:
     std::unique_ptr<DemoSetup> setup;
     // The launcher while it shows (the set-up owns it).
     Launcher* launcher = nullptr;
+    // Play was chosen before the data was in.
+    bool playWaiting = false;
     std::unique_ptr<Helper::BitmapFont> font;
     // The effects and the script read from the archive, bound to each other.
     std::unique_ptr<OffscreenStage> stage;

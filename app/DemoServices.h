@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 class DesktopOpener;
@@ -20,4 +21,7 @@ struct DemoServices {
     // The player runs in a web page, which is never left: its launcher has no Exit, and the
     // show's end and Escape lead back to the launcher.
     bool inPage = false;
+    // Whether the show's data is all there; unset, it always is. A page still downloading the
+    // show says no: its launcher shows meanwhile, and Play goes on once the data is in.
+    std::function<bool()> dataReady;
 };

@@ -1,6 +1,7 @@
 // The page's entry point: the web backend picked and handed to the one player, which the page
-// then steps once per animation frame. The page (web/quillmarsh.js) writes the show's files into
-// SHOW_FOLDER of the program's file system, then calls quill_start(). The address's query holds
+// then steps once per animation frame. The page (web/quillmarsh.js) writes the launcher's files
+// into SHOW_FOLDER of the program's file system and calls quill_start(), then writes the rest and
+// calls quill_data_complete(). The address's query holds
 // the player's switches by their names (?time=12&nosound); ?still is the page tests' hook, a
 // still frame of the show at ?time= and then at every quill_still_at().
 #include <emscripten.h>
@@ -38,6 +39,10 @@ WebMessageBox messageBox;
 WebDesktopOpener opener;
 DemoServices services;
 std::unique_ptr<Demo> demo;
+// The page has written the rest of the show's files (quill_data_complete()); the song is decoded
+// from then on, unless the show plays silently.
+bool dataComplete = false;
+bool songWanted = false;
 
 // ?still.
 std::unique_ptr<Helper::Archive> stillArchive;
@@ -51,8 +56,12 @@ void step()
         emscripten_cancel_main_loop();
         return;
     }
-    // The song is decoded between frames, a second of it at a time.
+    // The song is decoded between frames, a second of it at a time, once it is in.
     try {
+        if (songWanted && dataComplete) {
+            songWanted = false;
+            sound.preload(Show::SONG);
+        }
         sound.decode(SoundSystemWeb::DECODE_STEP);
     } catch (const Helper::Exception& exception) {
         messageBox.show("Helper::Exception", exception.what());
@@ -117,13 +126,16 @@ EMSCRIPTEN_KEEPALIVE void quill_start()
     services.messageBox = &messageBox;
     services.opener = &opener;
     services.inPage = true;
+    services.dataReady = [] { return dataComplete; };
     PlayerOptions options = PlayerOptions::parse(switches);
     // The song is decoded while the launcher shows, so Play starts at once.
-    if (!options.noSound)
-        sound.preload(Show::SONG);
+    songWanted = !options.noSound;
     demo = std::make_unique<Demo>(services, std::move(options));
     emscripten_set_main_loop(step, 0, false);
 }
+
+// The page has written the rest of the show's files.
+EMSCRIPTEN_KEEPALIVE void quill_data_complete() { dataComplete = true; }
 
 EMSCRIPTEN_KEEPALIVE void quill_still_at(double time)
 {

@@ -155,14 +155,36 @@ function present(pixels, width, height, placement) {
         context2d.drawImage(source, sx, sy, sw, sh, tx, ty, tw, th);
     }
     document.body.classList.remove('loading');
+    document.body.classList.toggle('playing', Module._quill_state() === 2);
 }
+
+// The program's captions, in the viewer's words; the program's own is kept below the text.
+const CAPTIONS = {
+    'Helper::Exception': 'The show could not go on',
+    '(...)::Exception': 'The show stopped unexpectedly',
+};
 
 function showMessage(caption, text) {
     document.body.classList.remove('loading');
-    document.getElementById('caption').textContent = caption;
+    const human = CAPTIONS[caption] || caption;
+    document.getElementById('caption').textContent = human;
     document.getElementById('text').textContent = text;
+    document.getElementById('detail').textContent = human === caption ? '' : 'The program said: ' + caption;
     document.getElementById('message').hidden = false;
     audio.stop();
+}
+
+// What the program says it did not use of the address (its "quillmarsh: ignoring /NAME=VALUE:
+// why" lines, the desktop's for its command line), said on the page.
+function note(text) {
+    const prefix = 'quillmarsh: ignoring /';
+    if (!text.startsWith(prefix))
+        return;
+    const item = document.createElement('li');
+    item.textContent = 'Not used from the address: ' + text.slice(prefix.length);
+    const notes = document.getElementById('notes');
+    notes.appendChild(item);
+    notes.hidden = false;
 }
 
 window.Module = {
@@ -180,26 +202,35 @@ window.Module = {
         },
     },
     print: text => console.log(text),
-    printErr: text => console.warn(text),
+    printErr: text => {
+        console.warn(text);
+        note(text);
+    },
+    // A program that can not be loaded (a missing or damaged .wasm) or that stops.
+    onAbort(what) {
+        showMessage(Module.calledRun ? 'The program stopped' : 'The program could not start',
+            'quillmarsh-web.wasm: ' + String(what) + '\nReload the page to try again.');
+    },
     onRuntimeInitialized() { runtimeReady(); },
 };
 
 let runtimeReady;
 const runtime = new Promise(resolve => { runtimeReady = resolve; });
 
-// The show's files, named by show/files.txt, into memory with one progress bar over their
-// bytes. A file the server does not have is left out: the program then says what it misses,
-// in its own words.
-async function fetchShow(progress) {
+// The show's files as show/files.txt lists them: {size, name}.
+async function fetchList() {
     const list = await fetch('show/files.txt');
     if (!list.ok)
         throw new Error('show/files.txt: ' + list.status + ' ' + list.statusText);
-    const entries = (await list.text()).split('\n').filter(line => line).map(line => {
+    return (await list.text()).split('\n').filter(line => line).map(line => {
         const space = line.indexOf(' ');
         return { size: Number(line.slice(0, space)), name: line.slice(space + 1) };
     });
-    const total = entries.reduce((sum, entry) => sum + entry.size, 0) || 1;
-    let received = 0;
+}
+
+// The files of entries into memory, four at a time, each byte counted by progress. A file the
+// server does not have is left out: the program then says what it misses, in its own words.
+async function fetchFiles(entries, progress) {
     const files = [];
     let next = 0;
     async function worker() {
@@ -207,7 +238,7 @@ async function fetchShow(progress) {
             const entry = entries[next++];
             const response = await fetch('show/' + entry.name.split('/').map(encodeURIComponent).join('/'));
             if (!response.ok) {
-                received += entry.size;
+                progress(entry.size);
                 continue;
             }
             const reader = response.body.getReader();
@@ -219,8 +250,7 @@ async function fetchShow(progress) {
                     break;
                 chunks.push(value);
                 length += value.length;
-                received += value.length;
-                progress(received / total);
+                progress(value.length);
             }
             const bytes = new Uint8Array(length);
             let at = 0;
@@ -232,24 +262,14 @@ async function fetchShow(progress) {
         }
     }
     await Promise.all([worker(), worker(), worker(), worker()]);
-    progress(1);
     return files;
 }
 
-async function start() {
-    const fill = document.getElementById('fill');
-    const status = document.getElementById('status');
-    const loader = document.createElement('script');
-    loader.src = 'quillmarsh-web.js';
-    loader.onerror = () => showMessage('Helper::Exception', 'quillmarsh-web.js could not be loaded');
-    document.body.appendChild(loader);
-    const files = await fetchShow(share => {
-        fill.style.width = (share * 100).toFixed(1) + '%';
-        status.textContent = 'Loading… ' + Math.floor(share * 100) + ' %';
-    });
-    await runtime;
+// Files into the program's folder /show.
+function writeFiles(files) {
     const FS = Module.FS;
-    FS.mkdir('/show');
+    if (!FS.analyzePath('/show').exists)
+        FS.mkdir('/show');
     for (const file of files) {
         const parts = file.name.split('/');
         let folder = '/show';
@@ -260,7 +280,65 @@ async function start() {
         }
         FS.writeFile('/show/' + file.name, file.bytes);
     }
+}
+
+// What the launcher needs (its pictures and the program's own: config/, system/, and the loose
+// files at the top but the song); the effects' pictures and the song load behind it.
+function forLauncher(entry) {
+    return /^(config|system)\//.test(entry.name) || (!entry.name.includes('/') && !entry.name.endsWith('.mp3'));
+}
+
+// wasm with SIMD instructions (a module of one v128 function, as feature checks write it).
+const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0,
+    65, 0, 253, 15, 253, 98, 11]);
+
+// Why this browser or this way of opening the page can not run the show, or null.
+function unsupported() {
+    if (location.protocol === 'file:')
+        return ['The page must be served',
+            'Opened as a file, the page may not read the show\'s files. Serve its folder over HTTP and open it ' +
+            'from there, for example:\n\n    cd site && python3 -m http.server\n\nthen open http://localhost:8000/'];
+    if (typeof WebAssembly !== 'object')
+        return ['This browser can not run the show', 'It has no WebAssembly.'];
+    if (!WebAssembly.validate(SIMD_PROBE))
+        return ['This browser can not run the show',
+            'It has no WebAssembly SIMD (Chrome 91, Firefox 89, Safari 16.4 and later have it).'];
+    return null;
+}
+
+async function start() {
+    const problem = unsupported();
+    if (problem) {
+        showMessage(problem[0], problem[1]);
+        return;
+    }
+    const fill = document.getElementById('fill');
+    const status = document.getElementById('status');
+    const loader = document.createElement('script');
+    loader.src = 'quillmarsh-web.js';
+    loader.onerror = () => showMessage('The program could not start', 'quillmarsh-web.js could not be loaded.');
+    document.body.appendChild(loader);
+    const entries = await fetchList();
+    const total = entries.reduce((sum, entry) => sum + entry.size, 0) || 1;
+    let received = 0;
+    const progress = bytes => {
+        received += bytes;
+        const share = Math.min(1, received / total);
+        fill.style.width = (share * 100).toFixed(1) + '%';
+        status.textContent = 'Loading the show… ' + Math.floor(share * 100) + ' %';
+    };
+    // A still frame (the tests') wants the whole show at once.
+    const first = params.has('still') ? entries : entries.filter(forLauncher);
+    const rest = entries.filter(entry => !first.includes(entry));
+    const launcherFiles = await fetchFiles(first, progress);
+    await runtime;
+    writeFiles(launcherFiles);
+    // The launcher from here on; the bar stays below it while the rest comes in.
+    document.body.classList.add('fetching');
     Module._quill_start();
+    writeFiles(await fetchFiles(rest, progress));
+    document.body.classList.remove('fetching');
+    Module._quill_data_complete();
 }
 
 function toggleFullScreen() {
@@ -286,4 +364,18 @@ canvas.addEventListener('dblclick', () => {
         toggleFullScreen();
 });
 
-start().catch(error => showMessage('Helper::Exception', String(error.message || error)));
+// Gentle one click away: the same address with ?gentle.
+(() => {
+    const link = document.getElementById('gentle');
+    if (params.has('gentle')) {
+        link.replaceWith('Gentle is on: the flashes are softened.');
+        return;
+    }
+    const query = new URLSearchParams(location.search);
+    query.set('gentle', '');
+    link.href = '?' + query.toString();
+})();
+document.body.classList.toggle('still', params.has('still'));
+document.getElementById('retry').addEventListener('click', () => location.reload());
+
+start().catch(error => showMessage('The show could not be loaded', String(error.message || error)));

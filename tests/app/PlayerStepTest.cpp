@@ -192,3 +192,29 @@ TEST_F(PlayerStepTest, AnErrorEndsTheRunWithOneBox)
 }
 
 } // namespace
+
+namespace {
+
+// A page shows its launcher before the whole show is in: Play (and a run without launcher)
+// waits for the data, and goes on by itself once it is there.
+TEST_F(PlayerStepTest, PlayWaitsForTheData)
+{
+    for (const char* commandLine : {"", "/skipconfig"}) {
+        SCOPED_TRACE(commandLine);
+        windows.clear();
+        onLauncher = [](FakeWindow& window) { window.pressKey(Key::SPACE, U' '); };
+        bool ready = false;
+        make(true, commandLine);
+        services.dataReady = [&ready] { return ready; };
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(demo->step());
+        EXPECT_EQ(demo->getPhase(), *commandLine ? Phase::SETUP : Phase::LAUNCHER);
+        // Nothing of the show is made meanwhile: the launcher's window (or none) only.
+        EXPECT_EQ(windows.size(), *commandLine ? 0U : 1U);
+        ready = true;
+        EXPECT_EQ(stepTo(Phase::SHOW).back(), Phase::SHOW);
+        demo.reset();
+    }
+}
+
+} // namespace

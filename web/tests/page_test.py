@@ -351,9 +351,10 @@ def check_messages(browser, site, args):
             if browser.evaluate(STATE + ' === %d' % LAUNCHER):
                 browser.key(32, ' ', ' ')
             browser.wait('!document.getElementById("message").hidden', 'the message (%s)' % name)
-            shown = browser.evaluate('[document.getElementById("caption").textContent,'
+            shown = browser.evaluate('[document.getElementById("detail").textContent,'
                                      ' document.getElementById("text").textContent]')
-            if shown != ['Helper::Exception', text]:
+            # The program's own caption stays below the viewer's words.
+            if shown != ['The program said: Helper::Exception', text]:
                 failures.append('%s: %s' % (name, shown))
         finally:
             getattr(site, how).discard(path)
