@@ -127,10 +127,13 @@ class Site:
 class Browser:
     """One headless Chromium and its page, over the DevTools protocol."""
 
-    def __init__(self):
+    def __init__(self, gpu=False):
+        # gpu: with the browser's GPU process (a software one headless), where a page's canvas is
+        # drawn; the tests read the canvas back and go without.
         self.profile = tempfile.mkdtemp(prefix='quill-chromium-')
         self.process = subprocess.Popen(
-            ['chromium', '--headless=new', '--no-sandbox', '--disable-gpu', '--no-first-run',
+            ['chromium', '--headless=new', '--no-sandbox'] + ([] if gpu else ['--disable-gpu']) +
+            ['--no-first-run',
              '--remote-debugging-port=0', '--remote-debugging-address=127.0.0.1',
              '--user-data-dir=' + self.profile, '--autoplay-policy=no-user-gesture-required',
              '--window-size=%d,%d' % (FRAME_WIDTH, FRAME_HEIGHT), 'about:blank'],
@@ -370,11 +373,28 @@ CHECKS = [
 ]
 
 
+def frame_cost(browser, site, width, height, frames=300):
+    """Milliseconds of main-thread time per step of the show in a window of width x height device
+    pixels: the median and the 90th percentile over `frames` animation frames."""
+    browser.call('Emulation.setDeviceMetricsOverride', width=width, height=height, deviceScaleFactor=1,
+                 mobile=False)
+    browser.open(site.url('?nosound&skipconfig&time=40'))
+    browser.wait(STATE + ' === %d' % SHOW, 'the show')
+    browser.evaluate('(() => { window.frameTimes = [];'
+                     ' Module.preMainLoop = () => { window.stepStart = performance.now(); };'
+                     ' Module.postMainLoop = () => { window.frameTimes.push(performance.now() - window.stepStart); };'
+                     ' })()')
+    browser.wait('window.frameTimes.length >= %d' % frames, '%d frames' % frames)
+    times = sorted(browser.evaluate('window.frameTimes'))
+    return times[len(times) // 2], times[len(times) * 9 // 10]
+
+
 def bench(root, seconds):
-    """Milliseconds per frame of the still run from 0 to `seconds` at 50 fps in the page, and the
-    milliseconds from a Play click to the first frame of the show."""
+    """Milliseconds per frame of the still run from 0 to `seconds` at 50 fps in the page; the
+    main-thread time of a frame of the show at 512 x 256 and at 2880 x 1514; and the time from a
+    Play to the show, with and without sound."""
     site = Site(root)
-    browser = Browser()
+    browser = Browser(gpu=True)
     try:
         browser.open(site.url('?still&time=0'))
         browser.wait(STATE + ' === %d' % STILL, 'the still frame')
@@ -382,17 +402,26 @@ def bench(root, seconds):
                                    ' return performance.now() - t; })()' % seconds)
         frames = int(seconds * 50)
         print('page: %d frames in %.1f s, %.3f ms a frame' % (frames, elapsed / 1000, elapsed / frames))
-        browser.open(site.url('?nosound'))
-        browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher')
-        # Ready once the launcher has prepared the effects and the song.
-        launcher = browser.evaluate('performance.now()')
-        browser.wait('Module.page.audio.samples !== null || Module.page.audio.silent', 'the song')
-        print('page: launcher %.0f ms, effects and song ready %.0f ms after the page was opened'
-              % (launcher, browser.evaluate('performance.now()')))
-        browser.evaluate('window.playClicked = performance.now()')
-        browser.key(32, ' ', ' ')
-        browser.wait(STATE + ' === %d' % SHOW, 'the show')
-        print('page: show running %.0f ms after Play' % browser.evaluate('performance.now() - window.playClicked'))
+        costs = {}
+        for width, height in ((FRAME_WIDTH, FRAME_HEIGHT), (2880, 1514)):
+            costs[width] = frame_cost(browser, site, width, height)
+            print('page: a frame of the show at %dx%d: %.2f ms of main thread (median), %.2f ms (90th percentile)'
+                  % ((width, height) + costs[width]))
+        print('page: 2880x1514 costs %.2f times 512x256 (median)'
+              % (costs[2880][0] / max(costs[FRAME_WIDTH][0], 1e-3)))
+        browser.call('Emulation.setDeviceMetricsOverride', width=1280, height=800, deviceScaleFactor=1, mobile=False)
+        for query, what in (('?nosound', 'without sound'), ('', 'with sound')):
+            browser.open(site.url(query))
+            browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher')
+            launcher = browser.evaluate('performance.now()')
+            browser.wait('Module.page.audio.samples !== null || Module.page.audio.silent', 'the song')
+            print('page %s: launcher %.0f ms, song ready %.0f ms after the page was opened'
+                  % (what, launcher, browser.evaluate('performance.now()')))
+            browser.evaluate('window.playClicked = performance.now()')
+            browser.key(32, ' ', ' ')
+            browser.wait(STATE + ' === %d' % SHOW, 'the show')
+            print('page %s: show running %.0f ms after Play'
+                  % (what, browser.evaluate('performance.now() - window.playClicked')))
     finally:
         browser.close()
         site.close()
