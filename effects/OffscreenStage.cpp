@@ -192,8 +192,8 @@ bool OffscreenStage::runTo(double time, double fps)
         throw Helper::Exception("OffscreenStage::runTo; No script loaded");
     if (!std::isfinite(time) || !std::isfinite(fps) || fps <= 0.0)
         throw Helper::Exception("OffscreenStage::runTo; time %g at %g frames per second can not be run", time, fps);
-    // Past the script's end no tick draws: counting stops one tick beyond it.
-    const long ticks = ticksBefore(std::min(time, script->getLength() + 1.0 / fps), fps);
+    // Past the script's end no tick draws: counting stops once the first tick beyond it is in.
+    const long ticks = ticksBefore(std::min(time, script->getLength() + 2.0 / fps), fps);
     const bool onTick = tickTime(ticks, fps) == time;
     // The last tick this frame needs drawn: time's own when it falls on one.
     const long last = onTick ? ticks : ticks - 1;
