@@ -3,7 +3,8 @@
 // into SHOW_FOLDER of the program's file system and calls quill_start(), then writes the rest and
 // calls quill_data_complete(). The address's query holds
 // the player's switches by their names (?time=12&nosound); ?still is the page tests' hook, a
-// still frame of the show at ?time= and then at every quill_still_at().
+// still frame of the show at ?time= and then at every quill_still_at(), each one function of its
+// time (OffscreenStage::runTo); with ?gentle, as the gentle player shows it.
 #include <emscripten.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "app/DemoServices.h"
 #include "app/PlayerOptions.h"
 #include "effects/OffscreenStage.h"
+#include "flash/GentleStill.h"
 #include "platform/web/SoundSystemWeb.h"
 #include "platform/web/WebDesktopOpener.h"
 #include "platform/web/WebMessageBox.h"
@@ -47,6 +49,8 @@ bool songWanted = false;
 // ?still.
 std::unique_ptr<Helper::Archive> stillArchive;
 std::unique_ptr<OffscreenStage> still;
+// ?still&gentle: the frames as the gentle player shows them, the snapshot tool's --gentle ones.
+std::unique_ptr<GentleStill> stillGentle;
 std::vector<uint8_t> stillPixels;
 double stillTime = 0.0;
 
@@ -97,8 +101,11 @@ void startStill(const CommandLineParser& switches)
         stillArchive = Helper::ShowData::open(".");
         still = std::make_unique<OffscreenStage>(*stillArchive);
         still->loadScript();
+        if (switches.hasEntity("gentle"))
+            stillGentle = std::make_unique<GentleStill>(*still);
         showStill(switches.hasEntity("time") ? TextNumber::toDouble(switches.getValue("time")) : 0.0);
     } catch (const Helper::Exception& exception) {
+        stillGentle.reset();
         still.reset();
         messageBox.show("Helper::Exception", exception.what());
     }
@@ -144,6 +151,7 @@ EMSCRIPTEN_KEEPALIVE void quill_still_at(double time)
     try {
         showStill(time);
     } catch (const Helper::Exception& exception) {
+        stillGentle.reset();
         still.reset();
         messageBox.show("Helper::Exception", exception.what());
     }

@@ -286,9 +286,11 @@ def check_keys(browser, site, args):
     assert not browser.errors, 'console errors: %s' % browser.errors
 
 
-def check_frames(browser, site, args):
-    snapshots, times = args.snapshots, args.times
-    browser.open(site.url('?still&time=%s' % times[0]))
+def compare_stills(browser, site, query, snapshots, times):
+    """Still frames of the page at each time against the native PNGs; the times asked latest
+    first, so each is drawn by a run from 0 of its own (a time before the last starts anew)."""
+    times = sorted(times, key=float, reverse=True)
+    browser.open(site.url('?still&%stime=%s' % (query, times[0])))
     browser.wait(STATE + ' === %d' % STILL, 'the still frame')
     failures = []
     for index, t in enumerate(times):
@@ -297,11 +299,80 @@ def check_frames(browser, site, args):
         width, height, pixels = browser.canvas()
         expected = read_png(os.path.join(snapshots, 'frame_%07.2f.png' % float(t)))
         if (width, height) != (expected[0], expected[1]):
-            failures.append('t=%s: canvas %dx%d' % (t, width, height))
+            failures.append('%st=%s: canvas %dx%d' % (query, t, width, height))
         elif pixels != expected[2]:
-            failures.append('t=%s: %d pixels differ' % (t, differing_pixels(pixels, expected[2])))
+            failures.append('%st=%s: %d pixels differ' % (query, t, differing_pixels(pixels, expected[2])))
+    return failures
+
+
+def check_frames(browser, site, args):
+    failures = compare_stills(browser, site, '', args.snapshots, args.times)
     assert not failures, '; '.join(failures)
     assert not browser.errors, 'console errors: %s' % browser.errors
+
+
+def check_gentle_frames(browser, site, args):
+    if not args.gentle_snapshots:
+        raise AssertionError('no --gentle-snapshots given')
+    failures = compare_stills(browser, site, 'gentle&', args.gentle_snapshots, args.times)
+    assert not failures, '; '.join(failures)
+
+
+def check_gentle_offered(browser, site, args):
+    # The warning with Gentle one click away; the launcher's box follows the address.
+    browser.open(site.url('?nosound'))
+    browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher')
+    assert browser.evaluate('getComputedStyle(document.getElementById("warning")).display !== "none"'), \
+        'no photosensitivity warning'
+    href = browser.evaluate('document.getElementById("gentle").getAttribute("href")')
+    assert 'gentle' in href and 'nosound' in href, 'the Gentle link is %s' % href
+    browser.open(site.url('?' + href.lstrip('?')))
+    browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher with Gentle')
+    assert 'Gentle is on' in browser.evaluate('document.getElementById("warning").textContent')
+
+
+def check_launcher_follows_window(browser, site, args):
+    # The canvas covers the window at any size, the launcher drawn into it anew.
+    failures = []
+    for width, height in ((1280, 800), (640, 360)):
+        browser.call('Emulation.setDeviceMetricsOverride', width=width, height=height, deviceScaleFactor=1,
+                     mobile=False)
+        browser.open(site.url('?nosound'))
+        browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher')
+        browser.wait('document.getElementById("screen").width === %d' % width, 'the canvas at %d' % width)
+        if browser.evaluate('document.getElementById("screen").height') != height:
+            failures.append('%dx%d: canvas height' % (width, height))
+    browser.call('Emulation.setDeviceMetricsOverride', width=FRAME_WIDTH, height=FRAME_HEIGHT, deviceScaleFactor=1,
+                 mobile=False)
+    assert not failures, '; '.join(failures)
+
+
+def check_load_failures(browser, site, args):
+    # A program that can not load, and a page opened as a file, are said on the page.
+    failures = []
+    site.missing.add('quillmarsh-web.wasm')
+    try:
+        browser.open(site.url())
+        browser.wait('!document.getElementById("message").hidden', 'the message for a missing .wasm')
+        caption = browser.evaluate('document.getElementById("caption").textContent')
+        if caption != 'The program could not start':
+            failures.append('missing .wasm: %s' % caption)
+    finally:
+        site.missing.discard('quillmarsh-web.wasm')
+    browser.open('file://' + os.path.abspath(os.path.join(args.site, 'index.html')))
+    browser.wait('!document.getElementById("message").hidden', 'the message for a page opened as a file')
+    text = browser.evaluate('document.getElementById("text").textContent')
+    if 'http.server' not in text:
+        failures.append('file://: %s' % text)
+    browser.errors = []
+    assert not failures, '; '.join(failures)
+
+
+def check_bad_values_explained(browser, site, args):
+    browser.open(site.url('?nosound&loop=5,2'))
+    browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher')
+    notes = browser.evaluate('document.getElementById("notes").textContent')
+    assert 'loop=5,2' in notes, 'notes: %r' % notes
 
 
 def damage(path):
@@ -366,7 +437,12 @@ def check_messages(browser, site, args):
 
 CHECKS = [
     ('page loads without console errors', check_loads_clean),
-    ('frames equal the native snapshots', check_frames),
+    ('frames equal the native snapshots, each drawn alone', check_frames),
+    ('gentle frames equal the native --gentle snapshots', check_gentle_frames),
+    ('the warning offers Gentle', check_gentle_offered),
+    ('the launcher follows the window', check_launcher_follows_window),
+    ('a program that can not load says so', check_load_failures),
+    ('bad address values are named on the page', check_bad_values_explained),
     ('the music clock drives the show', check_plays_on_audio_clock),
     ('keys: frame rate, pause, seek, Escape', check_keys),
     ('a missing or damaged file shows the native message', check_messages),
@@ -432,6 +508,7 @@ def main():
     parser.add_argument('--bench', type=float, help='measure instead of testing: the still run to BENCH s')
     parser.add_argument('--site', required=True, help='build-web/site')
     parser.add_argument('--snapshots', help='the native frame_TIME.png pictures')
+    parser.add_argument('--gentle-snapshots', help='the same with the snapshot tool\'s --gentle')
     parser.add_argument('--snapshot-tool', help='the native snapshot tool')
     parser.add_argument('--data', help='the loose data the site was made from')
     parser.add_argument('times', nargs='*')
