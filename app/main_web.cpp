@@ -51,7 +51,6 @@ std::unique_ptr<Helper::Archive> stillArchive;
 std::unique_ptr<OffscreenStage> still;
 // ?still&gentle: the frames as the gentle player shows them, the snapshot tool's --gentle ones.
 std::unique_ptr<GentleStill> stillGentle;
-std::vector<uint8_t> stillPixels;
 double stillTime = 0.0;
 
 void step()
@@ -79,20 +78,9 @@ void showStill(double time)
     still->runTo(time);
     stillTime = time;
     const Helper::Image32& frame = still->getFrame();
-    stillPixels.resize(static_cast<size_t>(frame.getWidth()) * static_cast<size_t>(frame.getHeight()) * 4);
-    uint8_t* out = stillPixels.data();
-    for (int y = 0; y < frame.getHeight(); ++y) {
-        const uint32_t* row = frame.getRow(y);
-        for (int x = 0; x < frame.getWidth(); ++x, out += 4) {
-            out[0] = static_cast<uint8_t>(row[x] >> 16);
-            out[1] = static_cast<uint8_t>(row[x] >> 8);
-            out[2] = static_cast<uint8_t>(row[x]);
-            out[3] = 0xFF;
-        }
-    }
     const CrispPlacement::Area whole{0, 0, frame.getWidth(), frame.getHeight()};
-    WebPage::present(stillPixels.data(), frame.getWidth(), frame.getHeight(), whole, whole, frame.getWidth(),
-                     frame.getHeight(), 0);
+    WebPage::present(frame.getRow(0), frame.getWidth(), frame.getHeight(), frame.getPitch(), whole, whole,
+                     frame.getWidth(), frame.getHeight(), 0);
 }
 
 void startStill(const CommandLineParser& switches)

@@ -75,19 +75,8 @@ NativePresentResult WebDisplay::present()
     outputWidth = std::max(outputWidth, 1);
     outputHeight = std::max(outputHeight, 1);
     place(outputWidth, outputHeight, lastShown, lastTarget);
-    // 0xAARRGGBB words to the canvas's red, green, blue, alpha bytes, every pixel opaque; only
-    // the frame's own pixels: the browser does the scaling.
-    rgba.resize(frame.size() * 4);
-    uint8_t* out = rgba.data();
-    for (const uint32_t pixel : frame) {
-        out[0] = static_cast<uint8_t>(pixel >> 16);
-        out[1] = static_cast<uint8_t>(pixel >> 8);
-        out[2] = static_cast<uint8_t>(pixel);
-        out[3] = 0xFF;
-        out += 4;
-    }
-    WebPage::present(rgba.data(), made.width, made.height, lastShown, lastTarget, outputWidth, outputHeight,
-                     CrispPlacement::prescale(lastShown.width, lastShown.height, lastTarget));
+    WebPage::present(frame.data(), made.width, made.height, made.width * 4, lastShown, lastTarget, outputWidth,
+                     outputHeight, CrispPlacement::prescale(lastShown.width, lastShown.height, lastTarget));
     return NATIVE_PRESENT_OK;
 }
 
@@ -103,11 +92,7 @@ void WebDisplay::getShownRows(int& top, int& height)
     height = shown.height;
 }
 
-void WebDisplay::releaseSurfaces()
-{
-    frame = {};
-    rgba = {};
-}
+void WebDisplay::releaseSurfaces() { frame = {}; }
 
 void WebDisplay::toFrame(int canvasX, int canvasY, int& frameX, int& frameY) const
 {

@@ -37,7 +37,6 @@ private:
 
     NativeSurfaceRequest made;
     std::vector<uint32_t> frame;
-    std::vector<uint8_t> rgba;
     CrispPlacement::Area lastShown;
     CrispPlacement::Area lastTarget;
 };

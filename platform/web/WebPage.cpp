@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <cstdlib>
+#include <vector>
 
 // clang-format off
 EM_JS(void, quill_present, (const uint8_t* rgba, int width, int height, const int* placement), {
@@ -38,12 +39,27 @@ EM_JS(int, quill_audio_get_time, (), { return Module.page.audio.getTime(); });
 
 namespace WebPage {
 
-void present(const uint8_t* rgba, int width, int height, const CrispPlacement::Area& shown,
+void present(const uint32_t* pixels, int width, int height, int pitch, const CrispPlacement::Area& shown,
              const CrispPlacement::Area& target, int outputWidth, int outputHeight, int multiple)
 {
+    // 0xAARRGGBB words to the canvas's red, green, blue, alpha bytes, every pixel opaque; only
+    // the picture's own pixels: the browser does the scaling.
+    static std::vector<uint8_t> rgba;
+    rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    uint8_t* out = rgba.data();
+    const auto* row = reinterpret_cast<const uint8_t*>(pixels);
+    for (int y = 0; y < height; ++y, row += pitch) {
+        const auto* words = reinterpret_cast<const uint32_t*>(row);
+        for (int x = 0; x < width; ++x, out += 4) {
+            out[0] = static_cast<uint8_t>(words[x] >> 16);
+            out[1] = static_cast<uint8_t>(words[x] >> 8);
+            out[2] = static_cast<uint8_t>(words[x]);
+            out[3] = 0xFF;
+        }
+    }
     const int placement[] = {shown.x,      shown.y,       shown.width, shown.height, target.x, target.y,
                              target.width, target.height, outputWidth, outputHeight, multiple};
-    quill_present(rgba, width, height, placement);
+    quill_present(rgba.data(), width, height, placement);
 }
 
 void viewportSize(int& width, int& height)

@@ -7,13 +7,13 @@
 
 // The page around the program (web/quillmarsh.js): its canvas, its dialogs, new tabs and the
 // sound through Web Audio. Every call goes to `Module.page` in the page's script; nothing here
-// keeps state.
+// keeps state but the bytes of the picture last handed over.
 namespace WebPage {
 
-// Shows the `shown` part of rows of RGBA pixels (width x height, tightly packed) at `target` of
-// a canvas outputWidth x outputHeight device pixels, black around it, enlarged `multiple` times
-// with nearest neighbours first (CrispPlacement::prescale).
-void present(const uint8_t* rgba, int width, int height, const CrispPlacement::Area& shown,
+// Shows the `shown` part of a picture of 0xAARRGGBB words (width x height, rows `pitch` bytes
+// apart) at `target` of a canvas outputWidth x outputHeight device pixels, black around it,
+// enlarged `multiple` times with nearest neighbours first (CrispPlacement::prescale).
+void present(const uint32_t* pixels, int width, int height, int pitch, const CrispPlacement::Area& shown,
              const CrispPlacement::Area& target, int outputWidth, int outputHeight, int multiple);
 // The window's inner size in device pixels (what the canvas covers).
 void viewportSize(int& width, int& height);
