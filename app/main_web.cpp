@@ -45,6 +45,8 @@ std::unique_ptr<Demo> demo;
 // from then on, unless the show plays silently.
 bool dataComplete = false;
 bool songWanted = false;
+// The song could not be opened: the music player says so when the show starts.
+bool songMissing = false;
 
 // ?still.
 std::unique_ptr<Helper::Archive> stillArchive;
@@ -63,7 +65,7 @@ void step()
     try {
         if (songWanted && dataComplete) {
             songWanted = false;
-            sound.preload(Show::SONG);
+            songMissing = !sound.preload(Show::SONG);
         }
         sound.decode(SoundSystemWeb::DECODE_STEP);
     } catch (const Helper::Exception& exception) {
@@ -121,10 +123,13 @@ EMSCRIPTEN_KEEPALIVE void quill_start()
     services.messageBox = &messageBox;
     services.opener = &opener;
     services.inPage = true;
-    services.dataReady = [] { return dataComplete; };
     PlayerOptions options = PlayerOptions::parse(switches);
-    // The song is decoded while the launcher shows, so Play starts at once.
+    // The song is decoded while the launcher shows, so Play starts at once; Play before that
+    // waits for it, the launcher answering and the page's bar showing how far it is.
     songWanted = !options.noSound;
+    services.dataReady = [noSound = options.noSound] {
+        return dataComplete && (noSound || songMissing || sound.isDecoded());
+    };
     demo = std::make_unique<Demo>(services, std::move(options));
     emscripten_set_main_loop(step, 0, false);
 }

@@ -43,7 +43,15 @@ const audio = {
             return stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
         return this.context.currentTime;
     },
+    // The song's decoding, on the bar below the launcher.
+    progress(share) {
+        if (!document.body.classList.contains('fetching'))
+            return;
+        document.getElementById('fill').style.width = (share * 100).toFixed(1) + '%';
+        document.getElementById('status').textContent = 'Preparing the music… ' + Math.floor(share * 100) + ' %';
+    },
     load(samples, channels, rate) {
+        document.body.classList.remove('fetching');
         // Kept until the first play, when the gesture has made the audio context.
         this.samples = samples.slice();
         this.channels = channels;
@@ -337,7 +345,9 @@ async function start() {
     document.body.classList.add('fetching');
     Module._quill_start();
     writeFiles(await fetchFiles(rest, progress));
-    document.body.classList.remove('fetching');
+    // With sound the bar goes on with the music's decoding (audio.progress).
+    if (audio.silent)
+        document.body.classList.remove('fetching');
     Module._quill_data_complete();
 }
 

@@ -29,6 +29,7 @@ bool SoundSystemWeb::preload(const char* fileName)
     decoded = false;
     samples.clear();
     const long long length = mp3->getLength();
+    lengthFrames = length;
     lengthMilliseconds = length > 0 ? static_cast<int>(length * 1000 / rate) : 0;
     if (length > 0)
         samples.reserve(static_cast<size_t>(length) * static_cast<size_t>(channels));
@@ -58,8 +59,12 @@ bool SoundSystemWeb::decode(int64_t frames)
     const int status = mpg123_read(mp3->get(), reinterpret_cast<unsigned char*>(samples.data() + old),
                                    (samples.size() - old) * 2, &done);
     samples.resize(old + done / 2);
-    if (status == MPG123_OK)
+    if (status == MPG123_OK) {
+        if (lengthFrames > 0)
+            WebPage::audioProgress(static_cast<double>(samples.size() / static_cast<size_t>(channels)) /
+                                   static_cast<double>(lengthFrames));
         return false;
+    }
     mp3.reset();
     // A damaged file stops decoding early; one that gave nothing is no song.
     if (samples.empty())

@@ -40,6 +40,8 @@ public:
     // with the page (or there is none). A song that yields no sound at all is refused with the
     // music player's message for a song that can not be loaded.
     bool decode(int64_t frames);
+    // Whether the whole song is with the page.
+    bool isDecoded() const { return decoded; }
 
 private:
     static constexpr Stream THE_STREAM = 1;
@@ -51,5 +53,7 @@ private:
     int channels = 0;
     long rate = 0;
     int lengthMilliseconds = 0;
+    // The song's length in sample frames as its file says (0: unknown), for the page's bar.
+    long long lengthFrames = 0;
     std::vector<int16_t> samples;
 };

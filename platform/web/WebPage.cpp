@@ -31,6 +31,7 @@ EM_JS(char*, quill_query, (), {
 EM_JS(void, quill_audio_load, (const int16_t* samples, double frames, int channels, int rate), {
     Module.page.audio.load(HEAP16.subarray(samples >> 1, (samples >> 1) + frames * channels), channels, rate);
 });
+EM_JS(void, quill_audio_progress, (double share), { Module.page.audio.progress(share); });
 EM_JS(void, quill_audio_play, (), { Module.page.audio.play(); });
 EM_JS(void, quill_audio_stop, (), { Module.page.audio.stop(); });
 EM_JS(void, quill_audio_set_time, (int milliseconds), { Module.page.audio.setTime(milliseconds); });
@@ -94,6 +95,7 @@ void audioLoad(const int16_t* samples, int64_t frames, int channels, int rate)
     quill_audio_load(samples, static_cast<double>(frames), channels, rate);
 }
 
+void audioProgress(double share) { quill_audio_progress(share); }
 void audioPlay() { quill_audio_play(); }
 void audioStop() { quill_audio_stop(); }
 void audioSetTime(int milliseconds) { quill_audio_set_time(milliseconds); }

@@ -32,6 +32,8 @@ std::string query();
 
 // The music, decoded here, handed to the page as interleaved 16-bit samples.
 void audioLoad(const int16_t* samples, int64_t frames, int channels, int rate);
+// How much of the song is decoded, 0 to 1, for the page's bar.
+void audioProgress(double share);
 // The clock: Web Audio's while sound plays, the page's steady clock with ?nosound.
 void audioPlay();
 void audioStop();
