@@ -83,6 +83,7 @@ void Demo::advance()
         Helper::log("Main()", "Demo started...");
         context = PlayerContext{};
         setup = std::make_unique<DemoSetup>(context, services, options);
+        dataArrivedLate = !dataReady();
         setup->prepare();
         if (options.skipConfig) {
             phase = Phase::SETUP;
@@ -95,6 +96,8 @@ void Demo::advance()
     case Phase::SETUP:
         if (!dataReady())
             break;
+        if (dataArrivedLate)
+            setup->reopenArchive();
         // The loading picture is presented here and stays on show while the next step builds.
         setup->open();
         phase = Phase::LOADING;

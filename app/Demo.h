@@ -126,6 +126,8 @@ private:
     Launcher* launcher = nullptr;
     // Play was chosen before the data was in.
     bool playWaiting = false;
+    // The data was still arriving when the set-up opened it.
+    bool dataArrivedLate = false;
     std::unique_ptr<Helper::BitmapFont> font;
     // The effects and the script read from the archive, bound to each other.
     std::unique_ptr<OffscreenStage> stage;

@@ -188,6 +188,13 @@ void DemoSetup::open()
     createMusic();
 }
 
+void DemoSetup::reopenArchive()
+{
+    context->archive = nullptr;
+    archive = Helper::ShowData::open(".");
+    context->archive = archive.get();
+}
+
 void DemoSetup::createMusic()
 {
     if (options.noSound) {

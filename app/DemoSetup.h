@@ -59,6 +59,9 @@ public:
     void closeLauncher();
     // The display device, the frame, the loading picture on show, the music player.
     void open();
+    // The show's data opened again, for data that was still arriving when prepare() opened it
+    // (a folder is listed once, when it is opened).
+    void reopenArchive();
     const PlayerOptions& getOptions() const { return options; }
     // Whether the flashes are to be softened: /gentle, or the launcher's Gentle choice.
     bool isGentle() const { return gentle; }

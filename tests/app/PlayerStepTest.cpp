@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/Demo.h"
+#include "launcher/Launcher.h"
+#include "launcher/LauncherLayout.h"
+#include "support/Archive.h"
 #include "tests/app/AppTestRig.h"
 #include "tests/launcher/DataFolder.h"
 
@@ -211,9 +215,13 @@ TEST_F(PlayerStepTest, PlayWaitsForTheData)
         EXPECT_EQ(demo->getPhase(), *commandLine ? Phase::SETUP : Phase::LAUNCHER);
         // Nothing of the show is made meanwhile: the launcher's window (or none) only.
         EXPECT_EQ(windows.size(), *commandLine ? 0U : 1U);
+        // What arrives meanwhile is read: the folder is listed again.
+        data.writeText("late.txt", "in");
         ready = true;
         EXPECT_EQ(stepTo(Phase::SHOW).back(), Phase::SHOW);
+        EXPECT_TRUE(demo->getContext().archive->exists("late.txt"));
         demo.reset();
+        std::filesystem::remove(data.path("late.txt"));
     }
 }
 

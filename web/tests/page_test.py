@@ -274,13 +274,16 @@ def check_keys(browser, site, args):
     browser.key(80, 'p', 'p')
     # Paused: the progress bar shows; the time stands still; two seeks back while paused.
     browser.wait(PIXEL % (4, 248) + ' === "85,0,0"', 'the progress bar')
-    paused = browser.wait('(() => { const t = Module._quill_frame_time(); return Module.page.audio.playing'
-                          ' ? 0 : t; })()', 'the pause')
+    # Paused: the show's time stands still over half a second (?nosound plays on the player's own
+    # steady clock, not the page's audio).
+    paused = browser.wait('(() => { const t = Module._quill_frame_time(), now = performance.now();'
+                          ' if (window.heldTime !== t) { window.heldTime = t; window.heldSince = now; return 0; }'
+                          ' return now - window.heldSince > 500 ? t : 0; })()', 'the pause')
     browser.key(37, 'ArrowLeft')
     browser.key(37, 'ArrowLeft')
     browser.wait('Math.abs(Module._quill_frame_time() - (%f - 2)) < 0.05' % paused, 'two seconds back')
     browser.key(80, 'p', 'p')
-    browser.wait('Module.page.audio.playing && Module._quill_frame_time() > %f - 2' % paused, 'playing again')
+    browser.wait('Module._quill_frame_time() > %f - 2 + 0.3' % paused, 'playing again')
     browser.key(27, 'Escape')
     browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher after Escape')
     assert not browser.errors, 'console errors: %s' % browser.errors
