@@ -35,70 +35,6 @@ OffscreenStage::~OffscreenStage()
         built.pop_back();
 }
 
-void OffscreenStage::buildEffects()
-{
-    if (!built.empty())
-        return;
-    for (const EffectRoster::Slot& slot : roster.slots)
-        built.push_back(slot.make(*context));
-    for (size_t index : roster.registration)
-        named.push_back({roster.slots.at(index).name, built.at(index).get()});
-}
-
-void OffscreenStage::registerWith(Script& target) const
-{
-    for (const NamedEffect& effect : named)
-        target.registerEffect(effect.name, effect.effect);
-}
-
-void OffscreenStage::parseChecked(const Helper::Blob& text, Helper::XmlParser& parser,
-                                  std::vector<ScriptChecker::Diagnostic>* out) const
-{
-    // The same judge as the script tool: a script it calls wrong is refused here too.
-    ScriptChecker checker(roster);
-    std::vector<ScriptChecker::Diagnostic> diagnostics = checker.check(text, parser);
-    const bool refused = ScriptChecker::hasErrors(diagnostics);
-    const std::string refusal = ScriptChecker::refusal(Show::SCRIPT, diagnostics);
-    if (out)
-        *out = std::move(diagnostics);
-    if (refused)
-        throw Helper::Exception("%s", refusal.c_str());
-}
-
-std::unique_ptr<Script> OffscreenStage::readScript(const Helper::Blob& text,
-                                                   std::vector<ScriptChecker::Diagnostic>* out) const
-{
-    Helper::XmlParser parser;
-    parseChecked(text, parser, out);
-    auto loaded = std::make_unique<Script>(parser);
-    registerWith(*loaded);
-    return loaded;
-}
-
-Script& OffscreenStage::loadScript()
-{
-    buildEffects();
-    Helper::Blob text = Script::readFile(*context->archive);
-    auto loaded = readScript(text);
-    script = std::move(loaded);
-    scriptText = std::move(text);
-    // Effects that have drawn carry their state into the next run unless it starts afresh.
-    runClean = !effectsUsed;
-    runTick = 0;
-    runTime = 0.0;
-    runFrames = 0;
-    return *script;
-}
-
-void OffscreenStage::setFrameFilter(FrameFilter* frameFilter)
-{
-    if (frameShown && filter)
-        filter->unshow(*context->frame);
-    frameShown = false;
-    filter = frameFilter;
-    runClean = false;
-}
-
 namespace {
 
 // Puts the run's random sequence in place for the length of a call, and the caller's back after.
@@ -139,9 +75,77 @@ long ticksBefore(double time, double fps)
 
 } // namespace
 
+void OffscreenStage::buildEffects()
+{
+    if (!built.empty())
+        return;
+    // Some effects draw from the random sequence as they are made, as the player's start-up
+    // makes them, from the sequence's start; a run goes on from where that leaves it.
+    builtFromStart = getRandomState() == 1;
+    for (const EffectRoster::Slot& slot : roster.slots)
+        built.push_back(slot.make(*context));
+    for (size_t index : roster.registration)
+        named.push_back({roster.slots.at(index).name, built.at(index).get()});
+    runRandom = getRandomState();
+}
+
+void OffscreenStage::registerWith(Script& target) const
+{
+    for (const NamedEffect& effect : named)
+        target.registerEffect(effect.name, effect.effect);
+}
+
+void OffscreenStage::parseChecked(const Helper::Blob& text, Helper::XmlParser& parser,
+                                  std::vector<ScriptChecker::Diagnostic>* out) const
+{
+    // The same judge as the script tool: a script it calls wrong is refused here too.
+    ScriptChecker checker(roster);
+    std::vector<ScriptChecker::Diagnostic> diagnostics = checker.check(text, parser);
+    const bool refused = ScriptChecker::hasErrors(diagnostics);
+    const std::string refusal = ScriptChecker::refusal(Show::SCRIPT, diagnostics);
+    if (out)
+        *out = std::move(diagnostics);
+    if (refused)
+        throw Helper::Exception("%s", refusal.c_str());
+}
+
+std::unique_ptr<Script> OffscreenStage::readScript(const Helper::Blob& text,
+                                                   std::vector<ScriptChecker::Diagnostic>* out) const
+{
+    Helper::XmlParser parser;
+    parseChecked(text, parser, out);
+    auto loaded = std::make_unique<Script>(parser);
+    registerWith(*loaded);
+    return loaded;
+}
+
+Script& OffscreenStage::loadScript()
+{
+    buildEffects();
+    Helper::Blob text = Script::readFile(*context->archive);
+    auto loaded = readScript(text);
+    script = std::move(loaded);
+    scriptText = std::move(text);
+    // Effects that have drawn carry their state into the next run unless it starts afresh.
+    runClean = !effectsUsed && builtFromStart;
+    runTick = 0;
+    runTime = 0.0;
+    runFrames = 0;
+    return *script;
+}
+
+void OffscreenStage::setFrameFilter(FrameFilter* frameFilter)
+{
+    if (frameShown && filter)
+        filter->unshow(*context->frame);
+    frameShown = false;
+    filter = frameFilter;
+    runClean = false;
+}
+
 void OffscreenStage::restartRun(double fps)
 {
-    if (effectsUsed) {
+    if (effectsUsed || !builtFromStart) {
         // What an effect remembers (trigger clocks, simulations, the frame it drew on) lives in
         // the effect and the frame, and a script's entries count their firings: all made anew.
         Helper::XmlParser parser;
@@ -153,7 +157,11 @@ void OffscreenStage::restartRun(double fps)
         named.clear();
         while (!built.empty())
             built.pop_back();
-        buildEffects();
+        runRandom = 1;
+        {
+            RandomSwap random(runRandom);
+            buildEffects();
+        }
         registerWith(*script);
         context->blitter->clear(*context->frame, *context->frame->getRect(), false);
         effectsUsed = false;
@@ -163,7 +171,6 @@ void OffscreenStage::restartRun(double fps)
     frameShown = false;
     runTick = 0;
     runFps = fps;
-    runRandom = 1;
     runClean = true;
 }
 

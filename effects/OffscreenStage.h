@@ -136,12 +136,13 @@ private:
     bool draw(double time);
 
     // The run: ticks [0, runTick) drawn at runFps and nothing else while runClean; its random
-    // sequence; whether the effects have drawn since they were built; whether the frame holds
-    // the filter's form of it.
+    // sequence; whether the effects were made from the sequence's start, and have drawn since;
+    // whether the frame holds the filter's form of it.
     long runTick = 0;
     double runFps = RUN_FPS;
     bool runClean = true;
     uint32_t runRandom = 1;
+    bool builtFromStart = false;
     bool effectsUsed = false;
     bool frameShown = false;
     FrameFilter* filter = nullptr;

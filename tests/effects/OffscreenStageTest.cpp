@@ -205,11 +205,11 @@ TEST(OffscreenStage, RunGoesOnFromItsLastTickAndStartsAgainWhenItCanNot)
 }
 
 // Remembers what a run did to it, as the show's stateful effects do: how often it drew, the time
-// its trigger was first seen at a render, draws from the shared random sequence, and draws on top
-// of the frame it drew before.
+// its trigger was first seen at a render, draws from the shared random sequence (once as it is
+// made, too), and draws on top of the frame it drew before.
 class MemoryEffect : public Effect {
 public:
-    explicit MemoryEffect(DemoContext& context) : shared(&context) {}
+    explicit MemoryEffect(DemoContext& context) : shared(&context), made(static_cast<uint32_t>(nextRandom())) {}
     void setAttribute(const std::string&, const std::string&) override { armed = true; }
     void render(double time, double, double) override
     {
@@ -220,10 +220,12 @@ public:
         row[1] = static_cast<uint32_t>(nextRandom());
         row[2] = static_cast<uint32_t>(latched * 1000.0);
         row[3] = row[3] * 31u + static_cast<uint32_t>(time * 1000.0);
+        row[4] = made;
     }
 
 private:
     DemoContext* shared;
+    uint32_t made;
     bool armed = false;
     double latched = -1.0;
     long renders = 0;
@@ -283,6 +285,26 @@ TEST(OffscreenStage, AFrameIsTheSameWhateverWasAskedBefore)
             alone.loadScript();
             ASSERT_TRUE(alone.runTo(shot.time, shot.fps)) << c.name << " " << shot.time;
             EXPECT_EQ(pixels(chained.getFrame()), pixels(alone.getFrame())) << c.name << " " << shot.time;
+        }
+    }
+}
+
+TEST(OffscreenStage, ARunDrawsFromTheRandomSequenceAsAFreshPlayerDoes)
+{
+    // A player builds its effects first thing, from the sequence's start (41, 18467, 6334, ...),
+    // then draws: so does every run, whatever the sequence outside was when the stage was made.
+    ScratchArchive archive;
+    addScript(archive, MEMORY_SCRIPT);
+    for (const uint32_t outside : {1u, 5u}) {
+        resetRandom(outside);
+        OffscreenStage stage(archive.get(), memoryRoster());
+        stage.loadScript();
+        for (const double time : {0.0, 0.5, 0.0}) {
+            ASSERT_TRUE(stage.runTo(time)) << outside;
+            EXPECT_EQ(stage.getFrame().getRow(0)[4], 41u) << outside << " " << time;
+            if (time == 0.0) {
+                EXPECT_EQ(stage.getFrame().getRow(0)[1], 18467u) << outside;
+            }
         }
     }
 }

@@ -34,11 +34,14 @@ const char* const FLASHING = "<script>\n"
                              "</script>\n";
 constexpr double FLASH_FROM = 1.0, FLASH_TO = 2.0, FLASHING_LENGTH = 3.5;
 
-std::vector<uint32_t> pixels(const Helper::Image32& frame)
+// The colours: what is shown and written. The alpha byte is neither, and some effects leave in
+// it whatever their buffers held.
+std::vector<uint32_t> colours(const Helper::Image32& frame)
 {
     std::vector<uint32_t> all;
     for (int y = 0; y < frame.getHeight(); ++y)
-        all.insert(all.end(), frame.getRow(y), frame.getRow(y) + frame.getWidth());
+        for (int x = 0; x < frame.getWidth(); ++x)
+            all.push_back(frame.getRow(y)[x] & 0x00FFFFFFu);
     return all;
 }
 
@@ -54,7 +57,7 @@ public:
     std::vector<uint32_t> at(double time)
     {
         EXPECT_TRUE(stage.runTo(time)) << time;
-        return pixels(stage.getFrame());
+        return colours(stage.getFrame());
     }
 
 private:
@@ -141,14 +144,8 @@ TEST_F(GentleStillTest, TheExporterAtTheStillsRateWritesTheStillFrames)
         for (long n = 0; n < frames; n += (n >= FLASH_FROM * FPS && n < FLASH_TO * FPS) ? 1 : 2) {
             Helper::Image32 exported;
             written.loadImage(exported, Exporter::frameName(n));
-            std::vector<uint32_t> still = stills.at(Exporter::frameTime(0.0, n, FPS));
-            std::vector<uint32_t> file = pixels(exported);
-            // The PNG keeps colour only.
-            for (uint32_t& pixel : still)
-                pixel &= 0x00FFFFFFu;
-            for (uint32_t& pixel : file)
-                pixel &= 0x00FFFFFFu;
-            EXPECT_TRUE(still == file) << label(gentle, Exporter::frameTime(0.0, n, FPS));
+            EXPECT_TRUE(stills.at(Exporter::frameTime(0.0, n, FPS)) == colours(exported))
+                << label(gentle, Exporter::frameTime(0.0, n, FPS));
         }
     }
 }
