@@ -1,6 +1,7 @@
 #include "app/CommandLineParser.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/ProcessCommandLine.h"
 #include "support/Log.h"
@@ -17,6 +18,35 @@ std::string trimSpaces(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// application/x-www-form-urlencoded: '+' a space, %XX a byte; a '%' without two hex digits
+// stays as it is, as browsers leave it.
+std::string formDecoded(const std::string& text)
+{
+    std::string result;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            result += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
+            result += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
+            i += 2;
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 CommandLineParser::CommandLineParser() : CommandLineParser(readProcessCommandLine()) {}
@@ -25,6 +55,26 @@ CommandLineParser::CommandLineParser(const std::string& commandLine)
 {
     Helper::log("CommandLineParser::CommandLineParser", "Command line found: %s", commandLine.c_str());
     parse(commandLine);
+}
+
+CommandLineParser CommandLineParser::fromQuery(const std::string& query)
+{
+    CommandLineParser parser("");
+    size_t start = 0;
+    while (start <= query.size()) {
+        size_t end = query.find('&', start);
+        if (end == std::string::npos)
+            end = query.size();
+        const std::string pair = query.substr(start, end - start);
+        const size_t equals = pair.find('=');
+        std::string name = trimSpaces(formDecoded(pair.substr(0, equals)));
+        std::string value =
+            equals == std::string::npos ? std::string() : trimSpaces(formDecoded(pair.substr(equals + 1)));
+        if (!name.empty())
+            parser.entities.push_back(Entity{std::move(name), std::move(value)});
+        start = end + 1;
+    }
+    return parser;
 }
 
 std::string CommandLineParser::readProcessCommandLine()

@@ -27,6 +27,11 @@ public:
     };
     const std::vector<Entity>& getEntities() const { return entities; }
 
+    // A page address's query ("time=12&nosound&loop=5%2C9", without the '?') as entities of the
+    // same names: each pair one entity, '+' and %XX decoded, nothing split further, so a value
+    // holding '/' stays one value.
+    static CommandLineParser fromQuery(const std::string& query);
+
     // The process's command line as the default constructor reads it.
     static std::string readProcessCommandLine();
 

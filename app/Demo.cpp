@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "app/CommandLineParser.h"
 #include "app/DemoSetup.h"
@@ -10,6 +11,7 @@
 #include "display/Message.h"
 #include "effects/OffscreenStage.h"
 #include "flash/GentleFilter.h"
+#include "launcher/Launcher.h"
 #include "music/Music.h"
 #include "platform/NativeMessageBox.h"
 #include "support/Archive.h"
@@ -24,7 +26,11 @@
 #include "timeline/Script.h"
 
 Demo::Demo(const DemoServices& demoServices, EffectRoster effectRoster)
-    : services(demoServices), roster(std::move(effectRoster))
+    : Demo(demoServices, PlayerOptions::parse(CommandLineParser(demoServices.commandLine)), std::move(effectRoster))
+{}
+
+Demo::Demo(const DemoServices& demoServices, PlayerOptions playerOptions, EffectRoster effectRoster)
+    : services(demoServices), options(std::move(playerOptions)), roster(std::move(effectRoster))
 {}
 
 Demo::~Demo()
@@ -32,53 +38,105 @@ Demo::~Demo()
     try {
         teardown();
     } catch (...) {
-        // run() reports errors; a destructor has nobody to tell.
+        // step() reports errors; a destructor has nobody to tell.
     }
+}
+
+bool Demo::step()
+{
+    if (phase == Phase::DONE)
+        return false;
+    try {
+        advance();
+    } catch (const Helper::SoundDeviceException& exception) {
+        // The way out goes in the box itself: a viewer who started from the desktop never sees stderr.
+        fail("Helper::Exception", std::string(exception.what()) + "\n" + NO_SOUND_HINT);
+    } catch (const Helper::Exception& exception) {
+        fail("Helper::Exception", exception.what());
+    } catch (...) {
+        fail("(...)::Exception", "Unknown exception");
+    }
+    return phase != Phase::DONE;
 }
 
 int Demo::run()
 {
-    const char* caption = nullptr;
-    std::string text;
-    try {
-        if (!start()) {
-            teardown();
-            return EXIT_END;
-        }
-        std::optional<int> code;
-        while (!(code = frame())) {
-        }
-        teardown();
-        return *code;
-    } catch (const Helper::SoundDeviceException& exception) {
-        caption = "Helper::Exception";
-        // The way out goes in the box itself: a viewer who started from the desktop never sees stderr.
-        text = std::string(exception.what()) + "\n" + NO_SOUND_HINT;
-    } catch (const Helper::Exception& exception) {
-        caption = "Helper::Exception";
-        text = exception.what();
-    } catch (...) {
-        caption = "(...)::Exception";
-        text = "Unknown exception";
+    while (step()) {
     }
-    try {
-        teardown();
-    } catch (...) {
-        // The first error is the one shown.
-    }
-    services.messageBox->show(caption, text);
-    return EXIT_EXCEPTION;
+    return exitCode;
 }
 
 bool Demo::start()
 {
-    Helper::log("Main()", "Demo started...");
-    commandLine = std::make_unique<CommandLineParser>(services.commandLine);
-    context = PlayerContext{};
-    setup = std::make_unique<DemoSetup>(context, services);
-    if (!setup->run())
-        return false;
+    while (phase != Phase::SHOW) {
+        if (phase == Phase::DONE)
+            return false;
+        advance();
+    }
+    return true;
+}
 
+void Demo::advance()
+{
+    switch (phase) {
+    case Phase::START:
+        Helper::log("Main()", "Demo started...");
+        context = PlayerContext{};
+        setup = std::make_unique<DemoSetup>(context, services, options);
+        dataArrivedLate = !dataReady();
+        setup->prepare();
+        if (options.skipConfig) {
+            phase = Phase::SETUP;
+        } else {
+            launcher = &setup->openLauncher();
+            phase = Phase::LAUNCHER;
+        }
+        break;
+    case Phase::LAUNCHER: launcherPass(); break;
+    case Phase::SETUP:
+        if (!dataReady())
+            break;
+        if (dataArrivedLate)
+            setup->reopenArchive();
+        // The loading picture is presented here and stays on show while the next step builds.
+        setup->open();
+        phase = Phase::LOADING;
+        break;
+    case Phase::LOADING:
+        begin();
+        phase = Phase::SHOW;
+        break;
+    case Phase::SHOW:
+        if (std::optional<int> code = frame())
+            finish(*code);
+        break;
+    case Phase::DONE: break;
+    }
+}
+
+void Demo::launcherPass()
+{
+    std::optional<bool> decision = launcher->pass();
+    if (!decision && playWaiting)
+        decision = true;
+    if (!decision)
+        return;
+    // The launcher stays, and answers, until the rest of the data is in.
+    playWaiting = *decision && !dataReady();
+    if (playWaiting)
+        return;
+    launcher = nullptr;
+    setup->closeLauncher();
+    // The viewer's Gentle choice holds for the show, and for the launcher shown again.
+    options.gentle = setup->isGentle();
+    if (*decision)
+        phase = Phase::SETUP;
+    else
+        finish(EXIT_END);
+}
+
+void Demo::begin()
+{
     font = std::make_unique<Helper::BitmapFont>();
     {
         Helper::Image32 picture;
@@ -93,29 +151,47 @@ bool Demo::start()
     context.music->load(Show::SONG);
     context.music->play();
 
-    fills = DemoSetup::fillsWithFrame(*commandLine);
+    fills = options.fillsWithFrame();
     if (setup->isGentle())
         gentle = std::make_unique<GentleFilter>();
 
     frameTime = 0.0;
     viewer.begin(*context.music);
 
-    if (commandLine->hasEntity("time"))
-        viewer.startAt(commandLine->getValue("time"));
+    if (options.time)
+        viewer.startAt(*options.time);
 
     // Authors: a script read from a folder is read again when it changes; loops and jumps work
     // with the archive too.
     std::optional<std::filesystem::path> watched;
     if (dynamic_cast<Helper::ArchiveDirectory*>(context.archive))
         watched = Show::SCRIPT;
-    std::optional<std::string> loop;
-    if (commandLine->hasEntity("loop"))
-        loop = commandLine->getValue("loop");
-    authoring.begin(watched, loop,
+    authoring.begin(watched, options.loop,
                     [this](const Helper::Blob& text, std::vector<ScriptChecker::Diagnostic>* diagnostics) {
                         return stage->readScript(text, diagnostics);
                     });
-    return true;
+}
+
+void Demo::finish(int code)
+{
+    launcher = nullptr;
+    teardown();
+    exitCode = code;
+    // A page is never left: its launcher comes back.
+    phase = services.inPage ? Phase::START : Phase::DONE;
+}
+
+void Demo::fail(const char* caption, const std::string& text)
+{
+    launcher = nullptr;
+    try {
+        teardown();
+    } catch (...) {
+        // The first error is the one shown.
+    }
+    services.messageBox->show(caption, text);
+    exitCode = EXIT_EXCEPTION;
+    phase = Phase::DONE;
 }
 
 std::optional<int> Demo::frame()
@@ -219,7 +295,6 @@ void Demo::teardown()
         }
         setup.reset();
     }
-    commandLine.reset();
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -2,16 +2,18 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/AuthoringTools.h"
 #include "app/DemoServices.h"
 #include "app/PlayerContext.h"
+#include "app/PlayerOptions.h"
 #include "app/ViewerControls.h"
 #include "effects/EffectRoster.h"
 
-class CommandLineParser;
 class DemoSetup;
 class GentleFilter;
+class Launcher;
 class OffscreenStage;
 class Script;
 struct Message;
@@ -21,11 +23,16 @@ class Image;
 struct Rect;
 } // namespace Helper
 
-// The whole run: start-up, the frame loop with the viewer's controls and overlays, teardown in
-// the reverse order of construction, and the exit code.
+// The player: launcher, set-up, show and teardown as the states of one run, advanced by step()
+// once per frame, with the viewer's controls and overlays, teardown in the reverse order of
+// construction, and the exit code. The desktop loops over step(); the page calls it once per
+// animation frame.
 //
-//     DemoServices services = DemoServices::system();
-//     return Demo(services).run();
+//     DemoServices services = DesktopServices::make();
+//     Demo demo(services);
+//     while (demo.step()) {
+//     }
+//     return demo.getExitCode();
 class Demo {
 public:
     // Exit codes.
@@ -38,23 +45,41 @@ public:
     // The second line of the box when the sound device can not be opened.
     static constexpr const char* NO_SOUND_HINT = "Without a sound device, /nosound plays the show silently.";
 
+    // The player's states, in the order a run goes through them.
+    enum class Phase {
+        START,    // nothing made yet
+        LAUNCHER, // the launcher's passes
+        SETUP,    // the display, frame and music are made; the loading picture goes on show
+        LOADING,  // the effects and the script are read, the music starts
+        SHOW,     // one frame per step
+        DONE,     // everything torn down; the exit code is known
+    };
+
+    // Options from the services' command line.
     explicit Demo(const DemoServices& services, EffectRoster roster = EffectRoster::standard());
-    // Tears down whatever is still built; errors are dropped here, run() reports them.
+    Demo(const DemoServices& services, PlayerOptions options, EffectRoster roster = EffectRoster::standard());
+    // Tears down whatever is still built; errors are dropped here, step() reports them.
     ~Demo();
     Demo(const Demo&) = delete;
     Demo& operator=(const Demo&) = delete;
 
-    // Start-up, frames until the loop ends, teardown. An exception ends the run with one
-    // message box after everything has been torn down, and EXIT_EXCEPTION.
+    // One step of the run: a launcher pass, a part of the set-up, or a frame of the show. False
+    // once the run is over (getExitCode() then says how); a page's run is over only after an
+    // error. An exception ends the run with one message box after everything has been torn
+    // down, and EXIT_EXCEPTION.
+    bool step();
+    // Steps until the run is over; its exit code.
     int run();
+    int getExitCode() const { return exitCode; }
+    Phase getPhase() const { return phase; }
 
-    // The same in steps, letting exceptions through (callers that drive frames themselves).
-    // start: false when the viewer left the launcher.
+    // The same in larger steps, letting exceptions through (callers that drive frames
+    // themselves). start: up to the show; false when the viewer left the launcher.
     bool start();
     // One frame: clock, timeline, at most one message, overlays, present. The exit code once
     // the loop is over.
     std::optional<int> frame();
-    // Script, effects (last built first), font, start-up's resources, command line.
+    // Script, effects (last built first), font, start-up's resources.
     void teardown();
 
     PlayerContext& getContext() { return context; }
@@ -72,6 +97,15 @@ public:
     bool isGentle() const { return gentle != nullptr; }
 
 private:
+    // One step, letting exceptions through.
+    void advance();
+    void launcherPass();
+    // The effects, the script and the font; the music started; the controls set.
+    void begin();
+    // The show is over: torn down, and ended (a page goes back to its launcher).
+    void finish(int code);
+    void fail(const char* caption, const std::string& text);
+    bool dataReady() const { return !services.dataReady || services.dataReady(); }
     std::optional<int> handle(const Message& message);
     // Where the screen shows rows above and below the frame (the display fills the screen
     // with the frame): the overlays that fit there go there instead of over the frame.
@@ -80,12 +114,20 @@ private:
     void present();
 
     const DemoServices& services;
+    PlayerOptions options;
     EffectRoster roster;
+    Phase phase = Phase::START;
+    int exitCode = EXIT_END;
 
     // Built in this order, torn down in the reverse.
-    std::unique_ptr<CommandLineParser> commandLine;
     PlayerContext context;
     std::unique_ptr<DemoSetup> setup;
+    // The launcher while it shows (the set-up owns it).
+    Launcher* launcher = nullptr;
+    // Play was chosen before the data was in.
+    bool playWaiting = false;
+    // The data was still arriving when the set-up opened it.
+    bool dataArrivedLate = false;
     std::unique_ptr<Helper::BitmapFont> font;
     // The effects and the script read from the archive, bound to each other.
     std::unique_ptr<OffscreenStage> stage;

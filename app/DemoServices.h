@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 class DesktopOpener;
@@ -8,8 +9,8 @@ class NativePlatform;
 class SoundSystem;
 
 // What the program reaches outside itself: the windowing and display layer, the sound layer,
-// the error box, the desktop's opener and the command line. The real program passes the SDL
-// ones (DemoServices::system()); tests pass fakes. Nothing here is owned.
+// the error box, the desktop's opener and the command line. The desktop passes the SDL ones
+// (DesktopServices::make()), the page its own, tests fakes. Nothing here is owned.
 struct DemoServices {
     NativePlatform* platform = nullptr;
     SoundSystem* sound = nullptr;
@@ -17,10 +18,10 @@ struct DemoServices {
     DesktopOpener* opener = nullptr;
     // The arguments, as the command-line parser reads them ("/skipconfig /windowed").
     std::string commandLine;
-
-    // The SDL platform and sound layer, its message box and the xdg opener, with the process's
-    // own arguments.
-    static DemoServices system();
-    // Why the SDL services can not show anything, or empty (SdlPlatform::displayProblem).
-    static std::string displayProblem();
+    // The player runs in a web page, which is never left: its launcher has no Exit, and the
+    // show's end and Escape lead back to the launcher.
+    bool inPage = false;
+    // Whether the show's data is all there; unset, it always is. A page still downloading the
+    // show says no: its launcher shows meanwhile, and Play goes on once the data is in.
+    std::function<bool()> dataReady;
 };

@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CommandLineParser.h"
 #include "app/PlayerContext.h"
-#include "app/WebAddress.h"
 #include "display/DirectDrawDevice2D.h"
 #include "display/DisplaySettings.h"
 #include "effects/PixelRoutines.h"
@@ -26,10 +27,13 @@
 #include "support/Show.h"
 #include "support/ShowData.h"
 #include "support/SoundDeviceException.h"
-#include "support/TextNumber.h"
 
 DemoSetup::DemoSetup(PlayerContext& demoContext, const DemoServices& demoServices)
-    : context(&demoContext), services(demoServices)
+    : DemoSetup(demoContext, demoServices, PlayerOptions::parse(CommandLineParser(demoServices.commandLine)))
+{}
+
+DemoSetup::DemoSetup(PlayerContext& demoContext, const DemoServices& demoServices, PlayerOptions playerOptions)
+    : context(&demoContext), services(demoServices), options(std::move(playerOptions))
 {
     context->device = nullptr;
     context->archive = nullptr;
@@ -51,6 +55,7 @@ DemoSetup::~DemoSetup()
 void DemoSetup::close()
 {
     Helper::log("DemoSetup::close()", "Tearing down");
+    launcher.reset();
     // The screen image belongs to the device and goes with it.
     context->device = nullptr;
     context->screen = nullptr;
@@ -82,9 +87,16 @@ void DemoSetup::close()
 
 bool DemoSetup::run()
 {
-    Helper::log("DemoSetup::run()", "Starting up");
-    CommandLineParser commandLine(services.commandLine);
+    prepare();
+    if (!options.skipConfig && !runLauncher())
+        return false;
+    open();
+    return true;
+}
 
+void DemoSetup::prepare()
+{
+    Helper::log("DemoSetup::prepare()", "Starting up");
     imageTool = std::make_unique<Helper::ImageTool>();
     context->imageTool = imageTool.get();
     archive = Helper::ShowData::open(".");
@@ -96,20 +108,18 @@ bool DemoSetup::run()
     context->blitter = blitter.get();
 
     // The launcher opens on the chosen monitor too.
-    if (commandLine.hasEntity("display")) {
-        const std::string number = commandLine.getValue("display");
-        if (TextNumber::toInt(number) < 1 || !services.platform->chooseScreen(TextNumber::toInt(number)))
-            std::fprintf(stderr, "quillmarsh: ignoring /display=%s: no such monitor; using the pointer's\n",
-                         number.c_str());
-    }
+    if (options.display && !services.platform->chooseScreen(*options.display))
+        std::fprintf(stderr, "quillmarsh: ignoring /display=%d: no such monitor; using the pointer's\n",
+                     *options.display);
     loadIcon();
-    gentle = commandLine.hasEntity("gentle");
-    if (!commandLine.hasEntity("skipconfig") && !runLauncher())
-        return false;
+    gentle = options.gentle;
+}
 
+void DemoSetup::open()
+{
     // /zoom=N implies a window; out-of-range sizes are brought to 1 to 8 by the device.
-    const bool zoomed = commandLine.hasEntity("zoom");
-    const bool windowedAsked = commandLine.hasEntity("windowed") || zoomed;
+    const bool zoomed = options.zoom.has_value();
+    const bool windowedAsked = options.windowed || zoomed;
     displayDevice = std::make_unique<DirectDrawDevice2D>(*services.platform);
     context->device = displayDevice.get();
     DirectDrawDevice2D& device = *displayDevice;
@@ -123,7 +133,7 @@ bool DemoSetup::run()
         }
     }
     bool windowed = true;
-    if (!commandLine.hasEntity("modeswitch")) {
+    if (!options.modeSwitch) {
         // Today's screens: no mode change, the window's picture scaled to the desktop's mode.
         chosen = nullptr;
         windowed = windowedAsked;
@@ -149,11 +159,11 @@ bool DemoSetup::run()
             settings.fullscreen = false;
     }
     if (windowed && zoomed) {
-        settings.zoom = TextNumber::toInt(commandLine.getValue("zoom"));
+        settings.zoom = *options.zoom;
         settings.resizable = true;
     }
-    settings.integerScale = commandLine.hasEntity("scale") && commandLine.getValue("scale") == "integer";
-    if (fillsWithFrame(commandLine)) {
+    settings.integerScale = options.integerScale;
+    if (options.fillsWithFrame()) {
         settings.frameTop = context->offsetY;
         settings.frameHeight = Show::FRAME_HEIGHT;
     }
@@ -175,20 +185,19 @@ bool DemoSetup::run()
         device.present(true);
     }
 
-    createMusic(commandLine);
-    return true;
+    createMusic();
 }
 
-bool DemoSetup::fillsWithFrame(const CommandLineParser& commandLine)
+void DemoSetup::reopenArchive()
 {
-    if (commandLine.hasEntity("modeswitch") || commandLine.hasEntity("border"))
-        return false;
-    return commandLine.hasEntity("zoom") || !commandLine.hasEntity("windowed");
+    context->archive = nullptr;
+    archive = Helper::ShowData::open(".");
+    context->archive = archive.get();
 }
 
-void DemoSetup::createMusic(const CommandLineParser& commandLine)
+void DemoSetup::createMusic()
 {
-    if (commandLine.hasEntity("nosound")) {
+    if (options.noSound) {
         music = std::make_unique<Music>(std::make_unique<SoundSystemSilent>());
     } else {
         try {
@@ -223,11 +232,29 @@ void DemoSetup::loadIcon()
 
 bool DemoSetup::runLauncher()
 {
-    CommandLineParser commandLine(services.commandLine);
-    Launcher launcher(*services.platform, *services.opener, *context->archive, *context->blitter,
-                      WebAddress::choose(commandLine));
-    launcher.setGentle(gentle);
-    const bool play = launcher.run();
-    gentle = launcher.isGentle();
-    return play;
+    Launcher& shown = openLauncher();
+    std::optional<bool> decision;
+    while (!(decision = shown.pass())) {
+    }
+    closeLauncher();
+    return *decision;
+}
+
+Launcher& DemoSetup::openLauncher()
+{
+    launcher = std::make_unique<Launcher>(*services.platform, *services.opener, *context->archive, *context->blitter,
+                                          options.webAddress);
+    launcher->setGentle(gentle);
+    launcher->setLeavable(!services.inPage);
+    launcher->open();
+    return *launcher;
+}
+
+void DemoSetup::closeLauncher()
+{
+    if (!launcher)
+        return;
+    gentle = launcher->isGentle();
+    launcher->close();
+    launcher.reset();
 }

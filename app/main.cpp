@@ -1,10 +1,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "app/CommandLineParser.h"
 #include "app/DataLocator.h"
 #include "app/Demo.h"
+#include "app/DesktopServices.h"
+#include "app/PlayerOptions.h"
 #include "platform/NativeMessageBox.h"
 
 namespace {
@@ -50,7 +53,7 @@ bool hasArgument(int argc, char** argv, const char* wanted)
 
 int main(int argc, char** argv)
 {
-    const DemoServices services = DemoServices::system();
+    const DemoServices services = DesktopServices::make();
     const CommandLineParser switches(services.commandLine);
     if (switches.hasEntity("help") || switches.hasEntity("?") || hasArgument(argc, argv, "--help")) {
         std::fputs(USAGE, stdout);
@@ -61,10 +64,15 @@ int main(int argc, char** argv)
         return 0;
     }
     DataLocator::enterDataFolder();
-    const std::string problem = DemoServices::displayProblem();
+    const std::string problem = DesktopServices::displayProblem();
     if (!problem.empty()) {
         services.messageBox->show("Helper::Exception", problem);
         return Demo::EXIT_EXCEPTION;
     }
-    return Demo(services).run();
+    // Read once: the bad values are said once, here.
+    PlayerOptions options = PlayerOptions::parse(switches);
+    Demo demo(services, std::move(options));
+    while (demo.step()) {
+    }
+    return demo.getExitCode();
 }

@@ -21,8 +21,9 @@
 #include <vector>
 
 #include "app/Demo.h"
+#include "app/DesktopServices.h"
 #include "platform/ProcessCommandLine.h"
-#include "platform/SdlPlatform.h"
+#include "platform/sdl/SdlPlatform.h"
 #include "timeline/Script.h"
 
 namespace {
@@ -39,7 +40,7 @@ DemoServices headlessServices(const std::string& commandLine)
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     std::filesystem::current_path(distFolder());
     SdlPlatform::instance().setVsync(false);
-    DemoServices services = DemoServices::system();
+    DemoServices services = DesktopServices::make();
     services.commandLine = commandLine;
     return services;
 }

@@ -8,9 +8,9 @@
 
 #include "display/DirectDrawDevice2D.h"
 #include "display/DisplaySettings.h"
-#include "platform/SdlDisplay.h"
-#include "platform/SdlPlatform.h"
-#include "platform/SdlScaling.h"
+#include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/SdlScaling.h"
 #include "support/CrispScaler.h"
 #include "tests/common/XvfbServer.h"
 

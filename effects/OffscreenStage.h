@@ -8,6 +8,7 @@
 #include "effects/PixelRoutines.h"
 #include "effects/ScriptChecker.h"
 #include "support/BlitterMMX.h"
+#include "support/Blob.h"
 #include "support/Image32.h"
 #include "support/Show.h"
 #include "timeline/DemoContext.h"
@@ -30,6 +31,11 @@ class Script;
 //     OffscreenStage stage(*archive);
 //     Script& script = stage.loadScript();
 //     while (script.update(t)) use(stage.getFrame());
+//
+// A still frame, the same at T whatever else was drawn before:
+//
+//     stage.loadScript();
+//     if (stage.runTo(12.5)) use(stage.getFrame());
 class OffscreenStage {
 public:
     struct NamedEffect {
@@ -68,17 +74,35 @@ public:
     // as loadScript does. When out is given it receives every diagnostic (warnings too).
     std::unique_ptr<Script> readScript(const Helper::Blob& text,
                                        std::vector<ScriptChecker::Diagnostic>* out = nullptr) const;
+    // Sees every frame a run draws, as the viewer would see it through a filter (the gentle
+    // one): show may change the frame in place once it is drawn, unshow puts it back as drawn
+    // before the next update, restart forgets everything as the run goes back to time 0.
+    class FrameFilter {
+    public:
+        virtual ~FrameFilter() = default;
+        virtual void restart() = 0;
+        virtual void show(Helper::Image32& frame, double time) = 0;
+        virtual void unshow(Helper::Image32& frame) = 0;
+    };
+
     // Frames per second of an offscreen run from 0: the snapshot tool's default and the page's
     // still frames, so that the stateful effects evolve the same way.
     static constexpr double RUN_FPS = 50.0;
-    // Runs the loaded script on from where the last run stopped: every tick of 1/fps seconds
-    // before time, then time itself, so the frame is time's as a run from 0 at fps draws it.
-    // Calls with falling times only draw time. False when the script ended first (the frame is
-    // then the last one drawn); getRunTime() is the time last drawn.
+    // Draws the frame at time as a run of the script loadScript read, from 0 at fps, draws it,
+    // whatever was asked before: every tick k / fps before time, then time itself; a time on a
+    // tick is that tick, drawn once. A call goes on from the last while it can; a time before the
+    // last, another fps, or a last time between ticks (its extra update moved the effects on)
+    // starts again from 0 with the effects built afresh. The run draws from its own random
+    // sequence; the one outside it is left as it was. False when the script ended first (the
+    // frame is then the last one drawn); getRunTime() is the time last asked of the script.
+    // Throws for a time or fps that is not finite, or fps not positive.
     bool runTo(double time, double fps = RUN_FPS);
     double getRunTime() const { return runTime; }
-    // Updates runTo made since the script was loaded.
+    // Updates runTo made since the script was loaded, those of runs started again included.
     long getRunFrames() const { return runFrames; }
+    // Every frame of the runs from the next runTo on goes through filter (not owned; null for
+    // none), the frame runTo leaves included; the next run starts from 0.
+    void setFrameFilter(FrameFilter* frameFilter);
 
     // The script loadScript read; null before.
     Script* getScript() { return script.get(); }
@@ -100,8 +124,28 @@ private:
     std::vector<std::unique_ptr<Effect>> built;
     std::vector<NamedEffect> named;
     std::unique_ptr<Script> script;
-    // runTo's next tick, its last time and its updates.
+    // The text loadScript read, for a run that starts again.
+    Helper::Blob scriptText;
+
+    // Runs the checker over text into parser; throws on errors as readScript says.
+    void parseChecked(const Helper::Blob& text, Helper::XmlParser& parser,
+                      std::vector<ScriptChecker::Diagnostic>* out) const;
+    // Back to time 0: effects and the script's entries new, the frame cleared, when any was drawn.
+    void restartRun(double fps);
+    // One update of the run at time, seen through the filter; false when the script has ended.
+    bool draw(double time);
+
+    // The run: ticks [0, runTick) drawn at runFps and nothing else while runClean; its random
+    // sequence; whether the effects were made from the sequence's start, and have drawn since;
+    // whether the frame holds the filter's form of it.
     long runTick = 0;
+    double runFps = RUN_FPS;
+    bool runClean = true;
+    uint32_t runRandom = 1;
+    bool builtFromStart = false;
+    bool effectsUsed = false;
+    bool frameShown = false;
+    FrameFilter* filter = nullptr;
     double runTime = 0.0;
     long runFrames = 0;
 };

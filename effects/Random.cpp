@@ -11,3 +11,5 @@ int32_t nextRandom()
 }
 
 void resetRandom(uint32_t state) { randomState = state; }
+
+uint32_t getRandomState() { return randomState; }

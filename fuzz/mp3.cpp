@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz/ScratchFile.h"
-#include "platform/SoundDecoder.h"
+#include "platform/sdl/SoundDecoder.h"
 
 namespace {
 

@@ -56,7 +56,7 @@ void Launcher::open()
     device->open();
     image = device->getImage();
 
-    LauncherLayout::build(canvas, background, panel, buttons, archive, blitter, true);
+    LauncherLayout::build(canvas, background, panel, buttons, archive, blitter, leavable);
     // Data folders without the font still get the box.
     if (archive.exists(Helper::BitmapFont::FONT_FILE))
         font = std::make_unique<Helper::BitmapFont>(archive, 2);
@@ -66,7 +66,7 @@ std::optional<bool> Launcher::handle(const Message& message)
 {
     if (message.type == MSG_CLOSE)
         return false;
-    if (message.type == MSG_KEY_DOWN && message.param == VK_ESCAPE)
+    if (message.type == MSG_KEY_DOWN && message.param == VK_ESCAPE && leavable)
         return false;
     if (message.type == MSG_KEY_DOWN && message.param == VK_SPACE)
         return true;

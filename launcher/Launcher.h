@@ -59,6 +59,10 @@ public:
     std::optional<bool> pass();
     void close();
 
+    // Whether the viewer can leave here, with Exit or Escape; a page can not be left, so its
+    // launcher has neither. Before open().
+    void setLeavable(bool on) { leavable = on; }
+
     // The Gentle choice: flashes softened for viewers sensitive to them.
     void setGentle(bool on) { gentle = on; }
     bool isGentle() const { return gentle; }
@@ -88,6 +92,7 @@ private:
     std::array<Button, LauncherLayout::BUTTONS.size()> buttons;
     std::unique_ptr<Helper::BitmapFont> font;
     bool gentle = false;
+    bool leavable = true;
     // The state the box shows; unknown before the first pass.
     std::optional<bool> gentleShown;
 };

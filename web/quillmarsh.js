@@ -7,8 +7,6 @@
 const params = new URLSearchParams(location.search);
 const canvas = document.getElementById('screen');
 const context2d = canvas.getContext('2d', { alpha: false });
-let launcherShown = false;
-let imageData = null;
 
 // The music's clock: Web Audio's while the song plays; with ?nosound (or no Web Audio) a steady
 // clock that runs, stops and seeks the same way.
@@ -45,7 +43,15 @@ const audio = {
             return stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
         return this.context.currentTime;
     },
+    // The song's decoding, on the bar below the launcher.
+    progress(share) {
+        if (!document.body.classList.contains('fetching'))
+            return;
+        document.getElementById('fill').style.width = (share * 100).toFixed(1) + '%';
+        document.getElementById('status').textContent = 'Preparing the music… ' + Math.floor(share * 100) + ' %';
+    },
     load(samples, channels, rate) {
+        document.body.classList.remove('fetching');
         // Kept until the first play, when the gesture has made the audio context.
         this.samples = samples.slice();
         this.channels = channels;
@@ -108,82 +114,131 @@ const audio = {
     },
 };
 
-function launcherScale() {
-    const fit = Math.min(innerWidth / 500, innerHeight / 200);
-    return Math.max(1, Math.min(2, Math.floor(fit)));
-}
+// The program's frame, as it hands it over, and the stage it is enlarged on before the canvas.
+const source = document.createElement('canvas');
+const sourceContext = source.getContext('2d', { alpha: false });
+const stage = document.createElement('canvas');
+const stageContext = stage.getContext('2d', { alpha: false });
+let imageData = null;
 
-function canvasSize() {
+function viewportSize() {
     const ratio = window.devicePixelRatio || 1;
-    if (launcherShown) {
-        const scale = launcherScale();
-        return [Math.round(500 * scale * ratio), Math.round(200 * scale * ratio)];
-    }
     return [Math.max(1, Math.round(innerWidth * ratio)), Math.max(1, Math.round(innerHeight * ratio))];
 }
 
+// The frame's shown part drawn at its target on the canvas by the browser, crisp: enlarged by a
+// whole multiple with nearest neighbours first, then brought down smoothly, so at most one
+// pixel between two of the frame's own is blended (multiple 0: nearest neighbours reach the
+// target exactly; 1: only brought down). The program computes where (CrispPlacement).
+function present(pixels, width, height, placement) {
+    const [sx, sy, sw, sh, tx, ty, tw, th, outputWidth, outputHeight, multiple] = placement;
+    if (canvas.width !== outputWidth || canvas.height !== outputHeight) {
+        canvas.width = outputWidth;
+        canvas.height = outputHeight;
+    }
+    if (source.width !== width || source.height !== height || !imageData) {
+        source.width = width;
+        source.height = height;
+        imageData = new ImageData(width, height);
+    }
+    imageData.data.set(pixels);
+    sourceContext.putImageData(imageData, 0, 0);
+    if (tx > 0 || ty > 0 || tw < outputWidth || th < outputHeight) {
+        context2d.fillStyle = '#000';
+        context2d.fillRect(0, 0, outputWidth, outputHeight);
+    }
+    if (multiple > 1) {
+        if (stage.width !== sw * multiple || stage.height !== sh * multiple) {
+            stage.width = sw * multiple;
+            stage.height = sh * multiple;
+        }
+        stageContext.imageSmoothingEnabled = false;
+        stageContext.drawImage(source, sx, sy, sw, sh, 0, 0, stage.width, stage.height);
+        context2d.imageSmoothingEnabled = true;
+        context2d.imageSmoothingQuality = 'low';
+        context2d.drawImage(stage, 0, 0, stage.width, stage.height, tx, ty, tw, th);
+    } else {
+        context2d.imageSmoothingEnabled = multiple === 1;
+        context2d.imageSmoothingQuality = 'low';
+        context2d.drawImage(source, sx, sy, sw, sh, tx, ty, tw, th);
+    }
+    document.body.classList.remove('loading');
+    document.body.classList.toggle('playing', Module._quill_state() === 2);
+}
+
+// The program's captions, in the viewer's words; the program's own is kept below the text.
+const CAPTIONS = {
+    'Helper::Exception': 'The show could not go on',
+    '(...)::Exception': 'The show stopped unexpectedly',
+};
+
 function showMessage(caption, text) {
     document.body.classList.remove('loading');
-    document.getElementById('caption').textContent = caption;
+    const human = CAPTIONS[caption] || caption;
+    document.getElementById('caption').textContent = human;
     document.getElementById('text').textContent = text;
+    document.getElementById('detail').textContent = human === caption ? '' : 'The program said: ' + caption;
     document.getElementById('message').hidden = false;
     audio.stop();
+}
+
+// What the program says it did not use of the address (its "quillmarsh: ignoring /NAME=VALUE:
+// why" lines, the desktop's for its command line), said on the page.
+function note(text) {
+    const prefix = 'quillmarsh: ignoring /';
+    if (!text.startsWith(prefix))
+        return;
+    const item = document.createElement('li');
+    item.textContent = 'Not used from the address: ' + text.slice(prefix.length);
+    const notes = document.getElementById('notes');
+    notes.appendChild(item);
+    notes.hidden = false;
 }
 
 window.Module = {
     page: {
         audio,
-        canvasSize,
-        present(pixels, width, height) {
-            if (canvas.width !== width || canvas.height !== height) {
-                canvas.width = width;
-                canvas.height = height;
-            }
-            if (!imageData || imageData.width !== width || imageData.height !== height)
-                imageData = new ImageData(width, height);
-            imageData.data.set(pixels);
-            context2d.putImageData(imageData, 0, 0);
-        },
-        showLauncher(shown) {
-            launcherShown = shown;
-            document.body.classList.toggle('launcher', shown);
-            if (shown) {
-                const scale = launcherScale();
-                canvas.style.width = 500 * scale + 'px';
-                canvas.style.height = 200 * scale + 'px';
-            } else {
-                canvas.style.width = '';
-                canvas.style.height = '';
-            }
-            document.body.classList.remove('loading');
+        viewportSize,
+        present,
+        hideCursor(hidden) {
+            canvas.style.cursor = hidden ? 'none' : '';
         },
         showMessage,
+        // The program opens only https addresses and the page's own files.
         open(address) {
-            const url = /^https:\/\//.test(address) ? address : 'show/' + encodeURIComponent(address);
-            window.open(url, '_blank', 'noopener');
+            window.open(address, '_blank', 'noopener');
         },
     },
     print: text => console.log(text),
-    printErr: text => console.warn(text),
+    printErr: text => {
+        console.warn(text);
+        note(text);
+    },
+    // A program that can not be loaded (a missing or damaged .wasm) or that stops.
+    onAbort(what) {
+        showMessage(Module.calledRun ? 'The program stopped' : 'The program could not start',
+            'quillmarsh-web.wasm: ' + String(what) + '\nReload the page to try again.');
+    },
     onRuntimeInitialized() { runtimeReady(); },
 };
 
 let runtimeReady;
 const runtime = new Promise(resolve => { runtimeReady = resolve; });
 
-// The show's files, named by show/files.txt, into memory with one progress bar over their
-// bytes. A file the server does not have is left out: the program then says what it misses,
-// in its own words.
-async function fetchShow(progress) {
+// The show's files as show/files.txt lists them: {size, name}.
+async function fetchList() {
     const list = await fetch('show/files.txt');
     if (!list.ok)
         throw new Error('show/files.txt: ' + list.status + ' ' + list.statusText);
-    const entries = (await list.text()).split('\n').filter(line => line).map(line => {
+    return (await list.text()).split('\n').filter(line => line).map(line => {
         const space = line.indexOf(' ');
         return { size: Number(line.slice(0, space)), name: line.slice(space + 1) };
     });
-    const total = entries.reduce((sum, entry) => sum + entry.size, 0) || 1;
-    let received = 0;
+}
+
+// The files of entries into memory, four at a time, each byte counted by progress. A file the
+// server does not have is left out: the program then says what it misses, in its own words.
+async function fetchFiles(entries, progress) {
     const files = [];
     let next = 0;
     async function worker() {
@@ -191,7 +246,7 @@ async function fetchShow(progress) {
             const entry = entries[next++];
             const response = await fetch('show/' + entry.name.split('/').map(encodeURIComponent).join('/'));
             if (!response.ok) {
-                received += entry.size;
+                progress(entry.size);
                 continue;
             }
             const reader = response.body.getReader();
@@ -203,8 +258,7 @@ async function fetchShow(progress) {
                     break;
                 chunks.push(value);
                 length += value.length;
-                received += value.length;
-                progress(received / total);
+                progress(value.length);
             }
             const bytes = new Uint8Array(length);
             let at = 0;
@@ -216,24 +270,14 @@ async function fetchShow(progress) {
         }
     }
     await Promise.all([worker(), worker(), worker(), worker()]);
-    progress(1);
     return files;
 }
 
-async function start() {
-    const fill = document.getElementById('fill');
-    const status = document.getElementById('status');
-    const loader = document.createElement('script');
-    loader.src = 'quillmarsh-web.js';
-    loader.onerror = () => showMessage('Helper::Exception', 'quillmarsh-web.js could not be loaded');
-    document.body.appendChild(loader);
-    const files = await fetchShow(share => {
-        fill.style.width = (share * 100).toFixed(1) + '%';
-        status.textContent = 'Loading… ' + Math.floor(share * 100) + ' %';
-    });
-    await runtime;
+// Files into the program's folder /show.
+function writeFiles(files) {
     const FS = Module.FS;
-    FS.mkdir('/show');
+    if (!FS.analyzePath('/show').exists)
+        FS.mkdir('/show');
     for (const file of files) {
         const parts = file.name.split('/');
         let folder = '/show';
@@ -244,7 +288,67 @@ async function start() {
         }
         FS.writeFile('/show/' + file.name, file.bytes);
     }
+}
+
+// What the launcher needs (its pictures and the program's own: config/, system/, and the loose
+// files at the top but the song); the effects' pictures and the song load behind it.
+function forLauncher(entry) {
+    return /^(config|system)\//.test(entry.name) || (!entry.name.includes('/') && !entry.name.endsWith('.mp3'));
+}
+
+// wasm with SIMD instructions (a module of one v128 function, as feature checks write it).
+const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0,
+    65, 0, 253, 15, 253, 98, 11]);
+
+// Why this browser or this way of opening the page can not run the show, or null.
+function unsupported() {
+    if (location.protocol === 'file:')
+        return ['The page must be served',
+            'Opened as a file, the page may not read the show\'s files. Serve its folder over HTTP and open it ' +
+            'from there, for example:\n\n    cd site && python3 -m http.server\n\nthen open http://localhost:8000/'];
+    if (typeof WebAssembly !== 'object')
+        return ['This browser can not run the show', 'It has no WebAssembly.'];
+    if (!WebAssembly.validate(SIMD_PROBE))
+        return ['This browser can not run the show',
+            'It has no WebAssembly SIMD (Chrome 91, Firefox 89, Safari 16.4 and later have it).'];
+    return null;
+}
+
+async function start() {
+    const problem = unsupported();
+    if (problem) {
+        showMessage(problem[0], problem[1]);
+        return;
+    }
+    const fill = document.getElementById('fill');
+    const status = document.getElementById('status');
+    const loader = document.createElement('script');
+    loader.src = 'quillmarsh-web.js';
+    loader.onerror = () => showMessage('The program could not start', 'quillmarsh-web.js could not be loaded.');
+    document.body.appendChild(loader);
+    const entries = await fetchList();
+    const total = entries.reduce((sum, entry) => sum + entry.size, 0) || 1;
+    let received = 0;
+    const progress = bytes => {
+        received += bytes;
+        const share = Math.min(1, received / total);
+        fill.style.width = (share * 100).toFixed(1) + '%';
+        status.textContent = 'Loading the show… ' + Math.floor(share * 100) + ' %';
+    };
+    // A still frame (the tests') wants the whole show at once.
+    const first = params.has('still') ? entries : entries.filter(forLauncher);
+    const rest = entries.filter(entry => !first.includes(entry));
+    const launcherFiles = await fetchFiles(first, progress);
+    await runtime;
+    writeFiles(launcherFiles);
+    // The launcher from here on; the bar stays below it while the rest comes in.
+    document.body.classList.add('fetching');
     Module._quill_start();
+    writeFiles(await fetchFiles(rest, progress));
+    // With sound the bar goes on with the music's decoding (audio.progress).
+    if (audio.silent)
+        document.body.classList.remove('fetching');
+    Module._quill_data_complete();
 }
 
 function toggleFullScreen() {
@@ -254,43 +358,34 @@ function toggleFullScreen() {
         document.documentElement.requestFullscreen().catch(() => {});
 }
 
-// Characters as the native message queue makes them: the typed character, and Escape, Enter,
-// Backspace and Tab as their control codes.
-const CONTROL_CHARACTERS = { Escape: 27, Enter: 13, Backspace: 8, Tab: 9 };
-// Keys the browser would otherwise use to scroll or move the focus.
-const KEPT_KEYS = new Set([8, 9, 32, 33, 34, 35, 36, 37, 38, 39, 40]);
-
+// The keys and the pointer go to the program (its DOM handlers, WebPlatform); the page only
+// lets the gestures unlock the sound, and keeps F11 and a double click for full screen.
 document.addEventListener('keydown', event => {
     audio.unlock();
     if (event.key === 'F11') {
         event.preventDefault();
         toggleFullScreen();
-        return;
     }
-    if (event.ctrlKey || event.metaKey || event.altKey || !Module._quill_key)
-        return;
-    const character = event.key.length === 1 ? event.key.charCodeAt(0) : CONTROL_CHARACTERS[event.key] || 0;
-    Module._quill_key(event.keyCode, character);
-    if (KEPT_KEYS.has(event.keyCode))
-        event.preventDefault();
-});
-
-function pointer(event, pressed) {
-    if (!Module._quill_pointer)
-        return;
-    const bounds = canvas.getBoundingClientRect();
-    const x = Math.floor((event.clientX - bounds.left) * canvas.width / bounds.width);
-    const y = Math.floor((event.clientY - bounds.top) * canvas.height / bounds.height);
-    Module._quill_pointer(x, y, pressed ? 1 : 0);
-}
-canvas.addEventListener('pointermove', event => pointer(event, false));
-canvas.addEventListener('pointerdown', event => {
-    audio.unlock();
-    pointer(event, true);
-});
+}, true);
+canvas.addEventListener('pointerdown', () => audio.unlock());
 canvas.addEventListener('dblclick', () => {
-    if (!launcherShown)
+    // In the show; the launcher's buttons take clicks of their own.
+    if (Module._quill_state && Module._quill_state() === 2)
         toggleFullScreen();
 });
 
-start().catch(error => showMessage('Helper::Exception', String(error.message || error)));
+// Gentle one click away: the same address with ?gentle.
+(() => {
+    const link = document.getElementById('gentle');
+    if (params.has('gentle')) {
+        link.replaceWith('Gentle is on: the flashes are softened.');
+        return;
+    }
+    const query = new URLSearchParams(location.search);
+    query.set('gentle', '');
+    link.href = '?' + query.toString();
+})();
+document.body.classList.toggle('still', params.has('still'));
+document.getElementById('retry').addEventListener('click', () => location.reload());
+
+start().catch(error => showMessage('The show could not be loaded', String(error.message || error)));

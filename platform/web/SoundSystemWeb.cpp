@@ -16,23 +16,33 @@ bool SoundSystemWeb::init(int /*mixRate*/)
     return true;
 }
 
-SoundSystem::Stream SoundSystemWeb::openStream(const char* fileName)
+bool SoundSystemWeb::preload(const char* fileName)
 {
     auto opened = std::make_unique<Mp3File>();
     if (!opened->open(fileName))
-        return NO_STREAM;
-    // One stream at a time: a new song replaces the one the page holds.
+        return false;
+    // One song at a time: a new one replaces the one the page holds.
     mp3 = std::move(opened);
     name = fileName;
     rate = mp3->getRate();
     channels = mp3->getChannels();
-    open = true;
     decoded = false;
     samples.clear();
     const long long length = mp3->getLength();
+    lengthFrames = length;
     lengthMilliseconds = length > 0 ? static_cast<int>(length * 1000 / rate) : 0;
     if (length > 0)
         samples.reserve(static_cast<size_t>(length) * static_cast<size_t>(channels));
+    return true;
+}
+
+SoundSystem::Stream SoundSystemWeb::openStream(const char* fileName)
+{
+    // The same song again (the page's launcher shown anew) is what was decoded already.
+    const bool known = name == fileName && (mp3 || decoded);
+    if (!known && !preload(fileName))
+        return NO_STREAM;
+    open = true;
     WebPage::audioStop();
     WebPage::audioSetTime(0);
     return THE_STREAM;
@@ -49,8 +59,12 @@ bool SoundSystemWeb::decode(int64_t frames)
     const int status = mpg123_read(mp3->get(), reinterpret_cast<unsigned char*>(samples.data() + old),
                                    (samples.size() - old) * 2, &done);
     samples.resize(old + done / 2);
-    if (status == MPG123_OK)
+    if (status == MPG123_OK) {
+        if (lengthFrames > 0)
+            WebPage::audioProgress(static_cast<double>(samples.size() / static_cast<size_t>(channels)) /
+                                   static_cast<double>(lengthFrames));
         return false;
+    }
     mp3.reset();
     // A damaged file stops decoding early; one that gave nothing is no song.
     if (samples.empty())
@@ -99,10 +113,8 @@ bool SoundSystemWeb::close(Stream stream)
     if (stream != THE_STREAM || !open)
         return false;
     WebPage::audioStop();
-    mp3.reset();
-    samples = {};
+    // The song stays with the page (and its decoding goes on) for the next show.
     open = false;
-    decoded = false;
     return true;
 }
 

@@ -32,10 +32,16 @@ public:
     bool close(Stream stream) override;
     void shutdown() override;
 
-    // Decodes up to `frames` more sample frames of the open stream; true once the whole song is
-    // with the page (or nothing is open). A song that yields no sound at all is refused with the
+    // Starts decoding a song before it is opened (while the launcher shows): decode() then
+    // works on it between frames, and openStream() of the same name takes what is done.
+    // False when it can not be opened.
+    bool preload(const char* fileName);
+    // Decodes up to `frames` more sample frames of the song; true once the whole song is
+    // with the page (or there is none). A song that yields no sound at all is refused with the
     // music player's message for a song that can not be loaded.
     bool decode(int64_t frames);
+    // Whether the whole song is with the page.
+    bool isDecoded() const { return decoded; }
 
 private:
     static constexpr Stream THE_STREAM = 1;
@@ -47,5 +53,7 @@ private:
     int channels = 0;
     long rate = 0;
     int lengthMilliseconds = 0;
+    // The song's length in sample frames as its file says (0: unknown), for the page's bar.
+    long long lengthFrames = 0;
     std::vector<int16_t> samples;
 };

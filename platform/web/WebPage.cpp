@@ -3,22 +3,26 @@
 #include <emscripten.h>
 
 #include <cstdlib>
+#include <vector>
 
 // clang-format off
-EM_JS(void, quill_present, (const uint8_t* rgba, int width, int height), {
-    Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+EM_JS(void, quill_present, (const uint8_t* rgba, int width, int height, const int* placement), {
+    const p = HEAP32.subarray(placement >> 2, (placement >> 2) + 11);
+    Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, Array.from(p));
 });
-EM_JS(int, quill_canvas_width, (), { return Module.page.canvasSize()[0]; });
-EM_JS(int, quill_canvas_height, (), { return Module.page.canvasSize()[1]; });
-EM_JS(void, quill_show_launcher, (int shown), { Module.page.showLauncher(shown != 0); });
+EM_JS(int, quill_viewport_width, (), { return Module.page.viewportSize()[0]; });
+EM_JS(int, quill_viewport_height, (), { return Module.page.viewportSize()[1]; });
+EM_JS(double, quill_pixel_ratio, (), { return window.devicePixelRatio || 1; });
+EM_JS(void, quill_hide_cursor, (int hidden), { Module.page.hideCursor(hidden !== 0); });
 EM_JS(void, quill_show_message, (const char* caption, const char* text), {
     Module.page.showMessage(UTF8ToString(caption), UTF8ToString(text));
 });
+EM_JS(int, quill_ask, (const char* caption, const char* text), {
+    return window.confirm(UTF8ToString(caption) + "\n\n" + UTF8ToString(text)) ? 1 : 0;
+});
 EM_JS(void, quill_open, (const char* address), { Module.page.open(UTF8ToString(address)); });
-EM_JS(char*, quill_query, (const char* name), {
-    const value = new URLSearchParams(location.search).get(UTF8ToString(name));
-    if (value === null)
-        return 0;
+EM_JS(char*, quill_query, (), {
+    const value = location.search.slice(1);
     const size = lengthBytesUTF8(value) + 1;
     const text = _malloc(size);
     stringToUTF8(value, text, size);
@@ -27,6 +31,7 @@ EM_JS(char*, quill_query, (const char* name), {
 EM_JS(void, quill_audio_load, (const int16_t* samples, double frames, int channels, int rate), {
     Module.page.audio.load(HEAP16.subarray(samples >> 1, (samples >> 1) + frames * channels), channels, rate);
 });
+EM_JS(void, quill_audio_progress, (double share), { Module.page.audio.progress(share); });
 EM_JS(void, quill_audio_play, (), { Module.page.audio.play(); });
 EM_JS(void, quill_audio_stop, (), { Module.page.audio.stop(); });
 EM_JS(void, quill_audio_set_time, (int milliseconds), { Module.page.audio.setTime(milliseconds); });
@@ -35,31 +40,54 @@ EM_JS(int, quill_audio_get_time, (), { return Module.page.audio.getTime(); });
 
 namespace WebPage {
 
-void present(const uint8_t* rgba, int width, int height) { quill_present(rgba, width, height); }
-
-void canvasSize(int& width, int& height)
+void present(const uint32_t* pixels, int width, int height, int pitch, const CrispPlacement::Area& shown,
+             const CrispPlacement::Area& target, int outputWidth, int outputHeight, int multiple)
 {
-    width = quill_canvas_width();
-    height = quill_canvas_height();
+    // 0xAARRGGBB words to the canvas's red, green, blue, alpha bytes, every pixel opaque; only
+    // the picture's own pixels: the browser does the scaling.
+    static std::vector<uint8_t> rgba;
+    rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    uint8_t* out = rgba.data();
+    const auto* row = reinterpret_cast<const uint8_t*>(pixels);
+    for (int y = 0; y < height; ++y, row += pitch) {
+        const auto* words = reinterpret_cast<const uint32_t*>(row);
+        for (int x = 0; x < width; ++x, out += 4) {
+            out[0] = static_cast<uint8_t>(words[x] >> 16);
+            out[1] = static_cast<uint8_t>(words[x] >> 8);
+            out[2] = static_cast<uint8_t>(words[x]);
+            out[3] = 0xFF;
+        }
+    }
+    const int placement[] = {shown.x,      shown.y,       shown.width, shown.height, target.x, target.y,
+                             target.width, target.height, outputWidth, outputHeight, multiple};
+    quill_present(rgba.data(), width, height, placement);
 }
 
-void showLauncher(bool shown) { quill_show_launcher(shown ? 1 : 0); }
+void viewportSize(int& width, int& height)
+{
+    width = quill_viewport_width();
+    height = quill_viewport_height();
+}
+
+double pixelRatio() { return quill_pixel_ratio(); }
+
+void hideCursor(bool hidden) { quill_hide_cursor(hidden ? 1 : 0); }
 
 void showMessage(const std::string& caption, const std::string& text)
 {
     quill_show_message(caption.c_str(), text.c_str());
 }
 
+bool ask(const std::string& caption, const std::string& text) { return quill_ask(caption.c_str(), text.c_str()) != 0; }
+
 void open(const std::string& address) { quill_open(address.c_str()); }
 
-bool query(const char* name, std::string& value)
+std::string query()
 {
-    char* text = quill_query(name);
-    if (!text)
-        return false;
-    value = text;
+    char* text = quill_query();
+    std::string value = text;
     std::free(text);
-    return true;
+    return value;
 }
 
 void audioLoad(const int16_t* samples, int64_t frames, int channels, int rate)
@@ -67,6 +95,7 @@ void audioLoad(const int16_t* samples, int64_t frames, int channels, int rate)
     quill_audio_load(samples, static_cast<double>(frames), channels, rate);
 }
 
+void audioProgress(double share) { quill_audio_progress(share); }
 void audioPlay() { quill_audio_play(); }
 void audioStop() { quill_audio_stop(); }
 void audioSetTime(int milliseconds) { quill_audio_set_time(milliseconds); }

@@ -3,26 +3,37 @@
 #include <cstdint>
 #include <string>
 
-// The page around the program (web/quillmarsh.js): the canvas, the launcher's look, the message
-// shown on the page, and the sound through Web Audio. Every call goes to `Module.page` in the
-// page's script; nothing here keeps state.
+#include "platform/CrispPlacement.h"
+
+// The page around the program (web/quillmarsh.js): its canvas, its dialogs, new tabs and the
+// sound through Web Audio. Every call goes to `Module.page` in the page's script; nothing here
+// keeps state but the bytes of the picture last handed over.
 namespace WebPage {
 
-// Shows rows of RGBA pixels (width x height, tightly packed) on the canvas, sized to them.
-void present(const uint8_t* rgba, int width, int height);
-// The canvas's size in device pixels: the window's, or the frame's own in a test.
-void canvasSize(int& width, int& height);
-// Shows the launcher (true) or the show (false).
-void showLauncher(bool shown);
-// The native message box's caption and text, on the page.
+// Shows the `shown` part of a picture of 0xAARRGGBB words (width x height, rows `pitch` bytes
+// apart) at `target` of a canvas outputWidth x outputHeight device pixels, black around it,
+// enlarged `multiple` times with nearest neighbours first (CrispPlacement::prescale).
+void present(const uint32_t* pixels, int width, int height, int pitch, const CrispPlacement::Area& shown,
+             const CrispPlacement::Area& target, int outputWidth, int outputHeight, int multiple);
+// The window's inner size in device pixels (what the canvas covers).
+void viewportSize(int& width, int& height);
+// Device pixels per CSS pixel.
+double pixelRatio();
+// The pointer over the canvas hidden or shown.
+void hideCursor(bool hidden);
+// An error, in the page's own box (text, never markup).
 void showMessage(const std::string& caption, const std::string& text);
-// Opens a page or a file of the show's data in a new tab.
+// A Yes / No question in the browser's own dialog; true for Yes.
+bool ask(const std::string& caption, const std::string& text);
+// Opens an address in a new tab.
 void open(const std::string& address);
-// What the address said (?time=12 gives "12" for "time"); whether it was there at all.
-bool query(const char* name, std::string& value);
+// The address's query as it stands, without the '?'.
+std::string query();
 
 // The music, decoded here, handed to the page as interleaved 16-bit samples.
 void audioLoad(const int16_t* samples, int64_t frames, int channels, int rate);
+// How much of the song is decoded, 0 to 1, for the page's bar.
+void audioProgress(double share);
 // The clock: Web Audio's while sound plays, the page's steady clock with ?nosound.
 void audioPlay();
 void audioStop();

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/DemoServices.h"
-#include "platform/FakeDesktopOpener.h"
-#include "platform/FakePlatform.h"
-#include "platform/FakeWindow.h"
 #include "platform/NativeMessageBox.h"
-#include "platform/SoundSystemFake.h"
+#include "platform/fake/FakeDesktopOpener.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/fake/FakeWindow.h"
+#include "platform/fake/SoundSystemFake.h"
 #include "support/Image32.h"
 #include "timeline/DemoContext.h"
 #include "timeline/Effect.h"

@@ -82,6 +82,30 @@ TEST(CommandLineParser, AddEntityAppendsOnePiece)
     EXPECT_EQ(entitiesOf(parser), "time=75;==;x=;");
 }
 
+// The page's query gives the same entities as the command line with the same switches; a value
+// is decoded as browsers encode it and never split into more switches.
+TEST(CommandLineParser, ReadsAPageQueryAsTheSameEntities)
+{
+    struct Case {
+        const char* query;
+        const char* entities;
+    } cases[] = {
+        {"", ""},
+        {"nosound&time=12", "nosound=;time=12;"},
+        {"loop=5%2C9&web=mirror.example.net", "loop=5,9;web=mirror.example.net;"},
+        {"time=1/skipconfig", "time=1/skipconfig;"},
+        {"name+with+spaces=a+b", "name with spaces=a b;"},
+        {"a=%3D%zz%4", "a==%zz%4;"},
+        {"&&=x&gentle&", "gentle=;"},
+        {"time=1=2", "time=1=2;"},
+        {"%20time%20=%2012%20", "time=12;"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(entitiesOf(CommandLineParser::fromQuery(c.query)), c.entities) << c.query;
+    EXPECT_EQ(entitiesOf(CommandLineParser::fromQuery("nosound&time=12&gentle")),
+              entitiesOf(CommandLineParser("/nosound /time=12 /gentle")));
+}
+
 // Runs this test again in a child process whose command line is known, and checks there that
 // the default constructor reads it: program path and arguments joined by single spaces.
 TEST(CommandLineParser, ReadsTheProcessCommandLine)

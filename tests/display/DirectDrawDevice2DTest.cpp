@@ -4,8 +4,8 @@
 #include <string>
 
 #include "display/DirectDrawDevice2D.h"
-#include "platform/FakePlatform.h"
-#include "platform/FakeWindow.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/fake/FakeWindow.h"
 #include "support/DeviceException.h"
 #include "support/Image32.h"
 

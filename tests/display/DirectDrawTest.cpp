@@ -5,7 +5,7 @@
 
 #include "display/DirectDraw.h"
 #include "display/DirectDrawDevice2D.h"
-#include "platform/FakePlatform.h"
+#include "platform/fake/FakePlatform.h"
 #include "support/DeviceException.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "display/DirectDrawDevice2D.h"
 #include "display/DisplaySettings.h"
-#include "platform/FakePlatform.h"
-#include "platform/FakeWindow.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/fake/FakeWindow.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "display/DirectDrawDevice2D.h"
-#include "platform/SdlWindow.h"
+#include "platform/sdl/SdlWindow.h"
 #include "tests/common/XvfbServer.h"
 #include "tests/display/XProbe.h"
 

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "display/DirectDrawDevice2D.h"
-#include "platform/SdlDisplay.h"
-#include "platform/SdlPlatform.h"
-#include "platform/SdlWindow.h"
+#include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/SdlWindow.h"
 #include "support/DeviceException.h"
 
 // These run over the real SDL layer with SDL's dummy video driver (set by the test runner).

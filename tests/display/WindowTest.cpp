@@ -4,8 +4,8 @@
 
 #include "display/MsgQueue.h"
 #include "display/Window.h"
-#include "platform/FakePlatform.h"
-#include "platform/FakeWindow.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/fake/FakeWindow.h"
 
 namespace {
 

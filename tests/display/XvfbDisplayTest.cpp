@@ -14,8 +14,8 @@
 
 #include "display/DirectDraw.h"
 #include "display/DirectDrawDevice2D.h"
-#include "platform/SdlPlatform.h"
-#include "platform/SdlWindow.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/SdlWindow.h"
 #include "support/Blob.h"
 #include "support/Image32.h"
 #include "support/PngWriter.h"

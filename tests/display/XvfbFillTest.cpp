@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "display/DirectDrawDevice2D.h"
-#include "platform/SdlDisplay.h"
-#include "platform/SdlPlatform.h"
-#include "platform/SdlWindow.h"
+#include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/SdlWindow.h"
 #include "tests/display/OnXvfb.h"
 
 // The frame filling the screen, read back from the X server: full screen at the desktop's

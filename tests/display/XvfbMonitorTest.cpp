@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "display/DirectDrawDevice2D.h"
-#include "platform/SdlPlatform.h"
-#include "platform/SdlWindow.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/SdlWindow.h"
 #include "tests/display/OnXvfb.h"
 
 // The monitor choice on a real X server with two monitors. SDL's X11 driver lists RandR

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "display/DirectDrawDevice2D.h"
-#include "platform/SdlPlatform.h"
-#include "platform/SdlWindow.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/SdlWindow.h"
 #include "tests/display/OnXvfb.h"
 
 // Where windows land on a real X server without a window manager, read back from the server

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
-
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "effects/Random.h"
 #include "support/Blob.h"
 #include "support/Exception.h"
 #include "support/Image32.h"
@@ -156,7 +158,7 @@ TEST(OffscreenStage, ScriptErrorsPropagateAndLeaveNoScript)
     EXPECT_EQ(wrongRoot.getScript(), nullptr);
 }
 
-TEST(OffscreenStage, RunGoesOnFromItsLastTickAndDrawsTheAskedTimeLast)
+TEST(OffscreenStage, RunGoesOnFromItsLastTickAndStartsAgainWhenItCanNot)
 {
     std::vector<std::string> log;
     ScratchArchive archive;
@@ -167,14 +169,21 @@ TEST(OffscreenStage, RunGoesOnFromItsLastTickAndDrawsTheAskedTimeLast)
     struct Step {
         double time;
         long frames; // updates since the script was loaded
+        long builds; // times the effects were built
     };
-    // At 50 fps: the ticks 0, 0.02 .. 0.08 then 0.1 itself; on from the tick 0.1 to 0.14, then
-    // 0.15; a time before the last tick is drawn alone.
-    const Step steps[] = {{0.1, 6}, {0.15, 10}, {0.05, 11}, {0.15, 12}};
+    // At 50 fps. 0.1 is tick 5: ticks 0 .. 0.1, six updates. 0.14 goes on with two ticks.
+    // 0.15 lies between ticks: drawn after the ticks before it. Asked again it starts from 0
+    // (the extra update moved the effects on): eight ticks and 0.15. A falling time starts
+    // again too; a tick asked twice in a row is drawn once.
+    const Step steps[] = {{0.1, 6, 1},   {0.14, 8, 1},  {0.15, 9, 1},  {0.15, 18, 2},
+                          {0.05, 22, 3}, {0.06, 26, 4}, {0.06, 26, 4}, {0.08, 27, 4}};
     for (const Step& step : steps) {
         EXPECT_TRUE(stage.runTo(step.time)) << step.time;
         EXPECT_EQ(stage.getRunFrames(), step.frames) << step.time;
+        EXPECT_EQ(std::count(log.begin(), log.end(), "build first"), step.builds) << step.time;
         EXPECT_DOUBLE_EQ(stage.getRunTime(), step.time);
+        // The script object stays the one loadScript gave, though its run started again.
+        EXPECT_EQ(stage.getScript(), &script);
         EXPECT_DOUBLE_EQ(script.getTime(), step.time);
     }
 
@@ -183,10 +192,179 @@ TEST(OffscreenStage, RunGoesOnFromItsLastTickAndDrawsTheAskedTimeLast)
     EXPECT_GT(stage.getRunTime(), 3.0);
     EXPECT_LE(stage.getRunTime(), 3.0 + 1.0 / OffscreenStage::RUN_FPS + 1e-9);
 
-    // A new script starts a new run from 0.
+    // A new script starts a new run from 0, with effects that have not drawn yet.
     stage.loadScript();
     EXPECT_TRUE(stage.runTo(0.02, 100.0));
     EXPECT_EQ(stage.getRunFrames(), 3);
+
+    // Times and rates no run can reach.
+    for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+        EXPECT_THROW(stage.runTo(bad), Helper::Exception) << bad;
+    for (const double bad : {0.0, -50.0, std::nan(""), HUGE_VAL})
+        EXPECT_THROW(stage.runTo(1.0, bad), Helper::Exception) << bad;
+}
+
+// Remembers what a run did to it, as the show's stateful effects do: how often it drew, the time
+// its trigger was first seen at a render, draws from the shared random sequence (once as it is
+// made, too), and draws on top of the frame it drew before.
+class MemoryEffect : public Effect {
+public:
+    explicit MemoryEffect(DemoContext& context) : shared(&context), made(static_cast<uint32_t>(nextRandom())) {}
+    void setAttribute(const std::string&, const std::string&) override { armed = true; }
+    void render(double time, double, double) override
+    {
+        if (armed && latched < 0.0)
+            latched = time;
+        uint32_t* row = shared->frame->getRow(0);
+        row[0] = static_cast<uint32_t>(++renders);
+        row[1] = static_cast<uint32_t>(nextRandom());
+        row[2] = static_cast<uint32_t>(latched * 1000.0);
+        row[3] = row[3] * 31u + static_cast<uint32_t>(time * 1000.0);
+        row[4] = made;
+    }
+
+private:
+    DemoContext* shared;
+    uint32_t made;
+    bool armed = false;
+    double latched = -1.0;
+    long renders = 0;
+};
+
+EffectRoster memoryRoster()
+{
+    EffectRoster roster;
+    roster.slots.push_back(
+        {"memory", [](DemoContext& c) { return std::make_unique<MemoryEffect>(c); }, RECORDED_TRIGGERS});
+    roster.registration = {0};
+    return roster;
+}
+
+// The trigger comes between two ticks, so an update between them would see it first.
+const char* const MEMORY_SCRIPT = "<script><effect name=\"memory\" start=\"0\" end=\"2\">"
+                                  "<trigger name=\"colour\" value=\"red\" start=\"0.13\"/></effect></script>";
+
+std::vector<uint32_t> pixels(const Helper::Image32& frame)
+{
+    std::vector<uint32_t> all;
+    for (int y = 0; y < frame.getHeight(); ++y)
+        all.insert(all.end(), frame.getRow(y), frame.getRow(y) + frame.getWidth());
+    return all;
+}
+
+TEST(OffscreenStage, AFrameIsTheSameWhateverWasAskedBefore)
+{
+    struct Shot {
+        double time;
+        double fps;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Shot> shots;
+    };
+    const Case cases[] = {
+        {"rising ticks", {{0.1, 50}, {0.14, 50}, {0.5, 50}}},
+        {"between ticks, the trigger among them", {{0.05, 50}, {0.13, 50}, {0.131, 50}, {0.5, 50}}},
+        {"falling and repeated", {{0.5, 50}, {0.12, 50}, {0.12, 50}, {0.07, 50}, {0.07, 50}, {0.5, 50}}},
+        {"before and at the start", {{-0.5, 50}, {0.0, 50}, {0.0, 50}, {0.02, 50}}},
+        {"another rate between", {{0.3, 50}, {0.3, 60}, {0.4, 50}}},
+    };
+    ScratchArchive archive;
+    addScript(archive, MEMORY_SCRIPT);
+    for (const Case& c : cases) {
+        OffscreenStage chained(archive.get(), memoryRoster());
+        chained.loadScript();
+        for (const Shot& shot : c.shots) {
+            // Someone else drawing from the shared sequence between two stills changes neither.
+            nextRandom();
+            const uint32_t outside = getRandomState();
+            ASSERT_TRUE(chained.runTo(shot.time, shot.fps)) << c.name << " " << shot.time;
+            EXPECT_EQ(getRandomState(), outside) << c.name << " " << shot.time;
+
+            OffscreenStage alone(archive.get(), memoryRoster());
+            alone.loadScript();
+            ASSERT_TRUE(alone.runTo(shot.time, shot.fps)) << c.name << " " << shot.time;
+            EXPECT_EQ(pixels(chained.getFrame()), pixels(alone.getFrame())) << c.name << " " << shot.time;
+        }
+    }
+}
+
+TEST(OffscreenStage, ARunDrawsFromTheRandomSequenceAsAFreshPlayerDoes)
+{
+    // A player builds its effects first thing, from the sequence's start (41, 18467, 6334, ...),
+    // then draws: so does every run, whatever the sequence outside was when the stage was made.
+    ScratchArchive archive;
+    addScript(archive, MEMORY_SCRIPT);
+    for (const uint32_t outside : {1u, 5u}) {
+        resetRandom(outside);
+        OffscreenStage stage(archive.get(), memoryRoster());
+        stage.loadScript();
+        for (const double time : {0.0, 0.5, 0.0}) {
+            ASSERT_TRUE(stage.runTo(time)) << outside;
+            EXPECT_EQ(stage.getFrame().getRow(0)[4], 41u) << outside << " " << time;
+            if (time == 0.0) {
+                EXPECT_EQ(stage.getFrame().getRow(0)[1], 18467u) << outside;
+            }
+        }
+    }
+}
+
+// Logs what the stage shows it, and marks the frame while it is shown.
+class RecordingFilter : public OffscreenStage::FrameFilter {
+public:
+    void restart() override { log.push_back("restart"); }
+    void show(Helper::Image32& frame, double time) override
+    {
+        log.push_back("show " + std::to_string(static_cast<int>(time * 100.0 + 0.5)));
+        frame.getRow(2)[0] = MARK;
+    }
+    void unshow(Helper::Image32& frame) override
+    {
+        log.push_back("unshow");
+        frame.getRow(2)[0] = 0;
+    }
+
+    static constexpr uint32_t MARK = 0xFF00FF00u;
+    std::vector<std::string> log;
+};
+
+TEST(OffscreenStage, AFilterSeesEveryFrameOfARunAndTheLastStaysShown)
+{
+    ScratchArchive archive;
+    addScript(archive, MEMORY_SCRIPT);
+    OffscreenStage stage(archive.get(), memoryRoster());
+    stage.loadScript();
+    RecordingFilter filter;
+    stage.setFrameFilter(&filter);
+    struct Step {
+        double time;
+        std::vector<std::string> log;
+    };
+    const Step steps[] = {
+        // From 0, each frame put back before the next update.
+        {0.04, {"restart", "show 0", "unshow", "show 2", "unshow", "show 4"}},
+        // On from there.
+        {0.06, {"unshow", "show 6"}},
+        // Back to 0: the frame is cleared with the new effects, nothing to put back.
+        {0.03, {"restart", "show 0", "unshow", "show 2", "unshow", "show 3"}},
+    };
+    for (const Step& step : steps) {
+        filter.log.clear();
+        ASSERT_TRUE(stage.runTo(step.time));
+        EXPECT_EQ(filter.log, step.log) << step.time;
+        EXPECT_EQ(stage.getFrame().getRow(2)[0], RecordingFilter::MARK) << step.time;
+    }
+
+    // Taken off, the frame is put back and the next run starts from 0 without it.
+    filter.log.clear();
+    stage.setFrameFilter(nullptr);
+    EXPECT_EQ(filter.log, std::vector<std::string>{"unshow"});
+    EXPECT_EQ(stage.getFrame().getRow(2)[0], 0u);
+    const long before = stage.getRunFrames();
+    ASSERT_TRUE(stage.runTo(0.04));
+    EXPECT_EQ(stage.getRunFrames(), before + 3);
+    EXPECT_EQ(filter.log, std::vector<std::string>{"unshow"});
+    EXPECT_EQ(stage.getFrame().getRow(2)[0], 0u);
 }
 
 } // namespace

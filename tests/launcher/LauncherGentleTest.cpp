@@ -2,8 +2,8 @@
 
 #include "display/VirtualKey.h"
 #include "launcher/Launcher.h"
-#include "platform/FakeDesktopOpener.h"
-#include "platform/FakePlatform.h"
+#include "platform/fake/FakeDesktopOpener.h"
+#include "platform/fake/FakePlatform.h"
 #include "support/ArchiveDirectory.h"
 #include "support/BlitterMMX.h"
 #include "tests/launcher/LauncherFixture.h"

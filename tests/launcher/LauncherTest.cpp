@@ -4,9 +4,9 @@
 
 #include "display/VirtualKey.h"
 #include "launcher/Launcher.h"
-#include "platform/FakeDesktopOpener.h"
-#include "platform/FakePlatform.h"
-#include "platform/FakeWindow.h"
+#include "platform/fake/FakeDesktopOpener.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/fake/FakeWindow.h"
 #include "support/ArchiveDirectory.h"
 #include "support/BlitterMMX.h"
 #include "support/Exception.h"

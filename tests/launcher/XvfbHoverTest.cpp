@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "launcher/Launcher.h"
-#include "platform/FakeDesktopOpener.h"
-#include "platform/SdlPlatform.h"
+#include "platform/fake/FakeDesktopOpener.h"
+#include "platform/sdl/SdlPlatform.h"
 #include "support/ArchiveDirectory.h"
 #include "support/BlitterMMX.h"
 #include "tests/common/RunProgram.h"

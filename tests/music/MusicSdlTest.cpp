@@ -9,7 +9,7 @@
 #include <memory>
 #include <thread>
 
-#include "platform/SoundSystemSdl.h"
+#include "platform/sdl/SoundSystemSdl.h"
 #include "support/Exception.h"
 #include "tests/platform/SoundToneFile.h"
 

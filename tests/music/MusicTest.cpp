@@ -6,7 +6,7 @@
 #include <functional>
 #include <limits>
 
-#include "platform/SoundSystemFake.h"
+#include "platform/fake/SoundSystemFake.h"
 #include "support/Exception.h"
 
 namespace {

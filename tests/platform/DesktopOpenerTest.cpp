@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/XdgDesktopOpener.h"
+#include "platform/sdl/XdgDesktopOpener.h"
 
 TEST(XdgDesktopOpener, AddressesKeepSchemesAndTurnFilesIntoAbsoluteFileUrls)
 {

@@ -9,9 +9,9 @@
 
 #include <SDL.h>
 
-#include "platform/SdlDisplay.h"
-#include "platform/SdlPlatform.h"
-#include "platform/SoundSystemSdl.h"
+#include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/SoundSystemSdl.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/SdlKeys.h"
+#include "platform/sdl/SdlKeys.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/SdlMessageBox.h"
+#include "platform/sdl/SdlMessageBox.h"
 
 TEST(SdlMessageBox, WritesTitleAndTextToStandardErrorWithoutADisplay)
 {

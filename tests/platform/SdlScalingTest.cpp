@@ -1,4 +1,4 @@
-#include "platform/SdlScaling.h"
+#include "platform/sdl/SdlScaling.h"
 
 #include <gtest/gtest.h>
 

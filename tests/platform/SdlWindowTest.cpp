@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/SdlPlatform.h"
-#include "platform/SdlWindow.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/SdlWindow.h"
 
 // The SDL window over the dummy video driver, fed with SDL events as the desktop would send them.
 

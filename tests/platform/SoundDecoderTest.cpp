@@ -1,4 +1,4 @@
-#include "platform/SoundDecoder.h"
+#include "platform/sdl/SoundDecoder.h"
 
 #include <gtest/gtest.h>
 

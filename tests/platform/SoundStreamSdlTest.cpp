@@ -1,7 +1,7 @@
 // The stream's clock driven by simulated audio callbacks on a hardware clock: callbacks come
 // one buffer apart, up to 3 ms late, and what a callback hands over is heard one buffer later.
 
-#include "platform/SoundStreamSdl.h"
+#include "platform/sdl/SoundStreamSdl.h"
 
 #include <gtest/gtest.h>
 

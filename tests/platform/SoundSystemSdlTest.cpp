@@ -1,6 +1,6 @@
 // The SDL sound layer's handles and failures, under SDL's dummy audio driver.
 
-#include "platform/SoundSystemSdl.h"
+#include "platform/sdl/SoundSystemSdl.h"
 
 #include <gtest/gtest.h>
 

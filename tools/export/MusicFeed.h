@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/SoundDecoder.h"
+#include "platform/sdl/SoundDecoder.h"
 
 class VideoEncoder;
 

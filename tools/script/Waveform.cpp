@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/SoundDecoder.h"
+#include "platform/sdl/SoundDecoder.h"
 
 namespace {
 

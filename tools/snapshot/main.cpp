@@ -1,6 +1,7 @@
 // snapshot: runs the timeline offscreen (script, effects and archive; no display, no sound) at a
 // fixed frame rate from time 0, so that stateful effects evolve as in a real run, and writes the
-// frames at the chosen times as PNG pictures.
+// frames at the chosen times as PNG pictures. Each frame is its time's alone: the same whatever
+// other times are asked with it.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "effects/OffscreenStage.h"
+#include "flash/GentleStill.h"
 #include "launcher/Launcher.h"
 #include "support/Archive.h"
 #include "support/BitmapFont.h"
@@ -28,10 +30,12 @@ namespace {
 
 void usage()
 {
-    std::fputs("usage: snapshot DATA OUTDIR [--fps N] [--sheet NAME.png] TIME...\n"
+    std::fputs("usage: snapshot DATA OUTDIR [--fps N] [--gentle] [--sheet NAME.png] [--launcher] TIME...\n"
                "Runs the demo's timeline offscreen from time 0 at N frames per second (default 50)\n"
                "and writes the 512 x 256 frame at each TIME (seconds) as OUTDIR/frame_TIME.png.\n"
                "  DATA   quillmarsh.rar, or a folder holding the loose data files\n"
+               "  --gentle  frames as the gentle player shows them: flashes softened, the filter\n"
+               "           run over every frame from 0\n"
                "  --sheet  also writes all chosen frames, labelled, into one picture in OUTDIR\n"
                "  --launcher  also writes OUTDIR/launcher.png: the launcher's picture and buttons\n"
                "           as it first shows them, Play highlighted as under the mouse\n",
@@ -77,6 +81,7 @@ int main(int argc, char** argv)
     double fps = OffscreenStage::RUN_FPS;
     std::string sheetName;
     bool launcher = false;
+    bool gentle = false;
     std::vector<double> times;
     std::vector<std::string> positional;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -86,6 +91,8 @@ int main(int argc, char** argv)
             sheetName = args[++i];
         else if (args[i] == "--launcher")
             launcher = true;
+        else if (args[i] == "--gentle")
+            gentle = true;
         else if (positional.size() < 2)
             positional.push_back(args[i]);
         else
@@ -112,6 +119,9 @@ int main(int argc, char** argv)
 
         Helper::BitmapFont font(*archive, 2);
         Script& script = stage.loadScript();
+        std::unique_ptr<GentleStill> gentleStill;
+        if (gentle)
+            gentleStill = std::make_unique<GentleStill>(stage);
         std::printf("snapshot: script of %zu entries, %.2f s long\n", script.getEntries().size(), script.getLength());
 
         const auto started = std::chrono::steady_clock::now();

@@ -28,7 +28,7 @@ import websocket
 
 DEADLINE = 180.0
 FRAME_WIDTH, FRAME_HEIGHT = 512, 256
-# WebPlayer::State, read once the program runs
+# quill_state(), read once the program runs
 OPENING, LAUNCHER, SHOW, STILL, STOPPED = range(5)
 STATE = '(Module.calledRun ? Module._quill_state() : -1)'
 # The canvas's red, green and blue at (x, y), as "r,g,b".
@@ -127,10 +127,13 @@ class Site:
 class Browser:
     """One headless Chromium and its page, over the DevTools protocol."""
 
-    def __init__(self):
+    def __init__(self, gpu=False):
+        # gpu: with the browser's GPU process (a software one headless), where a page's canvas is
+        # drawn; the tests read the canvas back and go without.
         self.profile = tempfile.mkdtemp(prefix='quill-chromium-')
         self.process = subprocess.Popen(
-            ['chromium', '--headless=new', '--no-sandbox', '--disable-gpu', '--no-first-run',
+            ['chromium', '--headless=new', '--no-sandbox'] + ([] if gpu else ['--disable-gpu']) +
+            ['--no-first-run',
              '--remote-debugging-port=0', '--remote-debugging-address=127.0.0.1',
              '--user-data-dir=' + self.profile, '--autoplay-policy=no-user-gesture-required',
              '--window-size=%d,%d' % (FRAME_WIDTH, FRAME_HEIGHT), 'about:blank'],
@@ -197,8 +200,10 @@ class Browser:
         self.wait('document.readyState === "complete" && typeof Module === "object"', 'the page')
 
     def key(self, code, key, text=''):
+        # The DOM `code` the program reads: the key's place.
+        place = 'Space' if key == ' ' else 'Key' + key.upper() if len(key) == 1 and key.isalpha() else key
         for kind in ('keyDown', 'keyUp'):
-            self.call('Input.dispatchKeyEvent', type=kind, windowsVirtualKeyCode=code, key=key,
+            self.call('Input.dispatchKeyEvent', type=kind, windowsVirtualKeyCode=code, key=key, code=place,
                       text=text if kind == 'keyDown' else '')
 
     def canvas(self):
@@ -269,21 +274,26 @@ def check_keys(browser, site, args):
     browser.key(80, 'p', 'p')
     # Paused: the progress bar shows; the time stands still; two seeks back while paused.
     browser.wait(PIXEL % (4, 248) + ' === "85,0,0"', 'the progress bar')
-    paused = browser.wait('(() => { const t = Module._quill_frame_time(); return Module.page.audio.playing'
-                          ' ? 0 : t; })()', 'the pause')
+    # Paused: the show's time stands still over half a second (?nosound plays on the player's own
+    # steady clock, not the page's audio).
+    paused = browser.wait('(() => { const t = Module._quill_frame_time(), now = performance.now();'
+                          ' if (window.heldTime !== t) { window.heldTime = t; window.heldSince = now; return 0; }'
+                          ' return now - window.heldSince > 500 ? t : 0; })()', 'the pause')
     browser.key(37, 'ArrowLeft')
     browser.key(37, 'ArrowLeft')
     browser.wait('Math.abs(Module._quill_frame_time() - (%f - 2)) < 0.05' % paused, 'two seconds back')
     browser.key(80, 'p', 'p')
-    browser.wait('Module.page.audio.playing && Module._quill_frame_time() > %f - 2' % paused, 'playing again')
+    browser.wait('Module._quill_frame_time() > %f - 2 + 0.3' % paused, 'playing again')
     browser.key(27, 'Escape')
     browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher after Escape')
     assert not browser.errors, 'console errors: %s' % browser.errors
 
 
-def check_frames(browser, site, args):
-    snapshots, times = args.snapshots, args.times
-    browser.open(site.url('?still&time=%s' % times[0]))
+def compare_stills(browser, site, query, snapshots, times):
+    """Still frames of the page at each time against the native PNGs; the times asked latest
+    first, so each is drawn by a run from 0 of its own (a time before the last starts anew)."""
+    times = sorted(times, key=float, reverse=True)
+    browser.open(site.url('?still&%stime=%s' % (query, times[0])))
     browser.wait(STATE + ' === %d' % STILL, 'the still frame')
     failures = []
     for index, t in enumerate(times):
@@ -292,11 +302,80 @@ def check_frames(browser, site, args):
         width, height, pixels = browser.canvas()
         expected = read_png(os.path.join(snapshots, 'frame_%07.2f.png' % float(t)))
         if (width, height) != (expected[0], expected[1]):
-            failures.append('t=%s: canvas %dx%d' % (t, width, height))
+            failures.append('%st=%s: canvas %dx%d' % (query, t, width, height))
         elif pixels != expected[2]:
-            failures.append('t=%s: %d pixels differ' % (t, differing_pixels(pixels, expected[2])))
+            failures.append('%st=%s: %d pixels differ' % (query, t, differing_pixels(pixels, expected[2])))
+    return failures
+
+
+def check_frames(browser, site, args):
+    failures = compare_stills(browser, site, '', args.snapshots, args.times)
     assert not failures, '; '.join(failures)
     assert not browser.errors, 'console errors: %s' % browser.errors
+
+
+def check_gentle_frames(browser, site, args):
+    if not args.gentle_snapshots:
+        raise AssertionError('no --gentle-snapshots given')
+    failures = compare_stills(browser, site, 'gentle&', args.gentle_snapshots, args.times)
+    assert not failures, '; '.join(failures)
+
+
+def check_gentle_offered(browser, site, args):
+    # The warning with Gentle one click away; the launcher's box follows the address.
+    browser.open(site.url('?nosound'))
+    browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher')
+    assert browser.evaluate('getComputedStyle(document.getElementById("warning")).display !== "none"'), \
+        'no photosensitivity warning'
+    href = browser.evaluate('document.getElementById("gentle").getAttribute("href")')
+    assert 'gentle' in href and 'nosound' in href, 'the Gentle link is %s' % href
+    browser.open(site.url('?' + href.lstrip('?')))
+    browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher with Gentle')
+    assert 'Gentle is on' in browser.evaluate('document.getElementById("warning").textContent')
+
+
+def check_launcher_follows_window(browser, site, args):
+    # The canvas covers the window at any size, the launcher drawn into it anew.
+    failures = []
+    for width, height in ((1280, 800), (640, 360)):
+        browser.call('Emulation.setDeviceMetricsOverride', width=width, height=height, deviceScaleFactor=1,
+                     mobile=False)
+        browser.open(site.url('?nosound'))
+        browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher')
+        browser.wait('document.getElementById("screen").width === %d' % width, 'the canvas at %d' % width)
+        if browser.evaluate('document.getElementById("screen").height') != height:
+            failures.append('%dx%d: canvas height' % (width, height))
+    browser.call('Emulation.setDeviceMetricsOverride', width=FRAME_WIDTH, height=FRAME_HEIGHT, deviceScaleFactor=1,
+                 mobile=False)
+    assert not failures, '; '.join(failures)
+
+
+def check_load_failures(browser, site, args):
+    # A program that can not load, and a page opened as a file, are said on the page.
+    failures = []
+    site.missing.add('quillmarsh-web.wasm')
+    try:
+        browser.open(site.url())
+        browser.wait('!document.getElementById("message").hidden', 'the message for a missing .wasm')
+        caption = browser.evaluate('document.getElementById("caption").textContent')
+        if caption != 'The program could not start':
+            failures.append('missing .wasm: %s' % caption)
+    finally:
+        site.missing.discard('quillmarsh-web.wasm')
+    browser.open('file://' + os.path.abspath(os.path.join(args.site, 'index.html')))
+    browser.wait('!document.getElementById("message").hidden', 'the message for a page opened as a file')
+    text = browser.evaluate('document.getElementById("text").textContent')
+    if 'http.server' not in text:
+        failures.append('file://: %s' % text)
+    browser.errors = []
+    assert not failures, '; '.join(failures)
+
+
+def check_bad_values_explained(browser, site, args):
+    browser.open(site.url('?nosound&loop=5,2'))
+    browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher')
+    notes = browser.evaluate('document.getElementById("notes").textContent')
+    assert 'loop=5,2' in notes, 'notes: %r' % notes
 
 
 def damage(path):
@@ -343,10 +422,16 @@ def check_messages(browser, site, args):
         getattr(site, how).add(path)
         try:
             browser.open(site.url())
+            # The song is opened when the show starts: Play, once the launcher is there.
+            browser.wait('!document.getElementById("message").hidden || ' + STATE + ' === %d' % LAUNCHER,
+                         'the launcher or the message (%s)' % name)
+            if browser.evaluate(STATE + ' === %d' % LAUNCHER):
+                browser.key(32, ' ', ' ')
             browser.wait('!document.getElementById("message").hidden', 'the message (%s)' % name)
-            shown = browser.evaluate('[document.getElementById("caption").textContent,'
+            shown = browser.evaluate('[document.getElementById("detail").textContent,'
                                      ' document.getElementById("text").textContent]')
-            if shown != ['Helper::Exception', text]:
+            # The program's own caption stays below the viewer's words.
+            if shown != ['The program said: Helper::Exception', text]:
                 failures.append('%s: %s' % (name, shown))
         finally:
             getattr(site, how).discard(path)
@@ -355,18 +440,40 @@ def check_messages(browser, site, args):
 
 CHECKS = [
     ('page loads without console errors', check_loads_clean),
-    ('frames equal the native snapshots', check_frames),
+    ('frames equal the native snapshots, each drawn alone', check_frames),
+    ('gentle frames equal the native --gentle snapshots', check_gentle_frames),
+    ('the warning offers Gentle', check_gentle_offered),
+    ('the launcher follows the window', check_launcher_follows_window),
+    ('a program that can not load says so', check_load_failures),
+    ('bad address values are named on the page', check_bad_values_explained),
     ('the music clock drives the show', check_plays_on_audio_clock),
     ('keys: frame rate, pause, seek, Escape', check_keys),
     ('a missing or damaged file shows the native message', check_messages),
 ]
 
 
+def frame_cost(browser, site, width, height, frames=300):
+    """Milliseconds of main-thread time per step of the show in a window of width x height device
+    pixels: the median and the 90th percentile over `frames` animation frames."""
+    browser.call('Emulation.setDeviceMetricsOverride', width=width, height=height, deviceScaleFactor=1,
+                 mobile=False)
+    browser.open(site.url('?nosound&skipconfig&time=40'))
+    browser.wait(STATE + ' === %d' % SHOW, 'the show')
+    browser.evaluate('(() => { window.frameTimes = [];'
+                     ' Module.preMainLoop = () => { window.stepStart = performance.now(); };'
+                     ' Module.postMainLoop = () => { window.frameTimes.push(performance.now() - window.stepStart); };'
+                     ' })()')
+    browser.wait('window.frameTimes.length >= %d' % frames, '%d frames' % frames)
+    times = sorted(browser.evaluate('window.frameTimes'))
+    return times[len(times) // 2], times[len(times) * 9 // 10]
+
+
 def bench(root, seconds):
-    """Milliseconds per frame of the still run from 0 to `seconds` at 50 fps in the page, and the
-    milliseconds from a Play click to the first frame of the show."""
+    """Milliseconds per frame of the still run from 0 to `seconds` at 50 fps in the page; the
+    main-thread time of a frame of the show at 512 x 256 and at 2880 x 1514; and the time from a
+    Play to the show, with and without sound."""
     site = Site(root)
-    browser = Browser()
+    browser = Browser(gpu=True)
     try:
         browser.open(site.url('?still&time=0'))
         browser.wait(STATE + ' === %d' % STILL, 'the still frame')
@@ -374,25 +481,26 @@ def bench(root, seconds):
                                    ' return performance.now() - t; })()' % seconds)
         frames = int(seconds * 50)
         print('page: %d frames in %.1f s, %.3f ms a frame' % (frames, elapsed / 1000, elapsed / frames))
-        browser.open(site.url('?nosound'))
-        browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher')
-        # Ready once the launcher has prepared the effects and the song.
-        launcher = browser.evaluate('performance.now()')
-        browser.wait('Module.page.audio.samples !== null', 'the song')
-        print('page: launcher %.0f ms, effects and song ready %.0f ms after the page was opened'
-              % (launcher, browser.evaluate('performance.now()')))
-        browser.evaluate('''new Promise(resolve => {
-            window.playClicked = performance.now();
-            const original = Module.page.showLauncher;
-            Module.page.showLauncher = shown => {
-                original(shown);
-                if (!shown) requestAnimationFrame(() => { window.firstFrame = performance.now(); resolve(); });
-            };
-            resolve();
-        })''')
-        browser.key(32, ' ', ' ')
-        browser.wait('window.firstFrame !== undefined', 'the first frame')
-        print('page: first frame %.0f ms after Play' % browser.evaluate('window.firstFrame - window.playClicked'))
+        costs = {}
+        for width, height in ((FRAME_WIDTH, FRAME_HEIGHT), (2880, 1514)):
+            costs[width] = frame_cost(browser, site, width, height)
+            print('page: a frame of the show at %dx%d: %.2f ms of main thread (median), %.2f ms (90th percentile)'
+                  % ((width, height) + costs[width]))
+        print('page: 2880x1514 costs %.2f times 512x256 (median)'
+              % (costs[2880][0] / max(costs[FRAME_WIDTH][0], 1e-3)))
+        browser.call('Emulation.setDeviceMetricsOverride', width=1280, height=800, deviceScaleFactor=1, mobile=False)
+        for query, what in (('?nosound', 'without sound'), ('', 'with sound')):
+            browser.open(site.url(query))
+            browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher')
+            launcher = browser.evaluate('performance.now()')
+            browser.wait('Module.page.audio.samples !== null || Module.page.audio.silent', 'the song')
+            print('page %s: launcher %.0f ms, song ready %.0f ms after the page was opened'
+                  % (what, launcher, browser.evaluate('performance.now()')))
+            browser.evaluate('window.playClicked = performance.now()')
+            browser.key(32, ' ', ' ')
+            browser.wait(STATE + ' === %d' % SHOW, 'the show')
+            print('page %s: show running %.0f ms after Play'
+                  % (what, browser.evaluate('performance.now() - window.playClicked')))
     finally:
         browser.close()
         site.close()
@@ -403,6 +511,7 @@ def main():
     parser.add_argument('--bench', type=float, help='measure instead of testing: the still run to BENCH s')
     parser.add_argument('--site', required=True, help='build-web/site')
     parser.add_argument('--snapshots', help='the native frame_TIME.png pictures')
+    parser.add_argument('--gentle-snapshots', help='the same with the snapshot tool\'s --gentle')
     parser.add_argument('--snapshot-tool', help='the native snapshot tool')
     parser.add_argument('--data', help='the loose data the site was made from')
     parser.add_argument('times', nargs='*')

@@ -1,0 +1,25 @@
+#include "app/DesktopServices.h"
+
+#include "platform/ProcessCommandLine.h"
+#include "platform/sdl/SdlMessageBox.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/SoundSystemSdl.h"
+#include "platform/sdl/XdgDesktopOpener.h"
+
+DemoServices DesktopServices::make()
+{
+    static SdlMessageBox messageBox;
+    static XdgDesktopOpener opener;
+    // Started and shut down by the music player.
+    static SoundSystemSdl sound;
+    DemoServices services;
+    services.platform = &SdlPlatform::instance();
+    services.sound = &sound;
+    services.messageBox = &messageBox;
+    services.opener = &opener;
+    // Arguments only: the program's own path would read as a row of switches.
+    services.commandLine = getProcessCommandLine();
+    return services;
+}
+
+std::string DesktopServices::displayProblem() { return SdlPlatform::displayProblem(); }
