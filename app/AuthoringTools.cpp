@@ -102,6 +102,9 @@ std::optional<double> AuthoringTools::handle(Control control, double time, const
 
 std::string AuthoringTools::getMessage() const
 {
+    // The state of the file now comes before what was said about an earlier save.
+    if (watcher && watcher->isLeftEmpty())
+        return std::string(Show::SCRIPT) + ": the file is empty; the previous script goes on";
     if (!error.empty())
         return error;
     return clock() < warningUntil ? warning : std::string();

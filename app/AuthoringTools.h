@@ -54,7 +54,8 @@ public:
     ScriptWatcher* getWatcher() { return watcher.get(); }
 
     bool isTimeLineShown() const { return showTimeLine; }
-    // The reload's error as "script.kzml:LINE:COLUMN: error: text" until a good script is read,
+    // "script.kzml: the file is empty; ..." while the watched file is left empty, else the
+    // reload's error as "script.kzml:LINE:COLUMN: error: text" until a good script is read,
     // else its first warning for MESSAGE_SECONDS, else "".
     std::string getMessage() const;
     const PlaybackControl& getPlayback() const { return playback; }

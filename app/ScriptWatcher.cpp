@@ -45,6 +45,7 @@ ScriptWatcher::Stamp ScriptWatcher::look() const
 std::optional<std::string> ScriptWatcher::poll()
 {
     const Stamp now = look();
+    leftEmpty = false;
     if (now == stamp)
         return std::nullopt;
     const double time = clock();
@@ -54,8 +55,10 @@ std::optional<std::string> ScriptWatcher::poll()
         seenSince = time;
         return std::nullopt;
     }
-    if (time - seenSince < SETTLE_SECONDS || !now.exists || now.size == 0)
+    if (time - seenSince < SETTLE_SECONDS || !now.exists || now.size == 0) {
+        leftEmpty = time - seenSince >= SETTLE_SECONDS && now.exists && now.size == 0;
         return std::nullopt; // looked at again once it changes, as its stamp will differ
+    }
     // Taken, so the refusal is said once per save.
     stamp = now;
     Script::requireSize(path.string(), static_cast<int64_t>(now.size));

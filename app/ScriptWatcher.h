@@ -30,6 +30,9 @@ public:
     std::optional<std::string> poll();
 
     const std::filesystem::path& getPath() const { return path; }
+    // Whether the last look found the file empty and holding still for SETTLE_SECONDS: no
+    // longer a save in progress but a file left empty, which the author should be told of.
+    bool isLeftEmpty() const { return leftEmpty; }
 
 private:
     struct Stamp {
@@ -49,4 +52,5 @@ private:
     Stamp seen;
     double seenSince = 0.0;
     std::optional<std::string> known;
+    bool leftEmpty = false;
 };

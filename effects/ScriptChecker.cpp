@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <regex>
 
 #include "effects/OffscreenStage.h"
 #include "support/Archive.h"
@@ -23,7 +22,18 @@ std::string seconds(double value)
     return text;
 }
 
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
+// A value as the author wrote it; a long one is cut (never inside a UTF-8 character), so a
+// value of a megabyte makes a line of a message, not a megabyte of messages.
+std::string quoted(const std::string& text)
+{
+    constexpr size_t SHOWN = 40;
+    if (text.size() <= SHOWN)
+        return "'" + text + "'";
+    size_t cut = SHOWN;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return "'" + text.substr(0, cut) + "...' (" + std::to_string(text.size()) + " bytes)";
+}
 
 std::string listOf(const std::vector<std::string>& words, const char* before = "", const char* after = "")
 {
@@ -91,13 +101,58 @@ public:
     {
         const Helper::XmlParser::Position where = place(offset);
         list.push_back({where.line, where.column, error, text, system});
+        // Kept to the first MAX_LISTED in document order as it grows, so a flood of faults
+        // costs time in proportion but never memory.
+        if (list.size() >= 2 * ScriptChecker::MAX_LISTED)
+            keepFirst();
+    }
+    // Puts the list in document order, cut to MAX_LISTED, with a line for each kind left out.
+    void finish()
+    {
+        keepFirst();
+        if (errorsLeftOut > 0)
+            list.push_back({firstLeftOut.line,
+                            firstLeftOut.column,
+                            true,
+                            std::to_string(errorsLeftOut) + " more errors from here on are not listed",
+                            {},
+                            errorsLeftOut});
+        if (warningsLeftOut > 0)
+            list.push_back({firstLeftOut.line,
+                            firstLeftOut.column,
+                            false,
+                            std::to_string(warningsLeftOut) + " more warnings from here on are not listed",
+                            {},
+                            warningsLeftOut});
     }
     void error(const Helper::XmlParser& element, const std::string& text) { add(element.getOffset(), true, text); }
     void warning(const Helper::XmlParser& element, const std::string& text) { add(element.getOffset(), false, text); }
 
 private:
+    void keepFirst()
+    {
+        // Stable: diagnostics at one place keep the order they were found in.
+        std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return before(a, b); });
+        if (list.size() <= ScriptChecker::MAX_LISTED)
+            return;
+        const ScriptChecker::Diagnostic& first = list[ScriptChecker::MAX_LISTED];
+        if (errorsLeftOut + warningsLeftOut == 0 || before(first, firstLeftOut))
+            firstLeftOut = {first.line, first.column};
+        for (size_t i = ScriptChecker::MAX_LISTED; i < list.size(); ++i)
+            ++(list[i].error ? errorsLeftOut : warningsLeftOut);
+        list.resize(ScriptChecker::MAX_LISTED);
+    }
+    template <typename A, typename B>
+    static bool before(const A& a, const B& b)
+    {
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    }
+
     std::vector<int32_t> lineStarts;
     std::vector<ScriptChecker::Diagnostic>& list;
+    int64_t errorsLeftOut = 0;
+    int64_t warningsLeftOut = 0;
+    Helper::XmlParser::Position firstLeftOut{0, 0};
 };
 
 // A present value that the player reads with atof or atoi must be such a number, and a time
@@ -147,6 +202,10 @@ void checkShape(Report& report, const Helper::XmlParser& element, const Rule& ru
                                                 : "did you mean \"" + near + "\"?"));
     }
     bool leftOpen = false;
+    // Stray end tags: the first is reported with the count of the others, so a file of them
+    // makes one message.
+    const Helper::XmlParser* firstStray = nullptr;
+    int64_t strays = 0;
     for (int32_t i = 0; i < element.getChildCount(); ++i) {
         const Helper::XmlParser& child = element.getChild(i);
         // An element inside one of its own kind: the outer one lacks its end tag, and the
@@ -160,8 +219,7 @@ void checkShape(Report& report, const Helper::XmlParser& element, const Rule& ru
             continue;
         }
         if (child.getTag().isEndTag()) {
-            report.error(child, "</" + child.getName() + "> closes nothing: <" + element.getName() + "> opened at " +
-                                    report.at(element) + " is the open element");
+            firstStray = strays++ == 0 ? &child : firstStray;
             continue;
         }
         const bool allowed =
@@ -180,6 +238,12 @@ void checkShape(Report& report, const Helper::XmlParser& element, const Rule& ru
         }
         checkShape(report, child, *ruleOf(child.getName()));
     }
+    if (firstStray)
+        report.error(
+            *firstStray,
+            "</" + firstStray->getName() + "> closes nothing: <" + element.getName() + "> opened at " +
+                report.at(element) + " is the open element" +
+                (strays > 1 ? " (and " + std::to_string(strays - 1) + " more end tags in it close nothing)" : ""));
 }
 
 std::string choiceList(const TriggerWord& word)
@@ -355,17 +419,9 @@ void checkEntry(Report& report, const Helper::XmlParser& element, const EffectRo
 
 ScriptChecker::ScriptChecker(EffectRoster effectRoster) : roster(std::move(effectRoster)) {}
 
-bool ScriptChecker::isDecimal(const std::string& text)
-{
-    static const std::regex number(R"(\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*)");
-    return std::regex_match(text, number);
-}
+bool ScriptChecker::isDecimal(const std::string& text) { return TextNumber::isDecimal(text); }
 
-bool ScriptChecker::isWhole(const std::string& text)
-{
-    static const std::regex number(R"(\s*[+-]?\d+\s*)");
-    return std::regex_match(text, number);
-}
+bool ScriptChecker::isWhole(const std::string& text) { return TextNumber::isWhole(text); }
 
 std::string ScriptChecker::nearest(const std::string& word, const std::vector<std::string>& known)
 {
@@ -420,7 +476,9 @@ std::string ScriptChecker::refusal(const std::string& file, const std::vector<Di
         std::find_if(diagnostics.begin(), diagnostics.end(), [](const Diagnostic& d) { return d.error; });
     if (first == diagnostics.end())
         return {};
-    const long more = std::count_if(first + 1, diagnostics.end(), [](const Diagnostic& d) { return d.error; });
+    int64_t more = 0;
+    for (auto d = first + 1; d != diagnostics.end(); ++d)
+        more += d->error ? d->count : 0;
     return (first->system.empty() ? "" : first->system + " ") + format(file, *first) +
            (more > 0 ? " (" + std::to_string(more) + " more: quillmarsh-script check)" : "");
 }
@@ -454,9 +512,7 @@ std::vector<ScriptChecker::Diagnostic> ScriptChecker::check(const Helper::Blob& 
     while (++entry)
         checkEntry(report, *entry.operator->(), roster, songLength, byEffect);
     checkOverlaps(report, byEffect);
-    std::stable_sort(diagnostics.begin(), diagnostics.end(), [](const Diagnostic& a, const Diagnostic& b) {
-        return a.line != b.line ? a.line < b.line : a.column < b.column;
-    });
+    report.finish();
     checkPictures(parser, text, diagnostics);
     return diagnostics;
 }

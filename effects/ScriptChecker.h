@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,12 @@ public:
         // The system's own message for the failure, where there is one ("...Error when parsing
         // xml-file!", "Root-tag must be <script>"); empty otherwise.
         std::string system = {};
+        // How many errors or warnings this line stands for: more than 1 only on the lines
+        // after the first MAX_LISTED that say how many more were left out.
+        int64_t count = 1;
     };
+    // Diagnostics listed at most, the earliest in the document; the rest are counted.
+    static constexpr size_t MAX_LISTED = 1000;
 
     explicit ScriptChecker(EffectRoster roster);
 
@@ -44,7 +50,8 @@ public:
     // Entries ending after this many seconds are warned about; negative (the default): unknown.
     void setSongLength(double seconds) { songLength = seconds; }
 
-    // Diagnostics in document order (picture errors last).
+    // Diagnostics in document order (picture errors last), the first MAX_LISTED of them and
+    // then a line for the errors and one for the warnings left out, if any.
     std::vector<Diagnostic> check(const Helper::Blob& text) const;
     // The same, leaving the parsed document in parser (empty) for the caller to use.
     std::vector<Diagnostic> check(const Helper::Blob& text, Helper::XmlParser& parser) const;

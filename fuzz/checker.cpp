@@ -15,6 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const ScriptChecker checker(EffectRoster::standard());
     const std::vector<ScriptChecker::Diagnostic> diagnostics =
         checker.check(Helper::Blob(data, static_cast<int32_t>(size)));
+    // The list is bounded whatever the input: the first MAX_LISTED, a line each for the
+    // errors and warnings left out, and the picture error.
+    if (diagnostics.size() > ScriptChecker::MAX_LISTED + 3)
+        __builtin_trap();
     size_t length = ScriptChecker::refusal("script.kzml", diagnostics).size();
     for (const ScriptChecker::Diagnostic& diagnostic : diagnostics) {
         // Every place lies in the document.

@@ -16,7 +16,14 @@ script | checker | chart)
     printf '\357\273\277<?xml version="1.0"?><!-- c --><script tempo=\047120\047><note text="a &amp; b &#65;"/><effect name="tunnel" start="0" end="4"><trigger name="fade" value="3" start="1" repeat="2" delay="0.5"/></effect><effect name="tunnel" start="2" end="6"/><effect name="grid" strat="1" end="1e999"><triger/></effect></script>' >"$corpus/seed-rules"
     printf '<script>\n<effect name="munscroll" start="0" end="9">\n<effect name="thx" start="1" end="2"/>\n</script>' >"$corpus/seed-open"
     printf '<script><effect name="a" start="0" end="2"><attribute name="x" value="1"/><trigger name="t" value="v" start="0.5" repeat="3" delay="0.1"/></effect></script>' >"$corpus/seed-small"
-    max_len=16384 ;;
+    # Sizes that matter: numbers far longer than a recursive matcher's stack allows, and
+    # floods of elements and stray end tags near the limits.
+    { printf '<script><effect name="grid" start="'; head -c 100000 /dev/zero | tr '\000' 1
+      printf '" end="5"><trigger name="color" value="1" repeat="'; head -c 30000 /dev/zero | tr '\000' ' '
+      printf '2" delay="0.5"/></effect></script>'; } >"$corpus/seed-long-numbers"
+    { printf '<script>'; head -c 400000 /dev/zero | sed 's/\x00\x00\x00\x00/<\/a>/g'; printf '</script>'; } >"$corpus/seed-strays"
+    # As long as a script may be (Script::MAX_BYTES): libFuzzer grows inputs towards it.
+    max_len=16777216 ;;
 image)
     # First byte: 0 TGA, 1 JPEG, 2 PNG; +4 loads into the alpha channel.
     for f in "$fixtures"/tga/*.tga; do { printf '\000'; cat "$f"; } >"$corpus/seed-$(basename "$f")"; done

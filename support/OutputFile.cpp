@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <system_error>
 
 #include "support/FileException.h"
@@ -19,6 +21,7 @@ namespace {
 
 // mkstemp's and mkdtemp's six random characters.
 constexpr size_t RANDOM_PART = 6;
+constexpr const char* PART = ".part-";
 // A name taken by a sweep between creating and locking is made afresh; this many times at most.
 constexpr int CREATE_ATTEMPTS = 8;
 
@@ -79,6 +82,10 @@ OutputFile::OutputFile(const std::filesystem::path& path, bool replaceTarget, Ki
     if (kind == OUTPUT_FILE) {
         if (std::filesystem::is_directory(status))
             throw FileException("OutputFile::OutputFile; '%s' is a folder", target.c_str());
+        // A device or FIFO (or a link to one) is never replaced by a file, with --force or not.
+        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+            throw FileException("OutputFile::OutputFile; '%s' is not a regular file and is never replaced",
+                                target.c_str());
         if (!replace && std::filesystem::exists(std::filesystem::symlink_status(target, error)))
             throw FileException("OutputFile::OutputFile; '%s' exists (--force replaces it)", target.c_str());
     } else if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
@@ -147,19 +154,41 @@ std::filesystem::path OutputFile::targetPath(const std::filesystem::path& path)
 
 std::string OutputFile::temporaryPrefix(const std::filesystem::path& path)
 {
-    return "." + path.filename().string() + ".part-";
+    // Whatever name fits the folder, its temporary fits too: a long name is cut (never inside
+    // a UTF-8 character) to leave room for the dot and the suffix.
+    const long longest = pathconf(path.has_parent_path() ? path.parent_path().c_str() : ".", _PC_NAME_MAX);
+    const size_t room = static_cast<size_t>(longest > 0 ? longest : 255) - 1 - std::strlen(PART) - RANDOM_PART;
+    std::string name = path.filename().string();
+    if (name.size() > room) {
+        size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut;
+        name.resize(cut);
+    }
+    return "." + name + PART;
+}
+
+bool OutputFile::isTemporaryName(const std::string& name)
+{
+    const size_t part = name.size() >= RANDOM_PART + std::strlen(PART) ? name.size() - RANDOM_PART - std::strlen(PART)
+                                                                       : std::string::npos;
+    if (name.size() < 2 || name[0] != '.' || part == std::string::npos || part < 1 ||
+        name.compare(part, std::strlen(PART), PART) != 0)
+        return false;
+    // mkstemp's characters: letters and digits.
+    return std::all_of(name.end() - RANDOM_PART, name.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
 }
 
 std::vector<std::filesystem::path> OutputFile::removeLeftovers(const std::filesystem::path& path)
 {
     std::vector<std::filesystem::path> removed;
-    const std::string prefix = temporaryPrefix(targetPath(path));
     std::error_code error;
     std::filesystem::directory_iterator entries(targetPath(path).parent_path(), error);
     for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
         const std::filesystem::path found = entries->path();
-        const std::string name = found.filename().string();
-        if (name.size() != prefix.size() + RANDOM_PART || name.compare(0, prefix.size(), prefix) != 0)
+        if (!isTemporaryName(found.filename().string()))
             continue;
         // Only what this class makes: a plain file or folder, never a link or a device.
         struct stat status;
@@ -237,11 +266,88 @@ void writeFile(const std::filesystem::path& path, const void* bytes, std::size_t
                             std::strerror(written ? errno : writeError));
 }
 
+namespace {
+
+// Writes all of size bytes to an open descriptor, however the writes are cut.
+bool writeAll(int descriptor, const void* bytes, std::size_t size)
+{
+    const char* next = static_cast<const char*>(bytes);
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, next, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        next += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// The descriptor a name stands for: "-" and /dev/stdout standard output, /dev/stderr, and
+// /dev/fd/N or /proc/self/fd/N; -1 for any other name. These are written as they are open,
+// whatever they lead to: replacing what a link in /dev leads to would replace the link.
+int descriptorNamed(const std::filesystem::path& target)
+{
+    const std::string name = target.lexically_normal().string();
+    if (name == "-" || name == "/dev/stdout")
+        return STDOUT_FILENO;
+    if (name == "/dev/stderr")
+        return STDERR_FILENO;
+    for (const char* folder : {"/dev/fd/", "/proc/self/fd/"}) {
+        const size_t length = std::strlen(folder);
+        if (name.size() > length && name.size() <= length + 9 && name.compare(0, length, folder) == 0 &&
+            std::all_of(name.begin() + static_cast<long>(length), name.end(),
+                        [](char c) { return c >= '0' && c <= '9'; }))
+            return std::atoi(name.c_str() + length);
+    }
+    return -1;
+}
+
+} // namespace
+
+bool writesStraight(const std::filesystem::path& target)
+{
+    struct stat status;
+    return descriptorNamed(target) >= 0 ||
+           (::stat(target.c_str(), &status) == 0 && (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)));
+}
+
 void writeWhole(const std::filesystem::path& target, const void* bytes, std::size_t size)
 {
+    if (const int descriptor = descriptorNamed(target); descriptor >= 0) {
+        // After what the program printed through stdio, in order.
+        std::fflush(descriptor == STDERR_FILENO ? stderr : stdout);
+        if (!writeAll(descriptor, bytes, size))
+            throw FileException("Helper::writeWhole; Could not write '%s': %s", target.c_str(), std::strerror(errno));
+        return;
+    }
+    if (writesStraight(target)) {
+        // O_NOCTTY: a terminal named as the target never becomes the controlling one.
+        const int descriptor = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (descriptor < 0)
+            throw FileException("Helper::writeWhole; Could not open '%s': %s", target.c_str(), std::strerror(errno));
+        const bool written = writeAll(descriptor, bytes, size);
+        const int writeError = errno;
+        if (::close(descriptor) != 0 || !written)
+            throw FileException("Helper::writeWhole; Could not write '%s': %s", target.c_str(),
+                                std::strerror(written ? errno : writeError));
+        return;
+    }
     OutputFile file(target, true);
     writeFile(file.getTemporaryPath(), bytes, size);
     file.commit();
+}
+
+void finishStandardOutput()
+{
+    std::cout.flush();
+    if (std::fflush(stdout) != 0)
+        throw FileException("Helper::finishStandardOutput; Could not write to standard output: %s",
+                            std::strerror(errno));
+    // An earlier write failed (its reason is gone by now).
+    if (std::ferror(stdout) != 0 || std::cout.fail())
+        throw FileException("Helper::finishStandardOutput; Could not write to standard output");
 }
 
 } // namespace Helper

@@ -19,15 +19,27 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The C locale's white space, as strtod skips it.
+bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+size_t skipSpace(const std::string& text, size_t i)
+{
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
+    return i;
+}
+
+// Offset past whitespace and a sign at the start of text.
+size_t signEnd(const std::string& text)
+{
+    const size_t i = skipSpace(text, 0);
+    return i < text.size() && (text[i] == '+' || text[i] == '-') ? i + 1 : i;
+}
+
 // Length of the leading decimal number of text (after whitespace and a sign), 0 if none.
 size_t decimalPrefix(const std::string& text)
 {
-    size_t i = 0;
-    // The C locale's white space, as strtod skips it.
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
+    size_t i = signEnd(text);
     size_t digits = 0;
     for (; i < text.size() && isDigit(text[i]); ++i)
         ++digits;
@@ -49,7 +61,27 @@ size_t decimalPrefix(const std::string& text)
     return i;
 }
 
+// Length of the leading whole number of text (after whitespace and a sign), 0 if none.
+size_t wholePrefix(const std::string& text)
+{
+    size_t i = signEnd(text);
+    const size_t first = i;
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    return i == first ? 0 : i;
+}
+
+// A number that stands alone: something was read and only whitespace follows it.
+bool standsAlone(const std::string& text, size_t numberEnd)
+{
+    return numberEnd > 0 && skipSpace(text, numberEnd) == text.size();
+}
+
 } // namespace
+
+bool TextNumber::isDecimal(const std::string& text) { return standsAlone(text, decimalPrefix(text)); }
+
+bool TextNumber::isWhole(const std::string& text) { return standsAlone(text, wholePrefix(text)); }
 
 double TextNumber::toDouble(const std::string& text)
 {

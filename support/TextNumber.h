@@ -16,4 +16,10 @@ public:
     // atoi: decimal digits up to the first non-digit. Out-of-range values saturate at the
     // 32-bit limits (atoi itself leaves them undefined).
     static int32_t toInt(const std::string& text);
+
+    // Whether the whole text is one number of toDouble's form (isDecimal) or of decimal digits
+    // with an optional sign (isWhole), with only whitespace around it. One pass over the text
+    // however long it is: script values are outside text and may run to megabytes.
+    static bool isDecimal(const std::string& text);
+    static bool isWhole(const std::string& text);
 };

@@ -16,8 +16,20 @@ XmlParser::~XmlParser() { clear(); }
 void XmlParser::clear()
 {
     tag.clear();
-    endTag.clear();
+    endTag.reset();
     children.clear();
+}
+
+const std::string& XmlParser::getFailure() const
+{
+    static const std::string none;
+    return failed ? failed->message : none;
+}
+
+const XmlTag& XmlParser::getEndTag() const
+{
+    static const XmlTag none;
+    return endTag ? *endTag : none;
 }
 
 namespace {
@@ -82,8 +94,7 @@ void XmlParser::parseXml(const Blob& blob)
 {
     if (!tag.getName().empty())
         throw Exception("XmlParser::parseXml; Parser has already parsed a xml-file, use clear() first!");
-    failure.clear();
-    failureOffset = 0;
+    failed.reset();
     try {
         // A UTF-8 byte order mark, as some editors write, is no content.
         int32_t offset = startsWith(blob, 0, "\xEF\xBB\xBF") ? 3 : 0;
@@ -100,10 +111,10 @@ void XmlParser::parseXml(const Blob& blob)
             throw Failure{root.getStart(), "the root element is closed at once: expected <" + root.getName() +
                                                "> ... </" + root.getName() + ">"};
         tag = root;
-        parseContent(blob, offset, 1);
+        int32_t elements = 1;
+        parseContent(blob, offset, 1, elements);
     } catch (const Failure& first) {
-        failure = first.message;
-        failureOffset = first.offset;
+        failed = std::make_unique<Failure>(first);
         throw Exception("Helper::XmlParser::parseXml; Error when parsing xml-file!");
     } catch (...) {
         // Callers see one message for every syntax error, whatever failed underneath.
@@ -111,7 +122,7 @@ void XmlParser::parseXml(const Blob& blob)
     }
 }
 
-int32_t XmlParser::parseContent(const Blob& blob, int32_t offset, int32_t depth)
+int32_t XmlParser::parseContent(const Blob& blob, int32_t offset, int32_t depth, int32_t& elements)
 {
     for (;;) {
         offset = skipMarkup(blob, offset);
@@ -126,16 +137,19 @@ int32_t XmlParser::parseContent(const Blob& blob, int32_t offset, int32_t depth)
             throw explain(next, e.what());
         }
         if (next.isClosed() && next.getName() == tag.getName()) {
-            endTag = std::move(next);
+            endTag = std::make_unique<XmlTag>(std::move(next));
             return offset;
         }
+        if (++elements > MAX_ELEMENTS)
+            throw Failure{next.getStart(), "the file holds more than " + std::to_string(MAX_ELEMENTS) +
+                                               " elements, as many as a script may have"};
         XmlParser* child = children.emplace_back(std::make_unique<XmlParser>()).get();
         child->tag = std::move(next);
         if (!child->tag.isClosed()) {
             if (depth >= MAX_DEPTH)
                 throw Failure{child->getOffset(),
                               "elements are nested deeper than " + std::to_string(MAX_DEPTH) + " levels"};
-            offset = child->parseContent(blob, offset, depth + 1);
+            offset = child->parseContent(blob, offset, depth + 1, elements);
         }
     }
 }

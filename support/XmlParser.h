@@ -25,6 +25,9 @@ public:
     // Elements nested deeper than this make the parse fail like any other syntax error, so
     // hostile input can not exhaust the stack.
     static constexpr int32_t MAX_DEPTH = 1000;
+    // A document of more elements (stray end tags included) fails like a syntax error too:
+    // each costs about 150 bytes, so a file of tiny elements could otherwise take gigabytes.
+    static constexpr int32_t MAX_ELEMENTS = 1000000;
 
     XmlParser();
     ~XmlParser();
@@ -44,9 +47,9 @@ public:
     // what editors write: a UTF-8 byte order mark, comments and "<?...?>" declarations.
     void parseXml(const Blob& blob);
     // The message of the error that stopped the last parseXml; empty when it succeeded.
-    const std::string& getFailure() const { return failure; }
+    const std::string& getFailure() const;
     // Byte offset where that error happened.
-    int32_t getFailureOffset() const { return failureOffset; }
+    int32_t getFailureOffset() const { return failed ? failed->offset : 0; }
     // Byte offset of this element's '<' in the parsed data.
     int32_t getOffset() const { return tag.getStart(); }
     // Line and column of a byte offset in data (lines end at '\n').
@@ -63,7 +66,7 @@ public:
 
     // The tag that ended this element: its end tag, or a self-closing tag of the same name
     // (which the reader takes as the end too); empty for a self-closed element.
-    const XmlTag& getEndTag() const { return endTag; }
+    const XmlTag& getEndTag() const;
 
     int32_t getChildCount() const { return static_cast<int32_t>(children.size()); }
     const XmlParser& getChild(int32_t index) const { return *children.at(static_cast<size_t>(index)); }
@@ -71,7 +74,8 @@ public:
 private:
     // Reads the content of this element from offset up to and including its end tag;
     // returns the offset after it.
-    int32_t parseContent(const Blob& blob, int32_t offset, int32_t depth);
+    // elements: how many the document has so far.
+    int32_t parseContent(const Blob& blob, int32_t offset, int32_t depth, int32_t& elements);
 
     // Carries an error and its offset out of the recursion to parseXml.
     struct Failure {
@@ -84,11 +88,12 @@ private:
     // The tag's error in an author's words, at the place to look.
     static Failure explain(const XmlTag& tag, const std::string& message);
 
+    // Every element is one of these, so what most elements lack (an end tag, a failure) is
+    // held by pointer.
     XmlTag tag;
-    XmlTag endTag;
+    std::unique_ptr<XmlTag> endTag;
     std::vector<std::unique_ptr<XmlParser>> children;
-    std::string failure;
-    int32_t failureOffset = 0;
+    std::unique_ptr<Failure> failed;
 };
 
 } // namespace Helper

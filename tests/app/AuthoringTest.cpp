@@ -390,6 +390,48 @@ TEST_F(AuthoringDemoTest, AChangedScriptIsReadAgainAtTheSameMusicTime)
     EXPECT_EQ(demo->getAuthoring().getMessage(), "");
 }
 
+// Saves that once ended a running player or said nothing: each keeps the script that plays,
+// and the border says why.
+TEST_F(AuthoringDemoTest, HugeOrEmptySavesKeepThePlayerGoing)
+{
+    startDemo();
+    EXPECT_FALSE(step(1000));
+    const std::string ones(100000, '1');
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a number of 100,000 digits", "<script><effect name=\"paint\" start=\"" + ones + "\" end=\"10\"/></script>",
+         "script.kzml:1:9: error: \"start\" of <effect> is '" + ones.substr(0, 40) +
+             "...' (100000 bytes), beyond the 2147483 seconds it may reach"},
+        {"more elements than a script may have",
+         [] {
+             std::string text = "<script>";
+             for (int32_t i = 0; i < Helper::XmlParser::MAX_ELEMENTS; ++i)
+                 text += "</a>";
+             return text + "</script>";
+         }(),
+         "script.kzml:1:" + std::to_string(9 + 4 * (Helper::XmlParser::MAX_ELEMENTS - 1)) +
+             ": error: the file holds more than " + std::to_string(Helper::XmlParser::MAX_ELEMENTS) +
+             " elements, as many as a script may have"},
+        {"left empty", "", "script.kzml: the file is empty; the previous script goes on"},
+    };
+    size_t frames = paint->times.size();
+    for (const Case& c : cases) {
+        save(c.text);
+        EXPECT_FALSE(step(100)) << c.what;
+        EXPECT_EQ(paint->times.size(), ++frames) << c.what << ": the old script plays on";
+        EXPECT_EQ(demo->getAuthoring().getMessage(), c.message) << c.what;
+    }
+    // Written again: read, and the note of the empty file goes.
+    save("<script><effect name=\"paint\" start=\"0\" end=\"20\"/></script>");
+    EXPECT_FALSE(step(100));
+    EXPECT_DOUBLE_EQ(demo->getScript()->getLength(), 20.0);
+    EXPECT_EQ(demo->getAuthoring().getMessage(), "");
+}
+
 TEST_F(AuthoringDemoTest, TriggersOfTheNewScriptFollowFromTheInstantOfReading)
 {
     startDemo();

@@ -5,9 +5,13 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -438,7 +442,7 @@ TEST_F(ExportFiles, AFileSizeLimitLeavesNoPartFile)
 }
 
 // A run killed outright (SIGKILL) can not clean up; the next run into the folder removes what
-// it left, and says so.
+// it and other killed runs left there, and says so.
 TEST_F(ExportFiles, TheNextRunRemovesWhatAKilledRunLeft)
 {
     const std::filesystem::path errors = folder.path.parent_path() / (folder.path.filename().string() + ".err");
@@ -455,12 +459,82 @@ TEST_F(ExportFiles, TheNextRunRemovesWhatAKilledRunLeft)
     std::filesystem::create_directory(folder.path / ".shots.part-Zq9x1A");
     writeText(folder.path / ".shots.part-Zq9x1A" / "frame_000000.png", "half");
 
+    // Any export into the folder removes both, whatever names they were for.
     const ProgramRun video = exportShow({"--to", "0.5", "--fps", "10", "--size", "64x32", "out.mp4"});
     EXPECT_NE(video.errors.find("removed '" + left[0].string() + "'"), std::string::npos) << video.errors;
+    EXPECT_NE(video.errors.find("removed '" + (folder.path / ".shots.part-Zq9x1A").string() + "'"), std::string::npos)
+        << video.errors;
     const ProgramRun frames = exportShow({"--to", "0.2", "--fps", "10", "--size", "64x32", "--frames", "shots"});
-    EXPECT_NE(frames.errors.find(".shots.part-Zq9x1A"), std::string::npos) << frames.errors;
+    EXPECT_EQ(frames.errors.find("removed"), std::string::npos) << frames.errors;
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"out.mp4", "shots"}));
 }
+
+// The leftovers of killed runs for other names go too; a name as long as the folder takes
+// works though its temporary adds a suffix; a device or FIFO is refused, never replaced.
+TEST_F(ExportFiles, TargetsOfEveryKind)
+{
+    writeText(folder.path / ".other.mkv.part-Ab12Cd", "left by a killed run");
+    ASSERT_EQ(mkfifo((folder.path / "fifo.mp4").c_str(), 0600), 0);
+    const bool device = mknod((folder.path / "null.mp4").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    const std::string longName = std::string(246, 'n') + ".mp4";
+    struct Case {
+        std::string output;
+        int status;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"out.mp4", 0, "removed '" + (folder.path / ".other.mkv.part-Ab12Cd").string() + "'"},
+        {longName, 0, "frames in"},
+        {"fifo.mp4", 1, "fifo.mp4' is not a regular file and is never replaced"},
+        {"null.mp4", 1, "null.mp4' is not a regular file and is never replaced"},
+    };
+    for (const Case& c : cases) {
+        if (c.output == "null.mp4" && !device) {
+            std::printf("mknod not permitted: the device row was skipped\n");
+            continue;
+        }
+        const ProgramRun run = runExport(
+            {"--data", DIST, "--to", "0.2", "--fps", "10", "--size", "64x32", "--force", c.output}, folder.path);
+        EXPECT_EQ(run.status, c.status) << c.output.size() << ": " << run.errors;
+        EXPECT_NE(run.errors.find(c.said), std::string::npos) << c.output.size() << ": " << run.errors;
+    }
+    struct stat status {};
+    ASSERT_EQ(lstat((folder.path / "fifo.mp4").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    std::vector<std::string> expected = {"fifo.mp4", longName, "out.mp4"};
+    if (device) {
+        ASSERT_EQ(lstat((folder.path / "null.mp4").c_str(), &status), 0);
+        EXPECT_TRUE(S_ISCHR(status.st_mode));
+        expected.push_back("null.mp4");
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder.names(), expected);
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Under a limit of address space the encoder can not get its buffers: the error says that
+// memory ran out, and no file is left. (The sanitizers reserve more address space than any
+// such limit, so their builds leave this out.)
+TEST_F(ExportFiles, RunningOutOfMemorySaysSo)
+{
+    const std::filesystem::path errors = folder.path.parent_path() / (folder.path.filename().string() + ".err");
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+    rlimit limited = before;
+    limited.rlim_cur = 1536ull * 1024 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+    const pid_t pid = startExport({"--data", DIST, "--to", "0.2", "--fps", "10", "--size", "8192x8192", "big.mp4"},
+                                  errors, folder.path);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &before), 0);
+    ASSERT_GT(pid, 0);
+    const int status = waitExport(pid);
+    const std::string said = readText(errors);
+    std::filesystem::remove(errors);
+    EXPECT_EQ(status, 1) << said;
+    EXPECT_NE(said.find("memory ran out"), std::string::npos) << said;
+    EXPECT_TRUE(folder.names().empty()) << said;
+}
+#endif
 
 // Ctrl-C while frames are written: no frame stays, and frames that were there are untouched.
 TEST_F(ExportFiles, AnInterruptedFramesExportLeavesNothing)

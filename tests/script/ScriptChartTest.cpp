@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -122,6 +123,89 @@ TEST(ScriptChart, SvgHasTheSameGeometryAndEscapesNames)
     EXPECT_NE(escaped.find(">a&amp;lt;b</text>"), std::string::npos);
     EXPECT_NE(escaped.find(">q'&lt;&amp;&gt;</text>"), std::string::npos);
     EXPECT_EQ(odd.chart->getDuration(), 4.0);
+}
+
+// However many entries and firings, a chart holds at most a tick and a bar per pixel column
+// and lane: firings and overlapping bars in one column are one mark, so the SVG stays small.
+TEST(ScriptChart, MarksInOneColumnAreOne)
+{
+    struct Case {
+        const char* what;
+        int entries;
+        std::string entry; // START and END stand for the entry's times
+        size_t ticks;      // in the first lane
+        size_t rects;      // bars of the first lane in the SVG
+    };
+    const std::string firing512 = "<trigger name=\"fade\" value=\"1\" repeat=\"512\" delay=\"0.001\"/>";
+    const Case cases[] = {
+        // 20 s over 1096 columns: 0.0182 s a column; 512 firings 1 ms apart span 29 columns.
+        {"one trigger firing 512 times", 1, "<effect name=\"tunnel\" start=\"0\" end=\"20\">" + firing512 + "</effect>",
+         29, 1},
+        {"10,000 entries, each firing 512 times", 10000,
+         "<effect name=\"tunnel\" start=\"0\" end=\"20\">" + firing512 + "</effect>", 29, 1},
+        {"entries 2 ms apart", 10000, "<effect name=\"grid\" start=\"START\" end=\"END\"/>", 0, 1},
+    };
+    for (const Case& c : cases) {
+        std::string text = "<script>";
+        for (int i = 0; i < c.entries; ++i) {
+            std::string entry = c.entry;
+            const auto put = [&](const char* slot, double value) {
+                const size_t at = entry.find(slot);
+                if (at != std::string::npos)
+                    entry.replace(at, std::strlen(slot), std::to_string(value));
+            };
+            put("START", 0.002 * i);
+            put("END", 0.002 * i + 0.5);
+            text += entry;
+        }
+        Fixture f(text + "</script>");
+        const ScriptChart& chart = *f.chart;
+        ASSERT_EQ(chart.getLanes().size(), 1u) << c.what;
+        EXPECT_EQ(chart.getLanes()[0].ticks.size(), c.ticks) << c.what;
+        EXPECT_EQ(chart.getLanes()[0].bars.size(), static_cast<size_t>(c.entries)) << c.what;
+        const std::string svg = chart.svg();
+        size_t rects = 0;
+        for (size_t at = svg.find("fill=\"#D05050\""); at != std::string::npos;
+             at = svg.find("fill=\"#D05050\"", at + 1))
+            ++rects;
+        EXPECT_EQ(rects, c.rects) << c.what;
+        EXPECT_LT(svg.size(), 64u * 1024) << c.what;
+        // One tick line per marked column.
+        size_t lines = 0;
+        for (size_t at = svg.find("stroke=\"#FFFFFF\""); at != std::string::npos;
+             at = svg.find("stroke=\"#FFFFFF\"", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, c.ticks) << c.what;
+    }
+}
+
+// On a long axis the seconds are marked every ten (hundred...) seconds, a column apart at
+// least, and labelled a label's width apart: the number of marks does not grow with the time.
+TEST(ScriptChart, LongAxesKeepTheirMarksApart)
+{
+    struct Case {
+        double end;
+        int marks;    // short and long
+        int labelled; // long, with a label
+    };
+    const Case cases[] = {
+        {20.0, 21, 3},        // every second, labels at 0, 10, 20
+        {600.0, 601, 7},      // a second is 1.8 columns; labels every 100 s
+        {2000000.0, 201, 21}, // every 10,000 s; labels every 100,000 s
+    };
+    for (const Case& c : cases) {
+        Fixture f("<script><effect name=\"grid\" start=\"0\" end=\"" + std::to_string(c.end) + "\"/></script>", -1.0);
+        const std::string svg = f.chart->svg();
+        int marks = 0;
+        int labelled = 0;
+        for (size_t at = svg.find("stroke=\"#9090A0\""); at != std::string::npos;
+             at = svg.find("stroke=\"#9090A0\"", at + 1)) {
+            ++marks;
+            labelled += svg.compare(svg.rfind("y2=\"", at) + 4, 2, "8\"") == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(marks, c.marks) << c.end;
+        EXPECT_EQ(labelled, c.labelled) << c.end;
+    }
 }
 
 } // namespace

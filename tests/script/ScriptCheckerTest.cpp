@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "effects/ScriptChecker.h"
 #include "support/Archive.h"
 #include "support/ShowData.h"
+#include "timeline/Script.h"
 
 namespace {
 
@@ -150,6 +152,109 @@ TEST(ScriptChecker, RefusalKeepsTheSystemsMessageAndAddsThePlace)
     EXPECT_EQ(refusal("<script>\n<effect name=\"gird\" start=\"0\"/></script>"),
               "script.kzml:2:1: error: unknown effect 'gird'; did you mean 'grid'? (1 more: quillmarsh-script check)");
     EXPECT_EQ(refusal("<script></script>"), "");
+}
+
+// A number as long as a value can be, in every attribute read as one: each gets a verdict (a
+// recursive matcher once overflowed the stack past 25,000 characters), and the message quotes
+// the value's start and its size rather than all of it.
+TEST(ScriptChecker, LongNumbersInEveryNumericAttributeGetAVerdict)
+{
+    const std::string TEMPLATE = "<script><effect name=\"grid\" start=\"S\" end=\"E\">\n<trigger name=\"color\" "
+                                 "value=\"V\" start=\"T\" repeat=\"R\" delay=\"D\"/></effect></script>";
+    const std::string ones = std::string(100000, '1');
+    const std::string zeros = std::string(100000, '0');
+    const std::string spaces = std::string(100000, ' ');
+    const std::string shownOnes = "'" + ones.substr(0, 40) + "...' (100000 bytes)";
+    const std::string shownSpaces = "'" + spaces.substr(0, 40) + "...' (100000 bytes)";
+    struct Case {
+        char slot;
+        std::string value;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {'S',
+         ones,
+         {"s.kzml:1:9: error: \"start\" of <effect> is " + shownOnes + ", beyond the 2147483 seconds it may reach"}},
+        {'S', zeros, {}},
+        {'S', spaces, {"s.kzml:1:9: error: \"start\" of <effect> is " + shownSpaces + ", not a number"}},
+        {'E',
+         ones,
+         {"s.kzml:1:9: error: \"end\" of <effect> is " + shownOnes + ", beyond the 2147483 seconds it may reach"}},
+        {'E', zeros, {"s.kzml:1:9: error: start 0 is not before end 0: the entry is never drawn"}},
+        {'T',
+         ones,
+         {"s.kzml:2:1: error: \"start\" of <trigger> is " + shownOnes + ", beyond the 2147483 seconds it may reach"}},
+        {'T', spaces, {"s.kzml:2:1: error: \"start\" of <trigger> is " + shownSpaces + ", not a number"}},
+        {'R',
+         ones,
+         {"s.kzml:2:1: error: \"repeat\" of <trigger> is " + shownOnes + ", beyond the 2147483647 it may reach"}},
+        {'R', zeros, {}},
+        {'R', spaces, {"s.kzml:2:1: error: \"repeat\" of <trigger> is " + shownSpaces + ", not a whole number"}},
+        {'D', zeros, {}},
+        {'D', spaces, {"s.kzml:2:1: error: \"delay\" of <trigger> is " + shownSpaces + ", not a number"}},
+        // The colour is read with atoi, which holds a long number at its limit.
+        {'V', ones, {}},
+        {'V', spaces, {"s.kzml:2:1: error: the value of trigger 'color' is " + shownSpaces + ", not a whole number"}},
+        // As long as a script may be.
+        {'R',
+         std::string(Script::MAX_BYTES - 200, '9'),
+         {"s.kzml:2:1: error: \"repeat\" of <trigger> is '" + std::string(40, '9') + "...' (" +
+          std::to_string(Script::MAX_BYTES - 200) + " bytes), beyond the 2147483647 it may reach"}},
+    };
+    const std::map<char, std::string> usual = {{'S', "0"}, {'E', "5"}, {'V', "255"},
+                                               {'T', "1"}, {'R', "2"}, {'D', "0.5"}};
+    for (const Case& c : cases) {
+        std::string text = TEMPLATE;
+        for (const auto& [slot, value] : usual) {
+            const size_t at = text.find(std::string("\"") + slot + "\"");
+            text.replace(at + 1, 1, slot == c.slot ? c.value : value);
+        }
+        EXPECT_EQ(diagnose(text), c.expected) << c.slot << " " << c.value.size() << " x '" << c.value[0] << "'";
+    }
+}
+
+// A file full of faults makes a bounded list: stray end tags of one element are one message
+// with their count, and past MAX_LISTED the rest are counted, not listed, and the refusal
+// still counts them all.
+TEST(ScriptChecker, FloodsOfFaultsMakeABoundedList)
+{
+    const ScriptChecker checker(EffectRoster::standard());
+    const auto check = [&](const std::string& text) {
+        return checker.check(Helper::Blob(text.data(), static_cast<int32_t>(text.size())));
+    };
+
+    std::string stray = "<script>\n";
+    for (int i = 0; i < 500000; ++i)
+        stray += "</x>";
+    const std::vector<ScriptChecker::Diagnostic> strays = check(stray + "</script>");
+    ASSERT_EQ(strays.size(), 1u);
+    EXPECT_EQ(ScriptChecker::format("s.kzml", strays[0]),
+              "s.kzml:2:1: error: </x> closes nothing: <script> opened at 1:1 is the open element (and 499999 more "
+              "end tags in it close nothing)");
+
+    // Each entry's trigger: a value that is no number (error) and a time after the entry's end
+    // (warning), on a line of its own: line 3 + 2k for entry k.
+    const size_t entries = 3 * ScriptChecker::MAX_LISTED;
+    std::string text = "<script>\n";
+    for (size_t k = 0; k < entries; ++k)
+        text += "<effect name=\"grid\" start=\"" + std::to_string(k) + "\" end=\"" + std::to_string(k + 1) +
+                "\">\n<trigger name=\"color\" value=\"red\" start=\"2\"/></effect>\n";
+    const std::vector<ScriptChecker::Diagnostic> flood = check(text + "</script>");
+    ASSERT_EQ(flood.size(), ScriptChecker::MAX_LISTED + 2);
+    EXPECT_EQ(ScriptChecker::format("s.kzml", flood[0]),
+              "s.kzml:3:1: error: the value of trigger 'color' is 'red', not a whole number");
+    EXPECT_EQ(ScriptChecker::format("s.kzml", flood[ScriptChecker::MAX_LISTED - 1]),
+              "s.kzml:" + std::to_string(3 + ScriptChecker::MAX_LISTED - 2) +
+                  ":1: warning: trigger 'color' at 501 s comes after its entry's end at 500 s and never fires");
+    const std::string firstLeft = "s.kzml:" + std::to_string(3 + ScriptChecker::MAX_LISTED) + ":1: ";
+    const std::string left = std::to_string(entries - ScriptChecker::MAX_LISTED / 2);
+    EXPECT_EQ(ScriptChecker::format("s.kzml", flood[ScriptChecker::MAX_LISTED]),
+              firstLeft + "error: " + left + " more errors from here on are not listed");
+    EXPECT_EQ(ScriptChecker::format("s.kzml", flood[ScriptChecker::MAX_LISTED + 1]),
+              firstLeft + "warning: " + left + " more warnings from here on are not listed");
+    const std::string refusal = ScriptChecker::refusal("s.kzml", flood);
+    EXPECT_NE(refusal.find("(" + std::to_string(entries - 1) + " more: quillmarsh-script check)"), std::string::npos)
+        << refusal;
 }
 
 TEST(ScriptChecker, NearestNameIsASlipOfTheKeysOnly)

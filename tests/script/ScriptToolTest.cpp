@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <string>
@@ -147,6 +150,82 @@ TEST(ScriptTool, EffectsListsTheWholeVocabulary)
     };
     for (const char* part : parts)
         EXPECT_NE(listed.out.find(part), std::string::npos) << part;
+}
+
+// Output onto what is not a regular file is written straight (standard output, a FIFO, a
+// device), never replaced by a file; a write that fails ends the run with an error; a script
+// check refuses is refused by every command, whatever the length of its numbers.
+TEST(ScriptTool, StreamsAreWrittenStraightAndFailedWritesFail)
+{
+    ShowFolder folder;
+    folder.write("script.kzml", "<script><effect name=\"grid\" start=\"0\" end=\"1\"/></script>");
+    const std::string ones(100000, '1');
+    folder.write("long.kzml", "<script><effect name=\"grid\" start=\"" + ones + "\" end=\"1\"/></script>");
+    ASSERT_EQ(mkfifo((folder / "video.mp4").c_str(), 0600), 0);
+    // A node as /dev/null is; rows writing to it are skipped where this user may not make one.
+    const bool device = mknod((folder / "null.svg").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    const std::string longError = "long.kzml:1:9: error: \"start\" of <effect> is '" + ones.substr(0, 40) +
+                                  "...' (100000 bytes), beyond the 2147483 seconds it may reach";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string stdoutFile; // empty: a file of the folder
+        int code;
+        std::string err;
+        std::string outStart;
+        bool needsDevice = false;
+    };
+    const Case cases[] = {
+        {{"effects"}, "/dev/full", 2, "", ""},
+        {{"flashes", "--csv", "/dev/full", "script.kzml"},
+         "",
+         2,
+         "quillmarsh-script: Helper::writeWhole; Could not write '/dev/full': No space left on device\n",
+         ""},
+        {{"flashes", "script.kzml"}, "/dev/full", 2, "", ""},
+        {{"chart", "script.kzml", "-"}, "", 0, "", "<svg "},
+        {{"chart", "script.kzml", "/dev/stdout"}, "", 0, "", "<svg "},
+        {{"flashes", "--csv", "-", "script.kzml"}, "", 0, "", "frame,time,"},
+        {{"chart", "script.kzml", "null.svg"}, "", 0, "", "", true},
+        {{"flashes", "--csv", "null.svg", "script.kzml"}, "", 0, "", "script.kzml: 61 frames", true},
+        {{"flashes", "--video", "video.mp4"},
+         "",
+         2,
+         "quillmarsh-script: VideoFrameReader::read; Could not open the video; 'video.mp4' is not a regular file\n",
+         ""},
+        {{"check", "long.kzml"}, "", 1, longError + "\n", ""},
+        {{"chart", "long.kzml", "long.svg"}, "", 1, longError + "\n", ""},
+        {{"flashes", "long.kzml"}, "", 2, "quillmarsh-script: " + longError + "\n", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.arguments.front() + " " + c.arguments.back() + " > " + c.stdoutFile;
+        if (c.needsDevice && !device) {
+            std::printf("mknod not permitted: skipped %s\n", what.c_str());
+            continue;
+        }
+        const std::string out = c.stdoutFile.empty() ? folder / "stdout.txt" : c.stdoutFile;
+        Process tool(TOOL, c.arguments, folder.path(), {}, folder / "stderr.txt", out);
+        EXPECT_EQ(tool.wait(60), c.code) << what;
+        const std::string err = Process::readFile(folder / "stderr.txt");
+        // Where the failed write shows (a write or the last flush) depends on the buffer's size.
+        if (c.code == 2 && c.err.empty())
+            EXPECT_NE(err.find("Could not write to standard output"), std::string::npos) << what << ": " << err;
+        else
+            EXPECT_EQ(err, c.err) << what;
+        if (c.stdoutFile.empty()) {
+            EXPECT_EQ(Process::readFile(out).rfind(c.outStart, 0), 0u) << what;
+        }
+    }
+    // Nothing was replaced, nothing left beside them.
+    struct stat status {};
+    ASSERT_EQ(lstat((folder / "video.mp4").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    if (device) {
+        ASSERT_EQ(lstat((folder / "null.svg").c_str(), &status), 0);
+        EXPECT_TRUE(S_ISCHR(status.st_mode));
+    }
+    for (const auto& item : std::filesystem::directory_iterator(folder.path()))
+        EXPECT_EQ(item.path().filename().string().find(".part-"), std::string::npos) << item.path();
+    EXPECT_FALSE(std::filesystem::exists(folder / "long.svg"));
 }
 
 } // namespace

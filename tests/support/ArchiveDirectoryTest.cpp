@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/ArchiveDirectory.h"
@@ -413,6 +414,15 @@ TEST_F(ArchiveDirectoryTest, NormalizePath)
         EXPECT_EQ(ArchiveDirectory::normalizePath(c.in, c.slash), c.out) << c.in;
 }
 
+// A real JPEG with 47 bytes that are no marker before its end-of-image marker.
+static std::string junkBeforeEnd()
+{
+    std::ifstream in(std::string(QUILL_FIXTURES_DIR) + "/jpeg/testorig.jpg", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\xFF\xD9");
+    return bytes.insert(bytes.size() - 2, std::string(47, 'j'));
+}
+
 TEST_F(ArchiveDirectoryTest, DecoderErrorsNameThePicture)
 {
     // The decoders see bytes only; their messages stay as they are and gain the picture's name.
@@ -425,6 +435,11 @@ TEST_F(ArchiveDirectoryTest, DecoderErrorsNameThePicture)
          "ImageCoder_TGA::decode; Truncated file: 64x64 at 8 bits needs 4114 bytes, has 20 (picture 'pics/short.tga')"},
         {"pics/text.png", "not a picture", "ImageCoder_PNG::decode; Not a PNG file (picture 'pics/text.png')"},
         {"pics/empty.jpg", "", "ImageCoder_JPG::JPEGLIB-INTERNAL; Empty input file (picture 'pics/empty.jpg')"},
+        // A whole picture with 47 junk bytes before its end marker: libjpeg warns of those past
+        // what its last scan read, and the warning is named.
+        {"pics/junk.jpg", junkBeforeEnd(),
+         "ImageCoder_JPG::JPEGLIB-INTERNAL; Corrupt JPEG data: 41 extraneous bytes before marker 0xd9 (picture "
+         "'pics/junk.jpg')"},
     };
     for (const Case& c : cases)
         write(c.name, c.bytes);

@@ -6,9 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/sysmacros.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -140,9 +145,9 @@ TEST(OutputFile, RefusesWhatItMayNotWrite)
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"a folder", "taken.mp4"}));
 }
 
-// A killed run leaves its temporary behind, unlocked; the next run for the same target removes
-// it. A temporary still held (a run writing now), other targets' temporaries, links and names
-// of another shape stay.
+// A killed run leaves its temporary behind, unlocked; the next run into the same folder removes
+// it, whatever its target. A temporary still held (a run writing now), links and names of
+// another shape stay.
 TEST(OutputFile, LeftoversOfAKilledRunAreRemovedAndLiveOnesKept)
 {
     TempDir folder;
@@ -166,7 +171,8 @@ TEST(OutputFile, LeftoversOfAKilledRunAreRemovedAndLiveOnesKept)
         for (const std::filesystem::path& path : output.getRemovedLeftovers())
             removed.push_back(path.filename().string());
         std::sort(removed.begin(), removed.end());
-        EXPECT_EQ(removed, (std::vector<std::string>{".show.mp4.part-D4e5F6", ".show.mp4.part-a1B2c3"}));
+        EXPECT_EQ(removed, (std::vector<std::string>{".other.mp4.part-a1B2c3", ".show.mp4.part-D4e5F6",
+                                                     ".show.mp4.part-a1B2c3"}));
 
         // A second output for the same target while the first writes: the first's file stays.
         const std::filesystem::path first = output.getTemporaryPath();
@@ -176,8 +182,8 @@ TEST(OutputFile, LeftoversOfAKilledRunAreRemovedAndLiveOnesKept)
         EXPECT_NE(second.getTemporaryPath(), first);
     }
     close(held);
-    EXPECT_EQ(folder.names(), (std::vector<std::string>{".other.mp4.part-a1B2c3", ".show.mp4.part-held00",
-                                                        ".show.mp4.part-link00", ".show.mp4.part-toolong"}));
+    EXPECT_EQ(folder.names(),
+              (std::vector<std::string>{".show.mp4.part-held00", ".show.mp4.part-link00", ".show.mp4.part-toolong"}));
     EXPECT_EQ(readText(elsewhere.root / "kept"), "not ours");
     // Once its writer is gone, the held one goes too.
     EXPECT_EQ(OutputFile::removeLeftovers(folder.root / "show.mp4"),
@@ -310,6 +316,120 @@ TEST(WriteFile, AFailedWriteIsReportedWithTheReason)
     EXPECT_THROW(Helper::writeWhole(folder.root / "sub", bytes.data(), bytes.size()), Helper::FileException);
     EXPECT_EQ(readText(folder.root / "kept.txt"), "old");
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"kept.txt", "sub"}));
+}
+
+// Any export into a folder clears what killed runs for other names left there, and only
+// names of this class's shape.
+TEST(OutputFile, LeftoversOfAnyTargetInTheFolderAreRemoved)
+{
+    TempDir folder;
+    struct Case {
+        const char* name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".a.mp4.part-Ab12Cd", true},   {".chart.svg.part-000000", true},
+        {".x.part-zzzzzz", true},       {".part-Ab12Cd", false}, // no target name
+        {"a.mp4.part-Ab12Cd", false},                            // not hidden
+        {".a.mp4.part-Ab12C!", false},                           // not mkstemp's letters
+        {".a.mp4.part-Ab12C", false},                            // too short
+        {".a.mp4.parts-Ab12Cd", false},                          // another suffix
+    };
+    for (const Case& c : cases)
+        writeText(folder.root / c.name, "left");
+    OutputFile output(folder.root / "new.png", false);
+    std::vector<std::string> removed;
+    for (const std::filesystem::path& path : output.getRemovedLeftovers())
+        removed.push_back(path.filename().string());
+    for (const Case& c : cases) {
+        EXPECT_EQ(std::find(removed.begin(), removed.end(), c.name) != removed.end(), c.removed) << c.name;
+        EXPECT_EQ(std::filesystem::exists(folder.root / c.name), !c.removed) << c.name;
+    }
+}
+
+// Whatever name fits the folder, its temporary fits too: the hidden name is cut, never
+// inside a UTF-8 character, and the file lands under the full name.
+TEST(OutputFile, TheTemporaryFitsWhereTheNameFits)
+{
+    TempDir folder;
+    const std::string accent = "\xC3\xA9"; // two bytes
+    const std::string names[] = {
+        std::string(250, 'a') + ".mp4",
+        std::string(255, 'b'),
+        std::string(127, 'c') + accent + accent + std::string(122, 'c'),
+        "short.mp4",
+    };
+    for (const std::string& name : names) {
+        {
+            OutputFile output(folder.root / name, false);
+            const std::string temporary = output.getTemporaryPath().filename().string();
+            EXPECT_LE(temporary.size(), 255u) << name.size();
+            EXPECT_TRUE(OutputFile::isTemporaryName(temporary)) << temporary;
+            // Cut at a character's start: no continuation byte stands before ".part-".
+            const size_t part = temporary.size() - std::string(".part-XXXXXX").size();
+            EXPECT_NE(static_cast<unsigned char>(temporary[part - 1]) & 0xC0, 0x80) << temporary;
+            writeText(output.getTemporaryPath(), "whole");
+            output.commit();
+        }
+        EXPECT_EQ(readText(folder.root / name), "whole") << name.size();
+    }
+    EXPECT_EQ(folder.names().size(), std::size(names));
+}
+
+// A device node made in the scratch folder, as /dev/null is (1, 3); false when this user may
+// not make one.
+bool makeNullDevice(const std::filesystem::path& path)
+{
+    return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+}
+
+// A device, a FIFO or a link to one is never replaced by a file, asked to or not; writeWhole
+// writes such a target straight, as a shell's '>' does, and a failed write is an error.
+TEST(OutputFile, OnlyARegularFileIsReplacedAndStreamsAreWrittenStraight)
+{
+    TempDir folder;
+    ASSERT_EQ(mkfifo((folder.root / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink(folder.root / "fifo", folder.root / "link-to-fifo");
+    const bool device = makeNullDevice(folder.root / "null");
+    for (const char* name : {"fifo", "link-to-fifo", "null"}) {
+        if (std::string(name) == "null" && !device)
+            continue;
+        try {
+            OutputFile output(folder.root / name, true);
+            ADD_FAILURE() << name << " was taken";
+        } catch (const Helper::FileException& e) {
+            EXPECT_EQ(std::string(e.what()), "OutputFile::OutputFile; '" + (folder.root / name).string() +
+                                                 "' is not a regular file and is never replaced");
+        }
+    }
+
+    const std::string bytes = "frame,time\n0,0.0\n";
+    for (const char* name : {"fifo", "link-to-fifo"}) {
+        // The reader on a thread of its own: opening a FIFO waits for the other end.
+        std::future<std::string> read = std::async(std::launch::async, [&] { return readText(folder.root / "fifo"); });
+        Helper::writeWhole(folder.root / name, bytes.data(), bytes.size());
+        ASSERT_EQ(read.wait_for(std::chrono::seconds(30)), std::future_status::ready) << name;
+        EXPECT_EQ(read.get(), bytes) << name;
+    }
+    if (device) {
+        Helper::writeWhole(folder.root / "null", bytes.data(), bytes.size());
+        struct stat status {};
+        ASSERT_EQ(lstat((folder.root / "null").c_str(), &status), 0);
+        EXPECT_TRUE(S_ISCHR(status.st_mode)) << "the node is still a device";
+    } else {
+        std::printf("mknod not permitted: the device node rows were skipped\n");
+    }
+    try {
+        Helper::writeWhole("/dev/full", bytes.data(), bytes.size());
+        ADD_FAILURE() << "a full device took the bytes";
+    } catch (const Helper::FileException& e) {
+        EXPECT_EQ(std::string(e.what()), "Helper::writeWhole; Could not write '/dev/full': No space left on device");
+    }
+    // No temporary was made beside a stream.
+    std::vector<std::string> expected = {"fifo", "link-to-fifo"};
+    if (device)
+        expected.push_back("null");
+    EXPECT_EQ(folder.names(), expected);
 }
 
 } // namespace

@@ -102,3 +102,43 @@ TEST(TextNumber, IgnoresTheProcessLocale)
     EXPECT_EQ(value, 1.5) << chosen;
     EXPECT_EQ(comma, 1.0) << chosen;
 }
+
+// Whole-text number checks, in one pass over text of any length: a recursive matcher once
+// overflowed the stack on a value of 30,000 characters.
+TEST(TextNumber, WholeTextsAreNumbersAtAnyLength)
+{
+    const size_t huge = 16 * 1024 * 1024;
+    struct Case {
+        std::string text;
+        bool decimal;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"7", true, true},
+        {"\t\n\v\f\r 7 \r\n", true, true},
+        {"1.", true, false},
+        {".", false, false},
+        {"+.5e-3", true, false},
+        {"1e", false, false},
+        {"1e+", false, false},
+        {"--1", false, false},
+        {"1 x", false, false},
+        {std::string(100000, '9'), true, true},
+        {std::string(100000, '0'), true, true},
+        {std::string(100000, ' '), false, false},
+        {std::string(100000, ' ') + "5" + std::string(100000, ' '), true, true},
+        {"0." + std::string(100000, '1') + "e" + std::string(100000, '2'), true, false},
+        {std::string(100000, '1') + "x", false, false},
+        {std::string(huge, '8'), true, true},
+        {std::string(huge, '-'), false, false},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = c.text.substr(0, 24) + " (" + std::to_string(c.text.size()) + " bytes)";
+        EXPECT_EQ(TextNumber::isDecimal(c.text), c.decimal) << shown;
+        EXPECT_EQ(TextNumber::isWhole(c.text), c.whole) << shown;
+    }
+    // The values of the longest are still read as the player reads them.
+    EXPECT_TRUE(std::isinf(TextNumber::toDouble(std::string(huge, '8'))));
+    EXPECT_EQ(TextNumber::toInt(std::string(huge, '8')), INT32_MAX);
+    EXPECT_EQ(TextNumber::toDouble(std::string(huge - 1, '0') + "3"), 3.0);
+}

@@ -323,3 +323,45 @@ TEST(XmlParser, ElementsKnowWhereTheyStand)
         EXPECT_EQ(std::make_pair(place.line, place.column), expected[i]) << nodes[i]->getName() << i;
     }
 }
+
+// Every element costs memory, so their number is bounded like the depth: the root and
+// MAX_ELEMENTS - 1 more are read, one more fails at its own '<'. Stray end tags count too.
+TEST(XmlParser, ElementsAreBoundedInNumber)
+{
+    const auto many = [](const std::string& one, int32_t count) {
+        std::string text = "<script>\n";
+        text.reserve(text.size() + one.size() * static_cast<size_t>(count) + 10);
+        for (int32_t i = 0; i < count; ++i)
+            text += one;
+        return text + "</script>";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string failure;
+        int32_t column;
+    };
+    const std::string refused = "the file holds more than " + std::to_string(XmlParser::MAX_ELEMENTS) +
+                                " elements, as many as a script may have";
+    const Case cases[] = {
+        {"as many as allowed", many("<n/>", XmlParser::MAX_ELEMENTS - 1), "", 0},
+        {"one more", many("<n/>", XmlParser::MAX_ELEMENTS), refused, 1 + 4 * (XmlParser::MAX_ELEMENTS - 1)},
+        {"stray end tags", many("</n>", XmlParser::MAX_ELEMENTS), refused, 1 + 4 * (XmlParser::MAX_ELEMENTS - 1)},
+        {"elements with end tags", many("<n></n>", XmlParser::MAX_ELEMENTS), refused,
+         1 + 7 * (XmlParser::MAX_ELEMENTS - 1)},
+    };
+    for (const Case& c : cases) {
+        XmlParser parser;
+        const Blob blob = blobOf(c.text);
+        if (c.failure.empty()) {
+            parser.parseXml(blob);
+            EXPECT_EQ(parser.getChildCount(), XmlParser::MAX_ELEMENTS - 1) << c.what;
+            continue;
+        }
+        EXPECT_EQ(parseError(parser, c.text), GENERIC) << c.what;
+        EXPECT_EQ(parser.getFailure(), c.failure) << c.what;
+        const XmlParser::Position place = XmlParser::position(blob, parser.getFailureOffset());
+        EXPECT_EQ(place.line, 2) << c.what;
+        EXPECT_EQ(place.column, c.column) << c.what;
+    }
+}

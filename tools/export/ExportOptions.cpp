@@ -145,8 +145,10 @@ std::string ExportOptions::usage()
            "The output is written to a hidden temporary file next to it (frames to a hidden folder)\n"
            "and moved into place when complete: an interrupted (Ctrl-C, any signal but KILL) or\n"
            "failed export leaves no partial file and never harms an existing one; what a killed\n"
-           "export left is removed by the next one into the same folder. Progress (percent,\n"
-           "frames per second, time left) goes to standard error.\n"
+           "export left (hidden .NAME.part-XXXXXX files and folders) is removed by the next export\n"
+           "into the same folder, whatever its name, which says so. Only a regular file is ever\n"
+           "replaced: a device or FIFO as OUTPUT is refused. Progress (percent, frames per\n"
+           "second, time left) goes to standard error.\n"
            "\n"
            "Exit status: 0 done, 1 the export failed (missing data, unwritable output),\n"
            "2 bad command line, 128 + the signal when interrupted (130 for Ctrl-C).\n";

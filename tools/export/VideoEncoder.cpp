@@ -1,5 +1,7 @@
 #include "tools/export/VideoEncoder.h"
 
+#include <cerrno>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -28,9 +30,13 @@ std::string describe(int error)
     return text;
 }
 
-[[noreturn]] void fail(const char* operation, const char* what, int error)
+// cause: errno right after the failed call. x264 reports a failed allocation only as a
+// generic external error, but the allocator's ENOMEM is still in errno then.
+[[noreturn]] void fail(const char* operation, const char* what, int error, int cause = 0)
 {
-    throw Helper::Exception("VideoEncoder::%s; %s: %s", operation, what, describe(error).c_str());
+    const bool memory = error == AVERROR(ENOMEM) || cause == ENOMEM;
+    throw Helper::Exception("VideoEncoder::%s; %s: %s%s", operation, what, describe(error).c_str(),
+                            memory && error != AVERROR(ENOMEM) ? " (memory ran out)" : "");
 }
 
 } // namespace
@@ -116,12 +122,13 @@ void VideoEncoder::openVideo()
     if (!settings.tune.empty() && settings.tune != "none")
         av_opt_set(video->priv_data, "tune", settings.tune.c_str(), 0);
     av_opt_set_double(video->priv_data, "crf", settings.crf, 0);
+    errno = 0;
     int error = avcodec_open2(video, codec, nullptr);
     if (error < 0)
         fail("openVideo",
              ("Could not open the H.264 encoder with preset '" + settings.preset + "', tune '" + settings.tune + "'")
                  .c_str(),
-             error);
+             error, errno);
     error = avcodec_parameters_from_context(videoStream->codecpar, video);
     if (error < 0)
         fail("openVideo", "Could not describe the video stream", error);
@@ -243,15 +250,17 @@ void VideoEncoder::encodeAudio(bool flush)
 
 void VideoEncoder::send(AVCodecContext* codec, AVStream* stream, const AVFrame* frame)
 {
+    errno = 0;
     int error = avcodec_send_frame(codec, frame);
     if (error < 0)
-        fail("send", "The encoder refused a frame", error);
+        fail("send", "The encoder refused a frame", error, errno);
     for (;;) {
+        errno = 0;
         error = avcodec_receive_packet(codec, packet);
         if (error == AVERROR(EAGAIN) || error == AVERROR_EOF)
             return;
         if (error < 0)
-            fail("send", "The encoder failed", error);
+            fail("send", "The encoder failed", error, errno);
         if (packet->duration == 0 && codec == video)
             packet->duration = 1;
         av_packet_rescale_ts(packet, codec->time_base, stream->time_base);

@@ -13,6 +13,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "support/OutputFile.h"
 #include "tools/export/ExportOptions.h"
 #include "tools/export/Exporter.h"
 
@@ -68,12 +69,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "quillmarsh-export: %s\n", error.what());
         return EXIT_USAGE;
     }
-    if (options.help) {
-        std::fputs(ExportOptions::usage().c_str(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("quillmarsh-export %s\n", QUILL_VERSION);
+    if (options.help || options.version) {
+        if (options.help)
+            std::fputs(ExportOptions::usage().c_str(), stdout);
+        else
+            std::printf("quillmarsh-export %s\n", QUILL_VERSION);
+        try {
+            Helper::finishStandardOutput();
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "quillmarsh-export: %s\n", error.what());
+            return EXIT_FAILED;
+        }
         return 0;
     }
 

@@ -8,12 +8,15 @@
 #include <memory>
 #include <optional>
 
+#include "effects/EffectRoster.h"
 #include "effects/OffscreenStage.h"
+#include "effects/ScriptChecker.h"
 #include "support/Archive.h"
 #include "support/Blob.h"
 #include "support/Exception.h"
 #include "support/FileException.h"
 #include "support/OutputFile.h"
+#include "support/RegularFile.h"
 #include "support/Show.h"
 #include "support/ShowData.h"
 #include "support/XmlParser.h"
@@ -62,18 +65,21 @@ Analysis renderShow(const std::optional<std::string>& file)
         analysis.name = std::string(Show::ARCHIVE) + "/" + Show::SCRIPT;
     } else {
         const std::filesystem::path path = file.value_or(Show::SCRIPT);
-        std::ifstream in(path, std::ios::binary);
-        if (!in || std::filesystem::is_directory(path))
-            throw Helper::FileException("FlashReport::renderShow; Can not read '%s'", path.c_str());
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Never blocks on a FIFO nor reads a device without end; the size cap is the player's.
+        const std::string bytes =
+            Helper::RegularFile::read(path.string(), Script::MAX_BYTES, "Can not read the script");
         text = Helper::Blob(bytes.data(), static_cast<int32_t>(bytes.size()));
         archive = Helper::ShowData::open(std::filesystem::absolute(path).parent_path());
         analysis.name = path.string();
     }
+    // What check refuses is refused here too, with the same first error.
+    Helper::XmlParser parser;
+    const std::vector<ScriptChecker::Diagnostic> diagnostics =
+        ScriptChecker(EffectRoster::standard()).check(text, parser);
+    if (ScriptChecker::hasErrors(diagnostics))
+        throw Helper::Exception("%s", ScriptChecker::refusal(analysis.name, diagnostics).c_str());
     OffscreenStage stage(*archive);
     stage.buildEffects();
-    Helper::XmlParser parser;
-    parser.parseXml(text);
     analysis.script = std::make_unique<Script>(parser);
     Script& script = *analysis.script;
     stage.registerWith(script);

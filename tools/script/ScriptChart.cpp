@@ -55,43 +55,119 @@ std::string escaped(const std::string& text)
     return out;
 }
 
-// The time-axis marks: every second, with a label and a grid line every ten.
-template <typename Mark>
-void forEachSecond(double duration, Mark mark)
+// The smallest of first, 10 first, 100 first... that spans at least `pixels` columns.
+double stepOf(double first, double secondsPerColumn, double pixels)
 {
-    for (int s = 0; s <= static_cast<int>(std::min(duration, 1.0e6)); ++s)
-        mark(s);
+    double step = first;
+    while (step / secondsPerColumn < pixels && std::isfinite(step))
+        step *= 10.0;
+    return step;
 }
 
 } // namespace
+
+template <typename Mark>
+void ScriptChart::forEachSecondMark(Mark mark) const
+{
+    // Every second, a long mark with a label and a grid line every ten; on a long axis, every
+    // ten (hundred...) seconds, so that marks stay a column and labels a label's width apart.
+    const double step = stepOf(1.0, secondsPerColumn(), 1.0);
+    const double labelStep = stepOf(10.0, secondsPerColumn(), LABEL_SPACING);
+    for (double n = 0; n * step <= duration; ++n) {
+        const double s = n * step;
+        mark(s, timeToX(s), std::fmod(s, labelStep) == 0.0);
+    }
+}
+
+template <typename Mark>
+void ScriptChart::forEachBarMark(Mark mark) const
+{
+    if (!(tempo > 0.0))
+        return;
+    const double bar = 240.0 / tempo;
+    int last = -1;
+    for (int n = 0; n * bar <= duration && n < 100000; ++n) {
+        const int x = timeToX(n * bar);
+        if (x != last)
+            mark(x);
+        last = x;
+    }
+}
+
+std::vector<std::pair<int, int>> ScriptChart::barColumns(const Lane& lane) const
+{
+    std::vector<std::pair<int, int>> spans;
+    spans.reserve(lane.bars.size());
+    for (const Interval& bar : lane.bars) {
+        const int x = timeToX(bar.start);
+        spans.emplace_back(x, std::max(timeToX(bar.end), x + 1));
+    }
+    std::sort(spans.begin(), spans.end());
+    // Bars sharing a column are drawn as one: the same pixels, one rectangle.
+    std::vector<std::pair<int, int>> merged;
+    for (const auto& span : spans) {
+        if (!merged.empty() && span.first < merged.back().second)
+            merged.back().second = std::max(merged.back().second, span.second);
+        else
+            merged.push_back(span);
+    }
+    return merged;
+}
 
 ScriptChart::ScriptChart(const Script& script, double songLength) : tempo(script.getTempo())
 {
     duration = std::max({script.getLength(), songLength, 1.0});
     // Lanes in order of first appearance, found by name in constant time however many there are.
     std::unordered_map<std::string, size_t> laneOf;
+    // The plot columns each lane has a tick in.
+    std::vector<std::vector<bool>> columns;
     for (const std::unique_ptr<EffectEntry>& entry : script.getEntries()) {
         const auto [found, added] = laneOf.try_emplace(entry->getName(), lanes.size());
-        if (added)
+        if (added) {
             lanes.push_back(Lane{entry->getName(), {}, {}});
+            columns.emplace_back();
+        }
         Lane* lane = &lanes[found->second];
         if (!(entry->getStart() < entry->getEnd()))
             continue;
         lane->bars.push_back({entry->getStart(), entry->getEnd()});
+        std::vector<bool>& marked = columns[found->second];
+        marked.resize(plotWidth());
         for (const EffectTrigger& trigger : entry->getTriggers()) {
             const int firings = std::min(trigger.getRepeat(), MAX_TICKS);
+            const double first = entry->getStart() + trigger.getStart();
+            const double delay = trigger.getDelay();
             for (int k = 0; k < firings; ++k) {
                 // A firing due before the entry starts happens on its first frame.
-                const double at =
-                    std::max(entry->getStart(), entry->getStart() + trigger.getStart() + k * trigger.getDelay());
-                if (std::isfinite(at) && at < entry->getEnd())
+                const double at = std::max(entry->getStart(), first + k * delay);
+                if (!(std::isfinite(at) && at < entry->getEnd()))
+                    continue;
+                // One mark per column: a firing in a marked one changes no pixel.
+                const size_t column = static_cast<size_t>(timeToX(at) - LEFT);
+                if (!marked[column])
                     lane->ticks.push_back(at);
+                marked[column] = true;
+                // The other firings in this column change nothing either: on to the one before
+                // the next column's first (one early, against rounding).
+                if (delay > 0.0) {
+                    const double next =
+                        std::ceil((static_cast<double>(column + 1) * secondsPerColumn() - first) / delay);
+                    if (next - 2 > k)
+                        k = static_cast<int>(std::min(next - 2, static_cast<double>(firings)));
+                }
             }
         }
     }
 }
 
 uint32_t ScriptChart::laneColour(size_t lane) { return PALETTE[lane % std::size(PALETTE)]; }
+
+std::string ScriptChart::secondsLabel(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0fs", seconds);
+    return text;
+}
 
 int ScriptChart::timeToX(double seconds) const
 {
@@ -107,23 +183,16 @@ void ScriptChart::render(Helper::Image32& image, Helper::BitmapFont* font) const
     for (size_t i = 0; i < lanes.size(); i += 2)
         fill(image, 0, laneTop(i), WIDTH, laneTop(i + 1), LANE_SHADE);
 
-    // Seconds along the top, a grid line every ten; bars of the tempo below them.
-    forEachSecond(duration, [&](int s) {
-        const int x = timeToX(s);
-        fill(image, x, 0, x + 1, s % 10 == 0 ? 8 : 4, SECOND_MARK);
-        if (s % 10 == 0) {
+    // Seconds along the top with grid lines at the labelled ones; bars of the tempo below them.
+    forEachSecondMark([&](double s, int x, bool labelled) {
+        fill(image, x, 0, x + 1, labelled ? 8 : 4, SECOND_MARK);
+        if (labelled) {
             fill(image, x, AXIS_HEIGHT, x + 1, bottom, GRID);
             if (font)
-                font->drawText(image, x + 2, 0, std::to_string(s) + "s", nullptr);
+                font->drawText(image, x + 2, 0, secondsLabel(s), nullptr);
         }
     });
-    if (tempo > 0.0) {
-        const double bar = 240.0 / tempo;
-        for (int n = 0; n * bar <= duration && n < 100000; ++n) {
-            const int x = timeToX(n * bar);
-            fill(image, x, AXIS_HEIGHT - 6, x + 1, AXIS_HEIGHT, BAR_MARK);
-        }
-    }
+    forEachBarMark([&](int x) { fill(image, x, AXIS_HEIGHT - 6, x + 1, AXIS_HEIGHT, BAR_MARK); });
 
     const int middle = AXIS_HEIGHT + WAVE_HEIGHT / 2;
     for (size_t column = 0; column < peaks.size() && column < static_cast<size_t>(plotWidth()); ++column) {
@@ -134,9 +203,8 @@ void ScriptChart::render(Helper::Image32& image, Helper::BitmapFont* font) const
 
     for (size_t i = 0; i < lanes.size(); ++i) {
         const int top = laneTop(i);
-        for (const Interval& bar : lanes[i].bars)
-            fill(image, timeToX(bar.start), top + BAR_INSET, std::max(timeToX(bar.end), timeToX(bar.start) + 1),
-                 top + LANE_HEIGHT - BAR_INSET, laneColour(i));
+        for (const auto& [left, right] : barColumns(lanes[i]))
+            fill(image, left, top + BAR_INSET, right, top + LANE_HEIGHT - BAR_INSET, laneColour(i));
         for (double tick : lanes[i].ticks) {
             const int x = timeToX(tick);
             fill(image, x, top + 1, x + 1, top + LANE_HEIGHT - 1, TICK);
@@ -168,19 +236,14 @@ std::string ScriptChart::svg() const
     rect(0, 0, WIDTH, bottom, BACKGROUND);
     for (size_t i = 0; i < lanes.size(); i += 2)
         rect(0, laneTop(i), WIDTH, LANE_HEIGHT, LANE_SHADE);
-    forEachSecond(duration, [&](int s) {
-        const int x = timeToX(s);
-        line(x, 0, s % 10 == 0 ? 8 : 4, SECOND_MARK);
-        if (s % 10 == 0) {
+    forEachSecondMark([&](double s, int x, bool labelled) {
+        line(x, 0, labelled ? 8 : 4, SECOND_MARK);
+        if (labelled) {
             line(x, AXIS_HEIGHT, bottom, GRID);
-            text(x + 2, 16, std::to_string(s) + "s", SECOND_MARK);
+            text(x + 2, 16, secondsLabel(s), SECOND_MARK);
         }
     });
-    if (tempo > 0.0) {
-        const double bar = 240.0 / tempo;
-        for (int n = 0; n * bar <= duration && n < 100000; ++n)
-            line(timeToX(n * bar), AXIS_HEIGHT - 6, AXIS_HEIGHT, BAR_MARK);
-    }
+    forEachBarMark([&](int x) { line(x, AXIS_HEIGHT - 6, AXIS_HEIGHT, BAR_MARK); });
     if (!peaks.empty()) {
         // The outline as one polygon: upper edge left to right, lower edge back.
         const int middle = AXIS_HEIGHT + WAVE_HEIGHT / 2;
@@ -196,10 +259,8 @@ std::string ScriptChart::svg() const
     }
     for (size_t i = 0; i < lanes.size(); ++i) {
         const int top = laneTop(i);
-        for (const Interval& bar : lanes[i].bars) {
-            const int x = timeToX(bar.start);
-            rect(x, top + BAR_INSET, std::max(timeToX(bar.end) - x, 1), LANE_HEIGHT - 2 * BAR_INSET, laneColour(i));
-        }
+        for (const auto& [left, right] : barColumns(lanes[i]))
+            rect(left, top + BAR_INSET, right - left, LANE_HEIGHT - 2 * BAR_INSET, laneColour(i));
         for (double tick : lanes[i].ticks)
             line(timeToX(tick), top + 1, top + LANE_HEIGHT - 1, TICK);
         text(4, top + 14, lanes[i].name, 0xFFE0E0E0);

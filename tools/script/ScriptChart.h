@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/Image32.h"
@@ -30,8 +31,12 @@ public:
     static constexpr int LANE_HEIGHT = 20;
     static constexpr int BAR_INSET = 3;
     static constexpr int BOTTOM = 8;
-    // At most this many firings of one trigger are drawn.
+    // At most this many firings of one trigger are drawn, and firings that fall in one pixel
+    // column of a lane are one mark, so a chart holds at most a tick and a bar a column and
+    // lane, however many entries and firings the script has.
     static constexpr int MAX_TICKS = 512;
+    // Labelled seconds stand at least this many columns apart (every 10 s, else 100 s...).
+    static constexpr int LABEL_SPACING = 40;
 
     static constexpr uint32_t BACKGROUND = 0xFF1C1C24;
     static constexpr uint32_t LANE_SHADE = 0xFF24242E;
@@ -48,7 +53,8 @@ public:
     struct Lane {
         std::string name;
         std::vector<Interval> bars;
-        std::vector<double> ticks; // firing times in seconds of music
+        // Firing times in seconds of music: the first found in each plot column.
+        std::vector<double> ticks;
     };
 
     // songLength: seconds, negative when unknown; the time axis covers the longer of song and script.
@@ -73,6 +79,16 @@ public:
     std::string svg() const;
 
 private:
+    // mark(seconds, column, labelled) for the seconds marked along the axis.
+    template <typename Mark>
+    void forEachSecondMark(Mark mark) const;
+    // mark(column) for each column that holds the start of a bar of the tempo.
+    template <typename Mark>
+    void forEachBarMark(Mark mark) const;
+    // The lane's bars as column spans [left, right), those sharing a column merged.
+    std::vector<std::pair<int, int>> barColumns(const Lane& lane) const;
+    static std::string secondsLabel(double seconds);
+
     std::vector<Lane> lanes;
     std::vector<float> peaks;
     double duration = 1.0;

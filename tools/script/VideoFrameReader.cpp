@@ -13,6 +13,7 @@ extern "C" {
 #include "support/Exception.h"
 #include "support/FileException.h"
 #include "support/Image32.h"
+#include "support/RegularFile.h"
 
 namespace {
 
@@ -46,6 +47,9 @@ int openVideo(Decoding& d, const std::string& path)
 {
     // The "file:" prefix keeps the path a path, and the whitelist keeps a playlist inside the
     // file from reaching for anything but local files.
+    // Refused rather than read as a stream: opening a FIFO waits for a writer that may never
+    // come, and a device may read without end.
+    Helper::RegularFile::require(path, "VideoFrameReader::read; Could not open the video");
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     int error = avformat_open_input(&d.format, ("file:" + path).c_str(), nullptr, &options);

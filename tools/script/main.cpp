@@ -39,7 +39,7 @@ constexpr const char* TOOL = "quillmarsh-script";
 constexpr size_t FONT_MAX_BYTES = 16 * 1024 * 1024;
 
 const char* const USAGE = "Usage: quillmarsh-script check [FILE]\n"
-                          "       quillmarsh-script chart [FILE] OUT.png|OUT.svg\n"
+                          "       quillmarsh-script chart [FILE] OUT.png|OUT.svg|-\n"
                           "       quillmarsh-script effects\n"
                           "       quillmarsh-script flashes [--csv OUT] [FILE | --video VIDEO]\n"
                           "\n"
@@ -47,6 +47,8 @@ const char* const USAGE = "Usage: quillmarsh-script check [FILE]\n"
                           "         (exit 0 without errors, 1 with errors, 2 when it can not run); a script\n"
                           "         without errors is one the player and the exporter take\n"
                           "chart    draws the timeline over the music's waveform into a PNG or SVG picture\n"
+                          "         (SVG on standard output for -); at most 512 firings of a trigger are\n"
+                          "         drawn, and firings or entries in one pixel column are one mark\n"
                           "effects  lists every effect: its trigger words, their values and its pictures\n"
                           "flashes  renders the show and reports where it flashes too much (not part of\n"
                           "         check, which does not render; see flashes --help)\n"
@@ -105,9 +107,19 @@ std::vector<ScriptChecker::Diagnostic> checkScript(const std::filesystem::path& 
     return diagnostics;
 }
 
-int chart(const std::filesystem::path& path, const std::string& text, const std::filesystem::path& out)
+// ".png" or ".svg" by the name; standard output ("-"), a device or a FIFO without either
+// takes the SVG text.
+std::string chartFormat(const std::filesystem::path& out)
 {
     const std::string extension = out.extension().string();
+    if (extension == ".png" || extension == ".svg")
+        return extension;
+    return Helper::writesStraight(out) ? ".svg" : extension;
+}
+
+int chart(const std::filesystem::path& path, const std::string& text, const std::filesystem::path& out)
+{
+    const std::string extension = chartFormat(out);
     if (extension != ".png" && extension != ".svg")
         return cannotRun("the chart is written as .png or .svg, not '" + out.string() + "'");
     const std::filesystem::path folder = folderOf(path);
@@ -208,7 +220,10 @@ int main(int argc, char** argv)
 {
     // Whatever goes wrong is said, and ends with "can not run", never with an abort.
     try {
-        return run(argc, argv);
+        const int code = run(argc, argv);
+        // A report that did not reach its reader is no success.
+        Helper::finishStandardOutput();
+        return code;
     } catch (const std::bad_alloc&) {
         return cannotRun("out of memory");
     } catch (const std::exception& e) {
