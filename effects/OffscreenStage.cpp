@@ -1,5 +1,7 @@
 #include "effects/OffscreenStage.h"
 
+#include <algorithm>
+
 #include "support/Archive.h"
 #include "support/Exception.h"
 #include "support/Show.h"
@@ -29,16 +31,46 @@ OffscreenStage::~OffscreenStage()
     named.clear();
     while (!built.empty())
         built.pop_back();
+    builtSlots.clear();
 }
 
 void OffscreenStage::buildEffects()
 {
-    if (!built.empty())
-        return;
+    std::vector<std::string> names;
     for (const EffectRoster::Slot& slot : roster.slots)
+        names.push_back(slot.name);
+    buildEffects(names);
+}
+
+void OffscreenStage::buildEffects(const std::vector<std::string>& names)
+{
+    for (size_t index = 0; index < roster.slots.size(); ++index) {
+        const EffectRoster::Slot& slot = roster.slots[index];
+        if (std::find(names.begin(), names.end(), slot.name) == names.end() ||
+            std::find(builtSlots.begin(), builtSlots.end(), index) != builtSlots.end())
+            continue;
         built.push_back(slot.make(*context));
-    for (size_t index : roster.registration)
-        named.push_back({roster.slots.at(index).name, built.at(index).get()});
+        builtSlots.push_back(index);
+    }
+    named.clear();
+    for (size_t index : roster.registration) {
+        const auto at = std::find(builtSlots.begin(), builtSlots.end(), index);
+        if (at != builtSlots.end())
+            named.push_back(
+                {roster.slots.at(index).name, built.at(static_cast<size_t>(at - builtSlots.begin())).get()});
+    }
+}
+
+std::vector<std::string> OffscreenStage::namesIn(const Helper::XmlParser& script)
+{
+    std::vector<std::string> names;
+    Helper::XmlParser::IteratorConst entry = script.begin("effect");
+    while (++entry) {
+        const std::string name = entry->findAttribute("name");
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    }
+    return names;
 }
 
 void OffscreenStage::registerWith(Script& target) const
@@ -48,7 +80,7 @@ void OffscreenStage::registerWith(Script& target) const
 }
 
 std::unique_ptr<Script> OffscreenStage::readScript(const Helper::Blob& text,
-                                                   std::vector<ScriptChecker::Diagnostic>* out) const
+                                                   std::vector<ScriptChecker::Diagnostic>* out)
 {
     // The same judge as the script tool: a script it calls wrong is refused here too.
     ScriptChecker checker(roster);
@@ -60,15 +92,15 @@ std::unique_ptr<Script> OffscreenStage::readScript(const Helper::Blob& text,
         *out = std::move(diagnostics);
     if (refused)
         throw Helper::Exception("%s", refusal.c_str());
+    buildEffects(namesIn(parser));
     auto loaded = std::make_unique<Script>(parser);
     registerWith(*loaded);
     return loaded;
 }
 
-Script& OffscreenStage::loadScript()
+Script& OffscreenStage::loadScript(std::vector<ScriptChecker::Diagnostic>* out)
 {
-    buildEffects();
-    auto loaded = readScript(Script::readFile(*context->archive));
+    auto loaded = readScript(Script::readFile(*context->archive), out);
     script = std::move(loaded);
     runTick = 0;
     runTime = 0.0;
