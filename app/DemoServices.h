@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 class DesktopOpener;
@@ -17,6 +18,9 @@ struct DemoServices {
     DesktopOpener* opener = nullptr;
     // The arguments, as the command-line parser reads them ("/skipconfig /windowed").
     std::string commandLine;
+    // Another show's folder (the installed one, else the build's) whose loading picture, font
+    // and launcher pictures serve a show folder that lacks them; empty: none.
+    std::filesystem::path fallbackData;
 
     // The SDL platform and sound layer, its message box and the xdg opener, with the process's
     // own arguments.

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/CommandLineParser.h"
 #include "app/PlayerContext.h"
+#include "app/StartupPictures.h"
 #include "app/WebAddress.h"
 #include "display/DirectDrawDevice2D.h"
 #include "display/DisplaySettings.h"
@@ -87,7 +89,8 @@ bool DemoSetup::run()
 
     imageTool = std::make_unique<Helper::ImageTool>();
     context->imageTool = imageTool.get();
-    archive = Helper::ShowData::open(".");
+    // An author's folder borrows the start-up pictures it lacks from the installed show.
+    archive = Helper::ShowData::open(".", services.fallbackData, StartupPictures::names());
     context->archive = archive.get();
     pixelRoutines = std::make_unique<PixelRoutines>();
     context->pixelRoutines = pixelRoutines.get();
@@ -188,7 +191,13 @@ bool DemoSetup::fillsWithFrame(const CommandLineParser& commandLine)
 
 void DemoSetup::createMusic(const CommandLineParser& commandLine)
 {
-    if (commandLine.hasEntity("nosound")) {
+    // An author's show folder need not have music yet: it plays on the silent clock. Nothing is
+    // named like the song there at all (a song that can not be read is still an error).
+    std::error_code error;
+    if (Helper::ShowData::readsFolder(*context->archive) && !std::filesystem::exists(Show::SONG, error) && !error) {
+        std::fprintf(stderr, "quillmarsh: no %s in this show's folder: playing without music\n", Show::SONG);
+        music = std::make_unique<Music>(std::make_unique<SoundSystemSilent>(nullptr, true));
+    } else if (commandLine.hasEntity("nosound")) {
         music = std::make_unique<Music>(std::make_unique<SoundSystemSilent>());
     } else {
         try {
