@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include "app/DataLocator.h"
+#include "app/StartupPictures.h"
 #include "effects/OffscreenStage.h"
 #include "support/Archive.h"
 #include "support/Blob.h"
@@ -54,26 +56,32 @@ Analysis renderShow(const std::optional<std::string>& file)
     Analysis analysis;
     std::unique_ptr<Helper::Archive> archive;
     Helper::Blob text;
-    // Without a loose script the working directory's show can only be the archive.
-    const bool packed = !file && !std::filesystem::exists(Show::SCRIPT) && Helper::ShowData::isIn(".");
+    // As the player finds its show: the working directory's, else the installed one.
+    const DataLocator locator(DataLocator::ownExecutable());
+    const std::filesystem::path here = file ? std::filesystem::path(".") : locator.choose(".");
+    // Without a loose script the show can only be the archive.
+    const bool packed = !file && !std::filesystem::exists(here / Show::SCRIPT) && Helper::ShowData::isIn(here);
     if (packed) {
-        archive = Helper::ShowData::open(".");
+        archive = Helper::ShowData::open(here);
         text = archive->getFile(Show::SCRIPT).get();
-        analysis.name = std::string(Show::ARCHIVE) + "/" + Show::SCRIPT;
+        analysis.name = Helper::ShowData::archivePath(here) + "/" + Show::SCRIPT;
     } else {
-        const std::filesystem::path path = file.value_or(Show::SCRIPT);
+        const std::filesystem::path path =
+            file.value_or(here == "." ? std::filesystem::path(Show::SCRIPT) : here / Show::SCRIPT);
         std::ifstream in(path, std::ios::binary);
         if (!in || std::filesystem::is_directory(path))
             throw Helper::FileException("FlashReport::renderShow; Can not read '%s'", path.c_str());
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         text = Helper::Blob(bytes.data(), static_cast<int32_t>(bytes.size()));
-        archive = Helper::ShowData::open(std::filesystem::absolute(path).parent_path());
+        // The start-up pictures a folder lacks are the installed show's, as for the player.
+        archive = Helper::ShowData::open(std::filesystem::absolute(path).parent_path(), locator.fallbackFolder(),
+                                         StartupPictures::names());
         analysis.name = path.string();
     }
     OffscreenStage stage(*archive);
-    stage.buildEffects();
     Helper::XmlParser parser;
     parser.parseXml(text);
+    stage.buildEffects(OffscreenStage::namesIn(parser));
     analysis.script = std::make_unique<Script>(parser);
     Script& script = *analysis.script;
     stage.registerWith(script);

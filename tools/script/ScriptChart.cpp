@@ -55,6 +55,9 @@ std::string escaped(const std::string& text)
     return out;
 }
 
+// The widest character of the SVG's 11-pixel monospace font, rounded up.
+constexpr int SVG_CHARACTER_WIDTH = 7;
+
 // The time-axis marks: every second, with a label and a grid line every ten.
 template <typename Mark>
 void forEachSecond(double duration, Mark mark)
@@ -113,8 +116,12 @@ void ScriptChart::render(Helper::Image32& image, Helper::BitmapFont* font) const
         fill(image, x, 0, x + 1, s % 10 == 0 ? 8 : 4, SECOND_MARK);
         if (s % 10 == 0) {
             fill(image, x, AXIS_HEIGHT, x + 1, bottom, GRID);
-            if (font)
-                font->drawText(image, x + 2, 0, std::to_string(s) + "s", nullptr);
+            if (font) {
+                // A label that would pass the right edge stands left of its mark.
+                const std::string label = std::to_string(s) + "s";
+                const int width = font->getTextWidth(label);
+                font->drawText(image, x + 2 + width <= WIDTH ? x + 2 : x - 1 - width, 0, label, nullptr);
+            }
         }
     });
     if (tempo > 0.0) {
@@ -165,6 +172,10 @@ std::string ScriptChart::svg() const
         out += "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" fill=\"" + rgb(colour) + "\">" +
                escaped(words) + "</text>\n";
     };
+    auto endingText = [&](int x, int y, const std::string& words, uint32_t colour) {
+        out += "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" fill=\"" + rgb(colour) +
+               "\" text-anchor=\"end\">" + escaped(words) + "</text>\n";
+    };
     rect(0, 0, WIDTH, bottom, BACKGROUND);
     for (size_t i = 0; i < lanes.size(); i += 2)
         rect(0, laneTop(i), WIDTH, LANE_HEIGHT, LANE_SHADE);
@@ -173,7 +184,12 @@ std::string ScriptChart::svg() const
         line(x, 0, s % 10 == 0 ? 8 : 4, SECOND_MARK);
         if (s % 10 == 0) {
             line(x, AXIS_HEIGHT, bottom, GRID);
-            text(x + 2, 16, std::to_string(s) + "s", SECOND_MARK);
+            // A label that would pass the right edge ends at its mark instead.
+            const std::string label = std::to_string(s) + "s";
+            if (x + 2 + SVG_CHARACTER_WIDTH * static_cast<int>(label.size()) <= WIDTH)
+                text(x + 2, 16, label, SECOND_MARK);
+            else
+                endingText(x - 1, 16, label, SECOND_MARK);
         }
     });
     if (tempo > 0.0) {
