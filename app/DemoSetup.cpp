@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/CommandLineParser.h"
+#include "app/DataLocator.h"
 #include "app/PlayerContext.h"
 #include "app/StartupPictures.h"
 #include "app/WebAddress.h"
@@ -22,6 +23,7 @@
 #include "support/Archive.h"
 #include "support/BlitterMMX.h"
 #include "support/Exception.h"
+#include "support/FileException.h"
 #include "support/Image32.h"
 #include "support/ImageTool.h"
 #include "support/Log.h"
@@ -92,6 +94,16 @@ bool DemoSetup::run()
     // An author's folder borrows the start-up pictures it lacks from the installed show.
     archive = Helper::ShowData::open(".", services.fallbackData, StartupPictures::names());
     context->archive = archive.get();
+    // A folder with nothing of a show, not even the loading picture: say where a show was looked
+    // for rather than name the first picture missing.
+    if (Helper::ShowData::readsFolder(*archive) && !Helper::ShowData::isIn(".") && !archive->exists(LOADING_PICTURE)) {
+        std::error_code error;
+        throw Helper::FileException(
+            "DemoSetup::run; No show here: '%s' holds neither %s nor %s, and none is installed at '%s'. Start "
+            "quillmarsh in a show's folder; an installed quillmarsh plays the installed show from any folder",
+            std::filesystem::current_path(error).c_str(), Show::ARCHIVE, Show::SCRIPT,
+            DataLocator(DataLocator::ownExecutable()).installedFolder().c_str());
+    }
     pixelRoutines = std::make_unique<PixelRoutines>();
     context->pixelRoutines = pixelRoutines.get();
     blitter = std::make_unique<Helper::BlitterMMX>();
