@@ -99,7 +99,13 @@ bool Demo::start()
         throw;
     }
 
-    context.music->load(Show::SONG);
+    try {
+        context.music->load(Show::SONG);
+    } catch (const Helper::Exception&) {
+        if (!setup->playWithoutSong())
+            throw;
+        context.music->load(Show::SONG);
+    }
     context.music->play();
 
     fills = DemoSetup::fillsWithFrame(*commandLine);

@@ -194,6 +194,19 @@ bool DemoSetup::run()
     return true;
 }
 
+bool DemoSetup::playWithoutSong()
+{
+    // Nothing of the song's name at all: a song that is there but can not be read stays an error.
+    std::error_code error;
+    if (!Helper::ShowData::readsFolder(*context->archive) || std::filesystem::exists(Show::SONG, error) || error)
+        return false;
+    std::fprintf(stderr, "quillmarsh: no %s in this show's folder: playing without music\n", Show::SONG);
+    context->music = nullptr;
+    music = std::make_unique<Music>(std::make_unique<SoundSystemSilent>(nullptr, true));
+    context->music = music.get();
+    return true;
+}
+
 bool DemoSetup::fillsWithFrame(const CommandLineParser& commandLine)
 {
     if (commandLine.hasEntity("modeswitch") || commandLine.hasEntity("border"))
@@ -203,13 +216,7 @@ bool DemoSetup::fillsWithFrame(const CommandLineParser& commandLine)
 
 void DemoSetup::createMusic(const CommandLineParser& commandLine)
 {
-    // An author's show folder need not have music yet: it plays on the silent clock. Nothing is
-    // named like the song there at all (a song that can not be read is still an error).
-    std::error_code error;
-    if (Helper::ShowData::readsFolder(*context->archive) && !std::filesystem::exists(Show::SONG, error) && !error) {
-        std::fprintf(stderr, "quillmarsh: no %s in this show's folder: playing without music\n", Show::SONG);
-        music = std::make_unique<Music>(std::make_unique<SoundSystemSilent>(nullptr, true));
-    } else if (commandLine.hasEntity("nosound")) {
+    if (commandLine.hasEntity("nosound")) {
         music = std::make_unique<Music>(std::make_unique<SoundSystemSilent>());
     } else {
         try {

@@ -48,6 +48,10 @@ public:
     bool run();
     // Shows the launcher on a device of its own; true when the viewer chose to play.
     bool runLauncher();
+    // An author's show folder need not have music yet: when nothing of the song's name lies
+    // there, the music becomes a silent clock (said on standard error) and true is returned;
+    // otherwise nothing changes.
+    bool playWithoutSong();
     // Whether the flashes are to be softened: /gentle, or the launcher's Gentle choice.
     bool isGentle() const { return gentle; }
 

@@ -351,7 +351,7 @@ TEST_F(WrittenRarTest, ACutArchiveIsNamedAsDamaged)
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     // Cut inside the second entry's header, before its name.
-    const size_t name = bytes.find("system/loading.png");
+    const size_t name = bytes.find("loading.png");
     ASSERT_NE(name, std::string::npos);
     const std::string cut = dir + "cut.rar";
     std::ofstream(cut, std::ios::binary) << bytes.substr(0, name);
