@@ -26,6 +26,17 @@ std::filesystem::path DataLocator::choose(const std::filesystem::path& workingDi
     return installed;
 }
 
+std::filesystem::path DataLocator::fallbackFolder() const
+{
+    if (executable.empty())
+        return {};
+    for (const std::filesystem::path& folder : {installedFolder(), executable.parent_path().lexically_normal()}) {
+        if (Helper::ShowData::isIn(folder))
+            return folder;
+    }
+    return {};
+}
+
 std::filesystem::path DataLocator::ownExecutable()
 {
     std::error_code error;

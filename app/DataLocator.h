@@ -26,6 +26,10 @@ public:
     // The folder to play from: workingDirectory when it holds data or when the installed folder
     // holds none (the run then reports what is missing there, as before), else the installed folder.
     std::filesystem::path choose(const std::filesystem::path& workingDirectory) const;
+    // The show whose start-up pictures an author's folder may borrow: the installed folder when
+    // it holds a show, else the program's own folder when it does (a build's dist folder), else
+    // empty.
+    std::filesystem::path fallbackFolder() const;
 
     // The running program's own path (/proc/self/exe); empty when it can not be read.
     static std::filesystem::path ownExecutable();

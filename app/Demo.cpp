@@ -1,5 +1,6 @@
 #include "app/Demo.h"
 
+#include <cstdio>
 #include <exception>
 #include <string>
 #include <utility>
@@ -15,13 +16,13 @@
 #include "music/Music.h"
 #include "platform/NativeMessageBox.h"
 #include "support/Archive.h"
-#include "support/ArchiveDirectory.h"
 #include "support/BitmapFont.h"
 #include "support/BlitterMMX.h"
 #include "support/Exception.h"
 #include "support/Image32.h"
 #include "support/Log.h"
 #include "support/Show.h"
+#include "support/ShowData.h"
 #include "support/SoundDeviceException.h"
 #include "timeline/Script.h"
 
@@ -146,9 +147,23 @@ void Demo::begin()
 
     // The effects are built, the script read and the effects bound to it as every offscreen run does.
     stage = std::make_unique<OffscreenStage>(context, roster);
-    script = &stage->loadScript();
+    std::vector<ScriptChecker::Diagnostic> found;
+    try {
+        script = &stage->loadScript(&found);
+    } catch (const Helper::Exception&) {
+        // Each error at the start of a line of its own, where editors look for places; the box
+        // still says the first.
+        std::fputs(ScriptChecker::errorLines(Show::SCRIPT, found).c_str(), stderr);
+        throw;
+    }
 
-    context.music->load(Show::SONG);
+    try {
+        context.music->load(Show::SONG);
+    } catch (const Helper::Exception&) {
+        if (!setup->playWithoutSong())
+            throw;
+        context.music->load(Show::SONG);
+    }
     context.music->play();
 
     fills = options.fillsWithFrame();
@@ -164,7 +179,7 @@ void Demo::begin()
     // Authors: a script read from a folder is read again when it changes; loops and jumps work
     // with the archive too.
     std::optional<std::filesystem::path> watched;
-    if (dynamic_cast<Helper::ArchiveDirectory*>(context.archive))
+    if (Helper::ShowData::readsFolder(*context.archive))
         watched = Show::SCRIPT;
     authoring.begin(watched, options.loop,
                     [this](const Helper::Blob& text, std::vector<ScriptChecker::Diagnostic>* diagnostics) {

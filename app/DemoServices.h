@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <filesystem>
 #include <string>
 
 class DesktopOpener;
@@ -24,4 +25,7 @@ struct DemoServices {
     // Whether the show's data is all there; unset, it always is. A page still downloading the
     // show says no: its launcher shows meanwhile, and Play goes on once the data is in.
     std::function<bool()> dataReady;
+    // Another show's folder (the installed one, else the build's) whose loading picture, font
+    // and launcher pictures serve a show folder that lacks them; empty: none.
+    std::filesystem::path fallbackData;
 };

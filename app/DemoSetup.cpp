@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "app/CommandLineParser.h"
+#include "app/DataLocator.h"
 #include "app/PlayerContext.h"
+#include "app/StartupPictures.h"
 #include "display/DirectDrawDevice2D.h"
 #include "display/DisplaySettings.h"
 #include "effects/PixelRoutines.h"
@@ -21,6 +24,7 @@
 #include "support/Archive.h"
 #include "support/BlitterMMX.h"
 #include "support/Exception.h"
+#include "support/FileException.h"
 #include "support/Image32.h"
 #include "support/ImageTool.h"
 #include "support/Log.h"
@@ -99,8 +103,19 @@ void DemoSetup::prepare()
     Helper::log("DemoSetup::prepare()", "Starting up");
     imageTool = std::make_unique<Helper::ImageTool>();
     context->imageTool = imageTool.get();
-    archive = Helper::ShowData::open(".");
+    // An author's folder borrows the start-up pictures it lacks from the installed show.
+    archive = Helper::ShowData::open(".", services.fallbackData, StartupPictures::names());
     context->archive = archive.get();
+    // A folder with nothing of a show, not even the loading picture: say where a show was looked
+    // for rather than name the first picture missing.
+    if (Helper::ShowData::readsFolder(*archive) && !Helper::ShowData::isIn(".") && !archive->exists(LOADING_PICTURE)) {
+        std::error_code error;
+        throw Helper::FileException(
+            "DemoSetup::run; No show here: '%s' holds neither %s nor %s, and none is installed at '%s'. Start "
+            "quillmarsh in a show's folder; an installed quillmarsh plays the installed show from any folder",
+            std::filesystem::current_path(error).c_str(), Show::ARCHIVE, Show::SCRIPT,
+            DataLocator(DataLocator::ownExecutable()).installedFolder().c_str());
+    }
     pixelRoutines = std::make_unique<PixelRoutines>();
     context->pixelRoutines = pixelRoutines.get();
     blitter = std::make_unique<Helper::BlitterMMX>();
@@ -188,10 +203,23 @@ void DemoSetup::open()
     createMusic();
 }
 
+bool DemoSetup::playWithoutSong()
+{
+    // Nothing of the song's name at all: a song that is there but can not be read stays an error.
+    std::error_code error;
+    if (!Helper::ShowData::readsFolder(*context->archive) || std::filesystem::exists(Show::SONG, error) || error)
+        return false;
+    std::fprintf(stderr, "quillmarsh: no %s in this show's folder: playing without music\n", Show::SONG);
+    context->music = nullptr;
+    music = std::make_unique<Music>(std::make_unique<SoundSystemSilent>(nullptr, true));
+    context->music = music.get();
+    return true;
+}
+
 void DemoSetup::reopenArchive()
 {
     context->archive = nullptr;
-    archive = Helper::ShowData::open(".");
+    archive = Helper::ShowData::open(".", services.fallbackData, StartupPictures::names());
     context->archive = archive.get();
 }
 

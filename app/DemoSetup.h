@@ -63,6 +63,10 @@ public:
     // (a folder is listed once, when it is opened).
     void reopenArchive();
     const PlayerOptions& getOptions() const { return options; }
+    // An author's show folder need not have music yet: when nothing of the song's name lies
+    // there, the music becomes a silent clock (said on standard error) and true is returned;
+    // otherwise nothing changes.
+    bool playWithoutSong();
     // Whether the flashes are to be softened: /gentle, or the launcher's Gentle choice.
     bool isGentle() const { return gentle; }
 

@@ -1,5 +1,7 @@
 #include "app/DesktopServices.h"
 
+#include "app/DataLocator.h"
+
 #include "platform/ProcessCommandLine.h"
 #include "platform/sdl/SdlMessageBox.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -19,6 +21,7 @@ DemoServices DesktopServices::make()
     services.opener = &opener;
     // Arguments only: the program's own path would read as a row of switches.
     services.commandLine = getProcessCommandLine();
+    services.fallbackData = DataLocator(DataLocator::ownExecutable()).fallbackFolder();
     return services;
 }
 

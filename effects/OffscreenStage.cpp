@@ -33,6 +33,7 @@ OffscreenStage::~OffscreenStage()
     named.clear();
     while (!built.empty())
         built.pop_back();
+    builtSlots.clear();
 }
 
 namespace {
@@ -77,16 +78,46 @@ long ticksBefore(double time, double fps)
 
 void OffscreenStage::buildEffects()
 {
-    if (!built.empty())
-        return;
+    std::vector<std::string> names;
+    for (const EffectRoster::Slot& slot : roster.slots)
+        names.push_back(slot.name);
+    buildEffects(names);
+}
+
+void OffscreenStage::buildEffects(const std::vector<std::string>& names)
+{
     // Some effects draw from the random sequence as they are made, as the player's start-up
     // makes them, from the sequence's start; a run goes on from where that leaves it.
-    builtFromStart = getRandomState() == 1;
-    for (const EffectRoster::Slot& slot : roster.slots)
+    if (built.empty())
+        builtFromStart = getRandomState() == 1;
+    for (size_t index = 0; index < roster.slots.size(); ++index) {
+        const EffectRoster::Slot& slot = roster.slots[index];
+        if (std::find(names.begin(), names.end(), slot.name) == names.end() ||
+            std::find(builtSlots.begin(), builtSlots.end(), index) != builtSlots.end())
+            continue;
         built.push_back(slot.make(*context));
-    for (size_t index : roster.registration)
-        named.push_back({roster.slots.at(index).name, built.at(index).get()});
+        builtSlots.push_back(index);
+    }
+    named.clear();
+    for (size_t index : roster.registration) {
+        const auto at = std::find(builtSlots.begin(), builtSlots.end(), index);
+        if (at != builtSlots.end())
+            named.push_back(
+                {roster.slots.at(index).name, built.at(static_cast<size_t>(at - builtSlots.begin())).get()});
+    }
     runRandom = getRandomState();
+}
+
+std::vector<std::string> OffscreenStage::namesIn(const Helper::XmlParser& script)
+{
+    std::vector<std::string> names;
+    Helper::XmlParser::IteratorConst entry = script.begin("effect");
+    while (++entry) {
+        const std::string name = entry->findAttribute("name");
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    }
+    return names;
 }
 
 void OffscreenStage::registerWith(Script& target) const
@@ -110,20 +141,20 @@ void OffscreenStage::parseChecked(const Helper::Blob& text, Helper::XmlParser& p
 }
 
 std::unique_ptr<Script> OffscreenStage::readScript(const Helper::Blob& text,
-                                                   std::vector<ScriptChecker::Diagnostic>* out) const
+                                                   std::vector<ScriptChecker::Diagnostic>* out)
 {
     Helper::XmlParser parser;
     parseChecked(text, parser, out);
+    buildEffects(namesIn(parser));
     auto loaded = std::make_unique<Script>(parser);
     registerWith(*loaded);
     return loaded;
 }
 
-Script& OffscreenStage::loadScript()
+Script& OffscreenStage::loadScript(std::vector<ScriptChecker::Diagnostic>* out)
 {
-    buildEffects();
     Helper::Blob text = Script::readFile(*context->archive);
-    auto loaded = readScript(text);
+    auto loaded = readScript(text, out);
     script = std::move(loaded);
     scriptText = std::move(text);
     // Effects that have drawn carry their state into the next run unless it starts afresh.
@@ -154,13 +185,18 @@ void OffscreenStage::restartRun(double fps)
         // The script object stays, for callers that hold it; its entries bind to the new effects.
         script->load(parser);
         script->resumeFrom(unplayed);
+        // The same effects as before, made anew.
+        std::vector<std::string> names;
+        for (size_t index : builtSlots)
+            names.push_back(roster.slots.at(index).name);
         named.clear();
         while (!built.empty())
             built.pop_back();
+        builtSlots.clear();
         runRandom = 1;
         {
             RandomSwap random(runRandom);
-            buildEffects();
+            buildEffects(names);
         }
         registerWith(*script);
         context->blitter->clear(*context->frame, *context->frame->getRect(), false);

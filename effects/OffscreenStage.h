@@ -62,18 +62,24 @@ public:
 
     // Builds the roster's effects in construction order (each loads its pictures now); once.
     void buildEffects();
+    // Builds those of the named effects that are not built yet, in construction order; names
+    // outside the roster are passed over. A show needs only the effects its script names.
+    void buildEffects(const std::vector<std::string>& names);
+    // The effect names the parsed script's entries give, each once, in document order.
+    static std::vector<std::string> namesIn(const Helper::XmlParser& script);
     // The built effects in registration order.
     const std::vector<NamedEffect>& getEffects() const { return named; }
     // Binds every built effect to the script under its name, in registration order.
     void registerWith(Script& target) const;
-    // Reads the archive's script, builds the effects if they are not yet, binds them and
-    // keeps the script (replacing an earlier one). Archive errors propagate; a script the
-    // ScriptChecker finds errors in is refused with its first error's FILE:LINE:COLUMN.
-    Script& loadScript();
-    // A script from text, judged by the ScriptChecker and bound to the built effects; throws
-    // as loadScript does. When out is given it receives every diagnostic (warnings too).
-    std::unique_ptr<Script> readScript(const Helper::Blob& text,
-                                       std::vector<ScriptChecker::Diagnostic>* out = nullptr) const;
+    // Reads the archive's script, builds the effects it names that are not built yet, binds
+    // them and keeps the script (replacing an earlier one). Archive errors propagate; a script
+    // the ScriptChecker finds errors in is refused with its first error's FILE:LINE:COLUMN.
+    // When out is given it receives every diagnostic, as readScript gives them.
+    Script& loadScript(std::vector<ScriptChecker::Diagnostic>* out = nullptr);
+    // A script from text, judged by the ScriptChecker, the effects it names built when they are
+    // not yet (a reloaded script may name new ones) and bound; throws as loadScript does. When
+    // out is given it receives every diagnostic (warnings too).
+    std::unique_ptr<Script> readScript(const Helper::Blob& text, std::vector<ScriptChecker::Diagnostic>* out = nullptr);
     // Sees every frame a run draws, as the viewer would see it through a filter (the gentle
     // one): show may change the frame in place once it is drawn, unshow puts it back as drawn
     // before the next update, restart forgets everything as the run goes back to time 0.
@@ -121,7 +127,9 @@ private:
     EffectRoster roster;
     std::unique_ptr<OwnResources> own;
     DemoContext* context;
+    // In the order built, with the slot each came from.
     std::vector<std::unique_ptr<Effect>> built;
+    std::vector<size_t> builtSlots;
     std::vector<NamedEffect> named;
     std::unique_ptr<Script> script;
     // The text loadScript read, for a run that starts again.

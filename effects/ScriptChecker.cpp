@@ -10,6 +10,7 @@
 #include "support/Exception.h"
 #include "support/TextNumber.h"
 #include "support/XmlParser.h"
+#include "timeline/Effect.h"
 #include "timeline/Script.h"
 
 namespace {
@@ -126,6 +127,15 @@ public:
                             warningsLeftOut});
     }
     void error(const Helper::XmlParser& element, const std::string& text) { add(element.getOffset(), true, text); }
+    // At the attribute's own place, where an editor's cursor should land.
+    void error(const Helper::XmlParser& element, const std::string& attribute, const std::string& text)
+    {
+        add(element.getTag().getAttributeOffset(attribute), true, text);
+    }
+    void warning(const Helper::XmlParser& element, const std::string& attribute, const std::string& text)
+    {
+        add(element.getTag().getAttributeOffset(attribute), false, text);
+    }
     void warning(const Helper::XmlParser& element, const std::string& text) { add(element.getOffset(), false, text); }
 
 private:
@@ -164,16 +174,17 @@ bool checkNumber(Report& report, const Helper::XmlParser& element, const std::st
     if (value.empty())
         return true;
     if (!(whole ? ScriptChecker::isWhole(value) : ScriptChecker::isDecimal(value))) {
-        report.error(element, "\"" + attribute + "\" of <" + element.getName() + "> is " + quoted(value) + ", not " +
-                                  (whole ? "a whole number" : "a number"));
+        report.error(element, attribute,
+                     "\"" + attribute + "\" of <" + element.getName() + "> is " + quoted(value) + ", not " +
+                         (whole ? "a whole number" : "a number"));
         return false;
     }
     const double number = TextNumber::toDouble(value);
     const double limit = whole ? 2147483647.0 : Script::LATEST_SECONDS;
     if (!std::isfinite(number) || std::fabs(number) > limit) {
-        report.error(element, "\"" + attribute + "\" of <" + element.getName() + "> is " + quoted(value) +
-                                  ", beyond the " + std::to_string(static_cast<long long>(limit)) +
-                                  (whole ? "" : " seconds") + " it may reach");
+        report.error(element, attribute,
+                     "\"" + attribute + "\" of <" + element.getName() + "> is " + quoted(value) + ", beyond the " +
+                         std::to_string(static_cast<long long>(limit)) + (whole ? "" : " seconds") + " it may reach");
         return false;
     }
     return true;
@@ -191,15 +202,17 @@ void checkShape(Report& report, const Helper::XmlParser& element, const Rule& ru
                        report.at(element) + " and its own attributes are lost: close that one with '/>' or write </" +
                        element.getName() + ">");
     for (const std::string& name : tag.getRepeated())
-        report.error(element, "attribute \"" + name + "\" stands more than once in <" + element.getName() +
-                                  ">; only the last would count");
+        report.add(tag.getRepeatedOffset(name), true,
+                   "attribute \"" + name + "\" stands more than once in <" + element.getName() +
+                       ">; only the last would count");
     for (const Helper::XmlTag::Attribute& attribute : tag.getAttributes()) {
         if (std::find(rule.attributes.begin(), rule.attributes.end(), attribute.first) != rule.attributes.end())
             continue;
         const std::string near = ScriptChecker::nearest(attribute.first, rule.attributes);
-        report.error(element, "unknown attribute \"" + attribute.first + "\" of <" + element.getName() + ">; " +
-                                  (near.empty() ? "it takes " + listOf(rule.attributes, "\"", "\"")
-                                                : "did you mean \"" + near + "\"?"));
+        report.error(
+            element, attribute.first,
+            "unknown attribute \"" + attribute.first + "\" of <" + element.getName() + ">; " +
+                (near.empty() ? "it takes " + listOf(rule.attributes, "\"", "\"") : "did you mean \"" + near + "\"?"));
     }
     bool leftOpen = false;
     // Stray end tags: the first is reported with the count of the others, so a file of them
@@ -304,7 +317,8 @@ void checkTempo(Report& report, const Helper::XmlParser& script)
     const std::string tempo = script.findAttribute("tempo");
     if (!tempo.empty() && !(ScriptChecker::isDecimal(tempo) && TextNumber::toDouble(tempo) > 0.0 &&
                             std::isfinite(TextNumber::toDouble(tempo))))
-        report.warning(script, "\"tempo\" of <script> is " + quoted(tempo) + ", not a positive number; ignored");
+        report.warning(script, "tempo",
+                       "\"tempo\" of <script> is " + quoted(tempo) + ", not a positive number; ignored");
 }
 
 // The effect an entry names, or null when the name is missing or unknown (both reported).
@@ -322,7 +336,7 @@ const EffectRoster::Slot* checkEffectName(Report& report, const Helper::XmlParse
     for (const EffectRoster::Slot& known : roster.slots)
         names.push_back(known.name);
     const std::string near = ScriptChecker::nearest(name, names);
-    report.error(element,
+    report.error(element, "name",
                  "unknown effect " + quoted(name) + (near.empty() ? "" : "; did you mean " + quoted(near) + "?"));
     return nullptr;
 }
@@ -336,9 +350,10 @@ bool checkTimesWritten(Report& report, const Helper::XmlParser& element)
         if (element.findAttribute(needed).empty()) {
             const bool written = std::any_of(tag.getAttributes().begin(), tag.getAttributes().end(),
                                              [&](const auto& a) { return a.first == needed; });
-            report.error(element, "<effect> " + std::string(written ? "has an empty" : "has no") + " \"" + needed +
-                                      "\": the seconds of the music it " +
-                                      (std::string(needed) == "start" ? "starts" : "ends") + " at");
+            report.error(element, needed,
+                         "<effect> " + std::string(written ? "has an empty" : "has no") + " \"" + needed +
+                             "\": the seconds of the music it " + (std::string(needed) == "start" ? "starts" : "ends") +
+                             " at");
             present = false;
         }
     }
@@ -364,15 +379,18 @@ void checkTrigger(Report& report, const Helper::XmlParser& call, const std::stri
                 known = &candidate;
         }
         if (!known)
-            report.error(call, "effect " + quoted(name) + " does not understand the trigger " + quoted(word) + " (" +
-                                   wordList(*slot) + ")");
+            report.error(call, "name",
+                         "effect " + quoted(name) + " does not understand the trigger " + quoted(word) + " (" +
+                             wordList(*slot) + ")");
     }
     const std::string value = call.findAttribute("value");
     if (known && known->value == TriggerWord::NUMBER && !ScriptChecker::isWhole(value))
-        report.error(call, "the value of trigger " + quoted(word) + " is " + quoted(value) + ", not a whole number");
+        report.error(call, "value",
+                     "the value of trigger " + quoted(word) + " is " + quoted(value) + ", not a whole number");
     if (known && known->value == TriggerWord::CHOICE && known->choice(value) < 0)
-        report.warning(call, "effect " + quoted(name) + " ignores the value " + quoted(value) + " of trigger " +
-                                 quoted(word) + " (it knows " + choiceList(*known) + ")");
+        report.warning(call, "value",
+                       "effect " + quoted(name) + " ignores the value " + quoted(value) + " of trigger " +
+                           quoted(word) + " (it knows " + choiceList(*known) + ")");
     // Each checked on its own line: every value is reported, not only the first bad one.
     const bool startOk = checkNumber(report, call, "start", false);
     const bool repeatOk = checkNumber(report, call, "repeat", true);
@@ -401,8 +419,9 @@ void checkEntry(Report& report, const Helper::XmlParser& element, const EffectRo
         report.error(element,
                      "start " + seconds(start) + " is not before end " + seconds(end) + ": the entry is never drawn");
     if (numbers && songLength >= 0.0 && end > songLength)
-        report.warning(element, "the entry ends at " + seconds(end) + " s, after the music's end at " +
-                                    seconds(songLength) + " s");
+        report.warning(element, "end",
+                       "the entry ends at " + seconds(end) + " s, after the music's end at " + seconds(songLength) +
+                           " s");
     const Span span{start, end, numbers && start < end};
     if (span.drawn && !name.empty())
         byEffect[name].push_back({start, end, &element});
@@ -470,6 +489,16 @@ bool ScriptChecker::hasErrors(const std::vector<Diagnostic>& diagnostics)
     return std::any_of(diagnostics.begin(), diagnostics.end(), [](const Diagnostic& d) { return d.error; });
 }
 
+std::string ScriptChecker::errorLines(const std::string& file, const std::vector<Diagnostic>& diagnostics)
+{
+    std::string lines;
+    for (const Diagnostic& diagnostic : diagnostics) {
+        if (diagnostic.error)
+            lines += format(file, diagnostic) + "\n";
+    }
+    return lines;
+}
+
 std::string ScriptChecker::refusal(const std::string& file, const std::vector<Diagnostic>& diagnostics)
 {
     const auto first =
@@ -522,39 +551,45 @@ void ScriptChecker::checkPictures(const Helper::XmlParser& root, const Helper::B
 {
     if (!archive)
         return;
-    // Built exactly as the player builds them: every effect, used or not, through the one stage.
-    std::string message;
-    try {
-        OffscreenStage stage(*archive, roster);
-        stage.buildEffects();
-        return;
-    } catch (const Helper::Exception& e) {
-        message = e.what();
-    } catch (const char* plain) {
-        // The picture decoders throw plain text on allocation failures.
-        message = plain;
-    }
-    // The effect whose picture the message names; its first entry is the place to look.
-    const EffectRoster::Slot* culprit = nullptr;
-    for (const EffectRoster::Slot& slot : roster.slots) {
-        for (const char* picture : slot.pictures) {
-            if (!culprit && message.find(picture) != std::string::npos)
-                culprit = &slot;
-        }
-    }
     Report report(text, diagnostics);
-    const Helper::XmlParser* place = &root;
-    if (culprit) {
+    const std::vector<std::string> used = OffscreenStage::namesIn(root);
+    // A context over the data, as the player's; each named effect is built in it on its own, so
+    // every effect that can not start is named in one run, not only the first.
+    OffscreenStage stage(*archive, roster);
+    for (const EffectRoster::Slot& slot : roster.slots) {
+        if (std::find(used.begin(), used.end(), slot.name) == used.end())
+            continue;
+        // Its first entry is the place to look.
+        const Helper::XmlParser* place = &root;
         Helper::XmlParser::IteratorConst entry = root.begin("effect");
         while (++entry) {
-            if (entry->findAttribute("name") == culprit->name) {
+            if (entry->findAttribute("name") == slot.name) {
                 place = entry.operator->();
                 break;
             }
         }
+        const std::string wanted = slot.pictureSizes.empty() ? "" : " (wanted: " + slot.pictureSizes + ")";
+        bool complete = true;
+        for (const char* picture : slot.pictures) {
+            if (archive->exists(picture))
+                continue;
+            report.add(place->getOffset(), true,
+                       "effect " + quoted(slot.name) + " needs the picture " + quoted(picture) + ", which is missing" +
+                           wanted);
+            complete = false;
+        }
+        if (!complete)
+            continue;
+        std::string message;
+        try {
+            slot.make(stage.getContext());
+            continue;
+        } catch (const Helper::Exception& e) {
+            message = e.what();
+        } catch (const char* plain) {
+            // The picture decoders throw plain text on allocation failures.
+            message = plain;
+        }
+        report.add(place->getOffset(), true, "effect " + quoted(slot.name) + " can not start: " + message + wanted);
     }
-    const std::string who =
-        culprit ? "effect " + quoted(culprit->name) + (place == &root ? " (built at start-up though unused)" : "")
-                : std::string("an effect");
-    report.add(place->getOffset(), true, who + " can not start: " + message);
 }

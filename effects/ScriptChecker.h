@@ -18,7 +18,8 @@ class XmlParser;
 // are not part of the format (with the nearest known name), repeated attributes, entries
 // without name, start or end, unknown effects and trigger words, times that are no finite
 // number within the sound layer's range, empty intervals, and, when the data is given, every
-// picture the effects load at start-up, read as the player reads them. Warnings: entries past
+// picture the named effects load at start-up, read as the player reads them (each missing one
+// and each effect that can not start, with the sizes it takes). Warnings: entries past
 // the music, overlapping entries of one effect, triggers that never fire, ignored choices.
 //
 //     ScriptChecker checker(EffectRoster::standard());
@@ -44,8 +45,8 @@ public:
 
     explicit ScriptChecker(EffectRoster roster);
 
-    // When set, the roster's effects are built over this data as the player builds them, and a
-    // picture they can not load is an error. Not owned.
+    // When set, the effects the script names are built over this data as the player builds
+    // them, and a picture they lack or can not load is an error. Not owned.
     void setData(Helper::Archive* data) { archive = data; }
     // Entries ending after this many seconds are warned about; negative (the default): unknown.
     void setSongLength(double seconds) { songLength = seconds; }
@@ -59,6 +60,9 @@ public:
     // "FILE:LINE:COLUMN: error: text", the form editors and compilers use.
     static std::string format(const std::string& file, const Diagnostic& diagnostic);
     static bool hasErrors(const std::vector<Diagnostic>& diagnostics);
+    // Every error, one "FILE:LINE:COLUMN: error: text" line each: what a program that refuses
+    // the script writes to standard error, where editors look for places.
+    static std::string errorLines(const std::string& file, const std::vector<Diagnostic>& diagnostics);
     // The message a program that refuses the script gives: the first error with its place,
     // after the system's own message when there is one, and how many more there are.
     static std::string refusal(const std::string& file, const std::vector<Diagnostic>& diagnostics);

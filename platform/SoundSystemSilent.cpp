@@ -5,7 +5,9 @@
 
 #include "support/RegularFile.h"
 
-SoundSystemSilent::SoundSystemSilent(std::function<int64_t()> steadyClock) : clock(std::move(steadyClock)) {}
+SoundSystemSilent::SoundSystemSilent(std::function<int64_t()> steadyClock, bool withoutFiles)
+    : clock(std::move(steadyClock)), fileless(withoutFiles)
+{}
 
 bool SoundSystemSilent::init(int mixRate) { return mixRate > 0; }
 
@@ -13,13 +15,15 @@ int64_t SoundSystemSilent::getRealTime() { return clock ? clock() : SoundSystem:
 
 SoundSystem::Stream SoundSystemSilent::openStream(const char* fileName)
 {
-    // As the real decoder: a FIFO or a device is never opened (open() on a FIFO blocks).
-    if (!fileName || !Helper::RegularFile::exists(fileName))
-        return NO_STREAM;
-    std::FILE* file = std::fopen(fileName, "rb");
-    if (!file)
-        return NO_STREAM;
-    std::fclose(file);
+    if (!fileless) {
+        // As the real decoder: a FIFO or a device is never opened (open() on a FIFO blocks).
+        if (!fileName || !Helper::RegularFile::exists(fileName))
+            return NO_STREAM;
+        std::FILE* file = std::fopen(fileName, "rb");
+        if (!file)
+            return NO_STREAM;
+        std::fclose(file);
+    }
     Stream stream = nextStream++;
     streams[stream] = Entry();
     return stream;

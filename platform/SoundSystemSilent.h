@@ -10,8 +10,9 @@
 // a stream opens when its file can be read, so a missing song is reported as with sound.
 class SoundSystemSilent : public SoundSystem {
 public:
-    // `clock`: milliseconds of a steady clock (tests pass their own).
-    explicit SoundSystemSilent(std::function<int64_t()> clock = nullptr);
+    // `clock`: milliseconds of a steady clock (tests pass their own). `withoutFiles`: a stream
+    // opens whatever its file, for a show that has no music at all.
+    explicit SoundSystemSilent(std::function<int64_t()> clock = nullptr, bool withoutFiles = false);
 
     bool init(int mixRate) override;
     Stream openStream(const char* fileName) override;
@@ -33,6 +34,7 @@ private:
     int64_t positionOf(const Entry& entry);
 
     std::function<int64_t()> clock;
+    bool fileless;
     std::map<Stream, Entry> streams;
     Stream nextStream = 1;
 };

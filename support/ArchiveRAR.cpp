@@ -197,6 +197,7 @@ ArchiveRAR::Listing ArchiveRAR::list(const std::string& path)
         listing.entries.push_back({storedName(raw.get(), offset, name), ar_entry_get_size(reader->get()), offset});
     }
     listing.valid = !listing.entries.empty() || hasAnyEntry(raw.get());
+    listing.damaged = !ar_at_eof(reader->get());
     return listing;
 }
 
@@ -245,6 +246,7 @@ ArchiveRAR::ArchiveRAR(std::string archivePath, std::string archivePassword)
     const Listing listing = list(path);
     if (!listing.valid)
         throw Exception(NOT_FOUND, path.c_str());
+    damaged = listing.damaged;
     for (const Entry& entry : listing.entries) {
         const std::string key = withSlashes(entry.name);
         const int32_t size = static_cast<int32_t>(static_cast<uint32_t>(entry.size));
@@ -282,6 +284,10 @@ const FileRAR& ArchiveRAR::findFile(int index) const
 const FileRAR& ArchiveRAR::findFile(const std::string& name) const
 {
     auto it = files.find(name);
+    if (it == files.end() && damaged)
+        throw Exception("ArchiveRAR::getFile; '%s' is damaged or cut short: it breaks off after %zu files, and "
+                        "'%s' is not among them (a fresh copy of it is needed)",
+                        path.c_str(), files.size(), name.c_str());
     if (it == files.end())
         throw Exception("ArchiveRAR::getFile; '%s' does not exist in '%s'", name.c_str(), path.c_str());
     return it->second;

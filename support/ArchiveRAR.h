@@ -50,6 +50,8 @@ public:
         // all; an archive of directories only is valid and lists nothing.
         bool valid = false;
         std::vector<Entry> entries; // every entry that is not a directory, in archive order
+        // The listing broke off before the archive's end: truncated or damaged.
+        bool damaged = false;
     };
     static Listing list(const std::string& path);
     // Whether anything at all is named path (a folder, a FIFO or a dangling link too): the
@@ -71,6 +73,8 @@ private:
     std::string path;
     std::string password;
     std::map<std::string, FileRAR> files;
+    // Its listing broke off (Listing::damaged): a missing name is then said to be lost with it.
+    bool damaged = false;
 };
 
 } // namespace Helper

@@ -99,6 +99,13 @@ const uint8_t* decodeRow(uint32_t* dst, const uint8_t* src, int width, int bits,
 
 bool ImageCoder_TGA::canEncode(const std::string& name) const { return name.empty() || matchesExtension(name, "tga"); }
 
+bool ImageCoder_TGA::saysTopFirst(const Blob& blob)
+{
+    constexpr uint8_t TOP_FIRST = 0x20;
+    return blob.getSize() >= static_cast<int32_t>(sizeof(TgaHeader)) &&
+           (blob.getBytes()[offsetof(TgaHeader, descriptor)] & TOP_FIRST) != 0;
+}
+
 bool ImageCoder_TGA::canDecode(const std::string& name) const { return name.empty() || matchesExtension(name, "tga"); }
 
 void ImageCoder_TGA::decode(Image& image, const Blob& blob, bool toAlpha)

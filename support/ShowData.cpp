@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "support/ArchiveDirectory.h"
+#include "support/ArchiveFallback.h"
 #include "support/Show.h"
 
 namespace Helper {
@@ -37,6 +38,25 @@ std::unique_ptr<Archive> ShowData::open(const std::filesystem::path& path)
         return std::make_unique<ArchiveDirectory>(".", true);
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
     return std::make_unique<ArchiveDirectory>(error ? path.string() : absolute.string(), true);
+}
+
+std::unique_ptr<Archive> ShowData::open(const std::filesystem::path& path, const std::filesystem::path& fallback,
+                                        const std::vector<std::string>& names)
+{
+    std::unique_ptr<Archive> data = open(path);
+    std::error_code error;
+    // Only a show (a folder with its script) borrows; an empty folder fails as it always has.
+    if (fallback.empty() || !readsFolder(*data) || !isIn(path.empty() ? "." : path) || !isIn(fallback) ||
+        std::filesystem::equivalent(path.empty() ? "." : path, fallback, error))
+        return data;
+    return std::make_unique<ArchiveFallback>(std::move(data), open(fallback), names);
+}
+
+bool ShowData::readsFolder(const Archive& data)
+{
+    if (const auto* both = dynamic_cast<const ArchiveFallback*>(&data))
+        return readsFolder(both->getOwn());
+    return dynamic_cast<const ArchiveDirectory*>(&data) != nullptr;
 }
 
 } // namespace Helper

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Helper {
 
@@ -18,6 +19,13 @@ public:
     // Opens the data at path: a folder by the rule above, anything else as the archive itself.
     // Throws as ArchiveRAR does when the archive is missing, unreadable or not a regular file.
     static std::unique_ptr<Archive> open(const std::filesystem::path& path);
+    // The same; when that is a show in a folder's own files and fallback (another show's folder)
+    // holds a show, the names given are read from there where the folder lacks them
+    // (ArchiveFallback).
+    static std::unique_ptr<Archive> open(const std::filesystem::path& path, const std::filesystem::path& fallback,
+                                         const std::vector<std::string>& names);
+    // Whether the data is read from a folder's own files (the author's case: worth watching).
+    static bool readsFolder(const Archive& data);
     // Whether folder holds a show: the archive or a loose script. Anything named like the
     // archive counts, so that a folder or FIFO of that name is refused by name where it lies
     // rather than passed over.

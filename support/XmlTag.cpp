@@ -121,6 +121,8 @@ int32_t XmlTag::parse(const Blob& blob, int32_t offset)
         throw Exception("XmlTag::parse; Could not find '<'");
     attributes.clear();
     repeated.clear();
+    attributeOffsets.clear();
+    repeatedOffsets.clear();
     closed = false;
     endTag = false;
     ++i;
@@ -205,6 +207,7 @@ int32_t XmlTag::parseAttribute(const Blob& blob, int32_t offset)
     }
     // Appended as read; parse() merges repeated names once the tag is complete.
     attributes.emplace_back(std::move(attributeName), decodeValue(data + valueStart, valueEnd - valueStart));
+    attributeOffsets.push_back(offset);
     return i - offset;
 }
 
@@ -223,6 +226,8 @@ void XmlTag::mergeRepeated()
             ++next;
         if (next - run > 1) {
             repeated.push_back(attributes[order[run]].first);
+            // Where it stands the second time: that is the one to take out.
+            repeatedOffsets.push_back(offsetAt(order[run + 1]));
             attributes[order[run]].second = std::move(attributes[order[next - 1]].second);
             for (size_t k = run + 1; k < next; ++k)
                 dropped[order[k]] = true;
@@ -235,11 +240,15 @@ void XmlTag::mergeRepeated()
     for (size_t i = 0; i < attributes.size(); ++i) {
         if (dropped[i])
             continue;
-        if (kept != i)
+        if (kept != i) {
             attributes[kept] = std::move(attributes[i]);
+            if (i < attributeOffsets.size())
+                attributeOffsets[kept] = attributeOffsets[i];
+        }
         ++kept;
     }
     attributes.resize(kept);
+    attributeOffsets.resize(std::min(attributeOffsets.size(), kept));
 }
 
 void XmlTag::addAttribute(const std::string& attributeName, const std::string& value)
@@ -269,6 +278,31 @@ void XmlTag::clear()
     name.clear();
     attributes.clear();
     repeated.clear();
+    attributeOffsets.clear();
+    repeatedOffsets.clear();
+}
+
+int32_t XmlTag::offsetAt(size_t index) const
+{
+    return index < attributeOffsets.size() ? attributeOffsets[index] : start;
+}
+
+int32_t XmlTag::getAttributeOffset(const std::string& attributeName) const
+{
+    for (size_t i = 0; i < attributes.size(); ++i) {
+        if (attributes[i].first == attributeName)
+            return offsetAt(i);
+    }
+    return start;
+}
+
+int32_t XmlTag::getRepeatedOffset(const std::string& attributeName) const
+{
+    for (size_t i = 0; i < repeated.size() && i < repeatedOffsets.size(); ++i) {
+        if (repeated[i] == attributeName)
+            return repeatedOffsets[i];
+    }
+    return getAttributeOffset(attributeName);
 }
 
 } // namespace Helper

@@ -42,6 +42,11 @@ public:
     std::string findAttribute(const std::string& attributeName) const;
     // Empties the tag (name, attributes, closed flag).
     void clear();
+    // Byte offset of the attribute's name in the data of the last parse (its first place when
+    // it stood more than once); the tag's start when it has no such attribute.
+    int32_t getAttributeOffset(const std::string& attributeName) const;
+    // Byte offset of a repeated attribute's second place; as getAttributeOffset otherwise.
+    int32_t getRepeatedOffset(const std::string& attributeName) const;
     // Byte offset of the tag's '<' in the data of the last parse.
     int32_t getStart() const { return start; }
     // Byte offset of the part the last parse was reading when it stopped: the failing spot
@@ -52,6 +57,8 @@ private:
     // Merges repeated names in one sort, keeping the first position and the last value, so a
     // tag of n attributes costs n log n rather than n * n.
     void mergeRepeated();
+    // The place of attributes[index]; the tag's start for one added by addAttribute.
+    int32_t offsetAt(size_t index) const;
 
     int32_t start = 0;
     int32_t reached = 0;
@@ -60,6 +67,9 @@ private:
     std::string name;
     std::vector<Attribute> attributes;
     std::vector<std::string> repeated;
+    // Parallel to attributes (those parsed) and to repeated.
+    std::vector<int32_t> attributeOffsets;
+    std::vector<int32_t> repeatedOffsets;
 };
 
 } // namespace Helper

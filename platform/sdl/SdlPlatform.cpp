@@ -31,8 +31,18 @@ bool SdlPlatform::chooseScreen(int number)
     chosenScreen = number;
     if (number < 0)
         return false;
-    // Before SDL is started the number is taken on trust; an absent monitor falls back then.
-    return number == 0 || !SDL_WasInit(SDL_INIT_VIDEO) || number <= SDL_GetNumVideoDisplays();
+    if (number == 0)
+        return true;
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        return number <= SDL_GetNumVideoDisplays();
+    // Before SDL is started the monitors are counted on a video subsystem of their own, so that an
+    // absent one is said at once; without an answer the number is taken on trust, and falls back
+    // when a window opens.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return true;
+    const int count = SDL_GetNumVideoDisplays();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return count < 1 || number <= count;
 }
 
 int SdlPlatform::screenIndex() const

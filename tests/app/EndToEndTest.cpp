@@ -73,6 +73,41 @@ TEST_F(EndToEnd, FatalEndsExplainThemselvesOnStandardError)
     }
 }
 
+// What a viewer could not tell before: an archive cut short is named as damaged, a folder with no
+// show says where a show was looked for, a monitor that is not there is said on standard error.
+TEST_F(EndToEnd, DamageAWrongFolderAndAnAbsentMonitorAreSaid)
+{
+    {
+        DataFolder folder;
+        copyDist(folder);
+        const std::string whole = Process::readFile(folder.path("quillmarsh.rar"));
+        std::filesystem::remove(folder.path("quillmarsh.rar"));
+        folder.writeText("quillmarsh.rar", whole.substr(0, whole.size() / 3));
+        std::string errors;
+        EXPECT_EQ(run(folder.root, {"/skipconfig"}, errors), 42);
+        EXPECT_NE(errors.find("'quillmarsh.rar' is damaged or cut short"), std::string::npos) << errors;
+    }
+    {
+        DataFolder folder;
+        std::filesystem::copy_file(DIST + "/quillmarsh", folder.path("quillmarsh"));
+        std::string errors;
+        EXPECT_EQ(run(folder.root, {"/skipconfig"}, errors), 42);
+        EXPECT_NE(errors.find("No show here: '" + folder.root + "' holds neither quillmarsh.rar nor script.kzml"),
+                  std::string::npos)
+            << errors;
+        EXPECT_NE(errors.find("an installed quillmarsh plays the installed show from any folder"), std::string::npos)
+            << errors;
+    }
+    {
+        DataFolder folder;
+        copyDist(folder);
+        std::string errors;
+        // SDL's headless driver has one monitor.
+        EXPECT_EQ(run(folder.root, {"/skipconfig", "/nosound", "/time=146", "/display=2"}, errors), 0) << errors;
+        EXPECT_NE(errors.find("ignoring /display=2: no such monitor"), std::string::npos) << errors;
+    }
+}
+
 TEST_F(EndToEnd, WithoutADisplayItSaysSoInsteadOfPlayingUnseen)
 {
     DataFolder folder;

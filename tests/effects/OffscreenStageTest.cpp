@@ -14,6 +14,7 @@
 #include "support/Exception.h"
 #include "support/Image32.h"
 #include "support/Show.h"
+#include "support/XmlParser.h"
 #include "tests/common/ScratchArchive.h"
 #include "timeline/Effect.h"
 #include "timeline/Script.h"
@@ -109,6 +110,36 @@ TEST(OffscreenStage, BuildsInRosterOrderRegistersByNameAndTearsDownInReverse)
     const std::vector<std::string> expected = {"build first", "build second", "first colour=red", "destroy second",
                                                "destroy first"};
     EXPECT_EQ(log, expected);
+}
+
+TEST(OffscreenStage, BuildsOnlyTheEffectsTheScriptNamesAndTheRestWhenAReloadNamesThem)
+{
+    std::vector<std::string> log;
+    ScratchArchive archive;
+    addScript(archive, "<script><effect name=\"second\" start=\"0\" end=\"2\"/></script>");
+    OffscreenStage stage(archive.get(), recordingRoster(log));
+    stage.loadScript();
+    ASSERT_EQ(stage.getEffects().size(), 1u);
+    EXPECT_EQ(stage.getEffects()[0].name, "second");
+    EXPECT_EQ(log, std::vector<std::string>{"build second"});
+
+    // A reload that names the other builds it then; the one built stays as it is.
+    const std::string reloaded = TWO_EFFECTS;
+    std::unique_ptr<Script> next =
+        stage.readScript(Helper::Blob(reloaded.data(), static_cast<int32_t>(reloaded.size())));
+    ASSERT_EQ(stage.getEffects().size(), 2u);
+    EXPECT_EQ(stage.getEffects()[0].name, "second");
+    EXPECT_EQ(stage.getEffects()[1].name, "first");
+    EXPECT_EQ(log, (std::vector<std::string>{"build second", "build first"}));
+    EXPECT_TRUE(next->update(1.5));
+    EXPECT_EQ(stage.getFrame().getRow(1)[1], 1u);
+    EXPECT_EQ(stage.getFrame().getRow(1)[2], 2u);
+
+    // Names the parsed script gives, once each, in document order.
+    Helper::XmlParser parser;
+    const std::string text = "<script><effect name=\"b\"/><effect name=\"a\"/><effect name=\"b\"/></script>";
+    parser.parseXml(Helper::Blob(text.data(), static_cast<int32_t>(text.size())));
+    EXPECT_EQ(OffscreenStage::namesIn(parser), (std::vector<std::string>{"b", "a"}));
 }
 
 TEST(OffscreenStage, SharedContextIsTheOneTheEffectsDrawThrough)

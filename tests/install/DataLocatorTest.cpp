@@ -60,6 +60,35 @@ TEST(DataLocator, TheWorkingDirectoryWinsWhenItHoldsTheArchiveOrAScript)
     }
 }
 
+// Where an author's folder borrows its start-up pictures: the installed show, else the show the
+// program sits beside (a build's dist folder), else nowhere.
+TEST(DataLocator, TheFallbackIsTheInstalledShowElseTheProgramsOwnFolder)
+{
+    struct Case {
+        const char* name;
+        bool installed;
+        bool beside;
+        const char* expected; // relative to the tree; null: none
+    } cases[] = {
+        {"installed", true, false, "share/quillmarsh"},
+        {"both: the installed one", true, true, "share/quillmarsh"},
+        {"a build's dist folder", false, true, "bin"},
+        {"neither", false, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        DataFolder tree;
+        tree.writeText("bin/quillmarsh", "");
+        fs::create_directories(tree.path("share/quillmarsh"));
+        if (c.installed)
+            tree.writeText("share/quillmarsh/quillmarsh.rar", "Rar!");
+        if (c.beside)
+            tree.writeText("bin/quillmarsh.rar", "Rar!");
+        const DataLocator locator(tree.path("bin/quillmarsh"), "../share/quillmarsh");
+        EXPECT_EQ(locator.fallbackFolder(), c.expected ? fs::path(tree.path(c.expected)) : fs::path()) << c.name;
+    }
+    EXPECT_EQ(DataLocator(fs::path(), "../share/quillmarsh").fallbackFolder(), fs::path());
+}
+
 TEST(DataLocator, AnythingNamedLikeTheArchiveKeepsTheWorkingDirectory)
 {
     // A folder, FIFO, device link or dangling link of that name is refused by name where the

@@ -306,9 +306,13 @@ TEST_F(Installed, AWorkingDirectoryWithDataWinsOverTheInstalledData)
     } cases[] = {
         {"broken archive here", [](const DataFolder& f) { f.writeText("quillmarsh.rar", "Rar!\x1a\x07\x00 broken"); },
          "Helper::Exception: ArchiveRAR::ArchiveRAR; 'quillmarsh.rar' was not found\n"},
-        // A loose script means the folder is read; it lacks the loading picture.
-        {"loose script here", [](const DataFolder& f) { f.writeText("script.kzml", "<script/>"); },
-         "system/loading.png"},
+        // A loose script means the folder is read; it lacks the picture of the effect it names (the
+        // start-up pictures it may borrow from the installed show).
+        {"loose script here",
+         [](const DataFolder& f) {
+             f.writeText("script.kzml", "<script><effect name=\"thx\" start=\"0\" end=\"1\"/></script>");
+         },
+         "thx/thx.png"},
     };
     for (const Case& c : cases) {
         DataFolder working;

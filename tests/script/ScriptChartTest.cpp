@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <memory>
 #include <string>
 
+#include "support/BitmapFont.h"
+#include "support/Image32.h"
 #include "support/XmlParser.h"
 #include "timeline/Script.h"
 #include "tools/script/ScriptChart.h"
@@ -206,6 +209,40 @@ TEST(ScriptChart, LongAxesKeepTheirMarksApart)
         EXPECT_EQ(marks, c.marks) << c.end;
         EXPECT_EQ(labelled, c.labelled) << c.end;
     }
+}
+
+// The last second label stands left of its mark when it would pass the picture's right edge;
+// the others right of theirs. SMALL's song ends at 20 s, whose mark is the last column.
+TEST(ScriptChart, TimeLabelsStayInsideThePicture)
+{
+    Fixture f(SMALL);
+    const int last = f.chart->timeToX(20.0);
+    ASSERT_EQ(last, ScriptChart::WIDTH - ScriptChart::RIGHT - 1);
+
+    const std::string svg = f.chart->svg();
+    EXPECT_NE(
+        svg.find("<text x=\"" + std::to_string(f.chart->timeToX(10.0) + 2) + "\" y=\"16\" fill=\"#9090A0\">10s</text>"),
+        std::string::npos);
+    EXPECT_NE(svg.find("<text x=\"" + std::to_string(last - 1) +
+                       "\" y=\"16\" fill=\"#9090A0\" text-anchor=\"end\">20s</text>"),
+              std::string::npos)
+        << svg;
+
+    // A font of solid 8 x 8 cells: every label is ink from end to end.
+    Helper::Image32 glyphs(128, 128);
+    std::fill_n(glyphs.getPixels(), 128 * 128, 0xFFFFFFFFu);
+    Helper::BitmapFont font;
+    font.load(glyphs, 2, "solid");
+    Helper::Image32 image;
+    f.chart->render(image, &font);
+    const int width = font.getTextWidth("20s");
+    auto inked = [&](int x) { return image.getRow(2)[x] != ScriptChart::BACKGROUND; };
+    // Left of the last mark, ending just before it; the 10 s label right of its own.
+    EXPECT_TRUE(inked(last - 1 - width));
+    EXPECT_TRUE(inked(last - 2));
+    EXPECT_FALSE(inked(last - 2 - width));
+    EXPECT_TRUE(inked(f.chart->timeToX(10.0) + 2));
+    EXPECT_FALSE(inked(f.chart->timeToX(10.0) - 1));
 }
 
 } // namespace

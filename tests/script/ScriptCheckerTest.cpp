@@ -11,8 +11,10 @@
 #include "effects/OffscreenStage.h"
 #include "effects/ScriptChecker.h"
 #include "support/Archive.h"
+#include "support/Image32.h"
 #include "support/ShowData.h"
 #include "timeline/Script.h"
+#include "tests/common/ScratchArchive.h"
 
 namespace {
 
@@ -29,6 +31,7 @@ std::vector<std::string> diagnose(const std::string& text, double songLength = -
 
 using Lines = std::vector<std::string>;
 
+// An error about an attribute points at the attribute, where an editor's cursor should land.
 TEST(ScriptChecker, BrokenScriptsGetExactDiagnosticsOnTheirLines)
 {
     struct Case {
@@ -50,33 +53,33 @@ TEST(ScriptChecker, BrokenScriptsGetExactDiagnosticsOnTheirLines)
         {"unknown effect",
          "<script>\n<effect name=\"background\" start=\"0\" end=\"9\"/>\n"
          "<effect name=\"Tunnel\" start=\"0\" end=\"5\"/>\n<effect name=\"wobble\" start=\"0\" end=\"5\"/>\n</script>",
-         {"s.kzml:3:1: error: unknown effect 'Tunnel'; did you mean 'tunnel'?",
-          "s.kzml:4:1: error: unknown effect 'wobble'"}},
+         {"s.kzml:3:9: error: unknown effect 'Tunnel'; did you mean 'tunnel'?",
+          "s.kzml:4:9: error: unknown effect 'wobble'"}},
         {"unknown trigger word, with the words the effect knows",
          "<script><effect name=\"tunnel\" start=\"0\" end=\"5\">\n  <trigger name=\"fade\" value=\"3\"/>\n"
          "  <trigger name=\"fad\" value=\"3\"/></effect></script>",
-         {"s.kzml:3:3: error: effect 'tunnel' does not understand the trigger 'fad' (it knows 'fade')"}},
+         {"s.kzml:3:12: error: effect 'tunnel' does not understand the trigger 'fad' (it knows 'fade')"}},
         {"a trigger for an effect that takes none",
          "<script><effect name=\"xor\" start=\"0\" end=\"5\"><trigger name=\"mode\"/></effect></script>",
-         {"s.kzml:1:46: error: effect 'xor' does not understand the trigger 'mode' (it takes no triggers)"}},
+         {"s.kzml:1:55: error: effect 'xor' does not understand the trigger 'mode' (it takes no triggers)"}},
         {"unknown elements and attributes, with the near name",
          "<script>\n<effect name=\"tunnel\" strat=\"12\" start=\"0\" end=\"20\">\n"
          "<triger name=\"fade\" value=\"3\"/>\n<trigger name=\"fade\" value=\"3\" colour=\"red\"/>\n"
          "<sparkle/></effect></script>",
-         {"s.kzml:2:1: error: unknown attribute \"strat\" of <effect>; did you mean \"start\"?",
+         {"s.kzml:2:23: error: unknown attribute \"strat\" of <effect>; did you mean \"start\"?",
           "s.kzml:3:1: error: unknown element <triger> in <effect>; did you mean <trigger>?",
-          "s.kzml:4:1: error: unknown attribute \"colour\" of <trigger>; it takes \"name\", \"value\", \"start\", "
+          "s.kzml:4:32: error: unknown attribute \"colour\" of <trigger>; it takes \"name\", \"value\", \"start\", "
           "\"repeat\" and \"delay\"",
           "s.kzml:5:1: error: unknown element <sparkle> in <effect>; it holds <trigger>, <attribute> and <note>"}},
         {"repeated attributes",
          "<script>\n<effect name=\"grid\" start=\"1\" end=\"5\" start=\"2\"/></script>",
-         {"s.kzml:2:1: error: attribute \"start\" stands more than once in <effect>; only the last would count"}},
+         {"s.kzml:2:39: error: attribute \"start\" stands more than once in <effect>; only the last would count"}},
         {"missing name, start and end",
          "<script>\n<effect start=\"1\" end=\"5\"/>\n<effect name=\"grid\" end=\"5\"/>\n"
          "<effect name=\"grid\" start=\"1\" end=\"\"/></script>",
          {"s.kzml:2:1: error: <effect> has no \"name\": which effect draws?",
           "s.kzml:3:1: error: <effect> has no \"start\": the seconds of the music it starts at",
-          "s.kzml:4:1: error: <effect> has an empty \"end\": the seconds of the music it ends at"}},
+          "s.kzml:4:31: error: <effect> has an empty \"end\": the seconds of the music it ends at"}},
         {"a stray end tag and an element ended by a self-closing twin",
          "<script>\n<effect name=\"grid\" start=\"0\" end=\"5\"></trigger></effect>\n"
          "<effect name=\"grid\" start=\"5\" end=\"6\">\n<effect name=\"grid\" start=\"6\" end=\"7\"/></script>",
@@ -95,29 +98,29 @@ TEST(ScriptChecker, BrokenScriptsGetExactDiagnosticsOnTheirLines)
           "s.kzml:3:1: error: start 3 is not before end -1: the entry is never drawn"}},
         {"times that are not numbers",
          "<script>\n<effect name=\"grid\" start=\"1,5\" end=\"5s\"/></script>",
-         {"s.kzml:2:1: error: \"start\" of <effect> is '1,5', not a number",
-          "s.kzml:2:1: error: \"end\" of <effect> is '5s', not a number"}},
+         {"s.kzml:2:21: error: \"start\" of <effect> is '1,5', not a number",
+          "s.kzml:2:33: error: \"end\" of <effect> is '5s', not a number"}},
         {"times that never come",
          "<script>\n<effect name=\"grid\" start=\"0\" end=\"1e999\"/>\n<effect name=\"grid\" start=\"nan\" "
          "end=\"3e6\"/>\n<effect name=\"tunnel\" start=\"0\" end=\"9\"><trigger name=\"fade\" value=\"1\" "
          "repeat=\"2\" delay=\"-1e300\"/></effect></script>",
-         {"s.kzml:2:1: error: \"end\" of <effect> is '1e999', beyond the 2147483 seconds it may reach",
-          "s.kzml:3:1: error: \"start\" of <effect> is 'nan', not a number",
-          "s.kzml:3:1: error: \"end\" of <effect> is '3e6', beyond the 2147483 seconds it may reach",
-          "s.kzml:4:41: error: \"delay\" of <trigger> is '-1e300', beyond the 2147483 seconds it may reach"}},
+         {"s.kzml:2:31: error: \"end\" of <effect> is '1e999', beyond the 2147483 seconds it may reach",
+          "s.kzml:3:21: error: \"start\" of <effect> is 'nan', not a number",
+          "s.kzml:3:33: error: \"end\" of <effect> is '3e6', beyond the 2147483 seconds it may reach",
+          "s.kzml:4:83: error: \"delay\" of <trigger> is '-1e300', beyond the 2147483 seconds it may reach"}},
         {"trigger numbers",
          "<script><effect name=\"tunnel\" start=\"0\" end=\"9\">\n<trigger name=\"fade\" value=\"dark\"/>\n"
          "<trigger name=\"fade\" value=\" -1 \" start=\"x\" repeat=\"2.5\" delay=\"1e-1\"/></effect></script>",
-         {"s.kzml:2:1: error: the value of trigger 'fade' is 'dark', not a whole number",
-          "s.kzml:3:1: error: \"start\" of <trigger> is 'x', not a number",
-          "s.kzml:3:1: error: \"repeat\" of <trigger> is '2.5', not a whole number"}},
+         {"s.kzml:2:22: error: the value of trigger 'fade' is 'dark', not a whole number",
+          "s.kzml:3:35: error: \"start\" of <trigger> is 'x', not a number",
+          "s.kzml:3:45: error: \"repeat\" of <trigger> is '2.5', not a whole number"}},
         {"past the music and after the entry (warnings)",
          "<script>\n<effect name=\"credz\" start=\"50\" end=\"70\">\n<trigger name=\"picadd\" start=\"19.9\"/>\n"
          "<trigger name=\"picadd\" start=\"20\"/>\n</effect>\n<effect name=\"credz\" start=\"70\" "
          "end=\"70.5\"/></script>",
-         {"s.kzml:2:1: warning: the entry ends at 70 s, after the music's end at 60 s",
+         {"s.kzml:2:33: warning: the entry ends at 70 s, after the music's end at 60 s",
           "s.kzml:4:1: warning: trigger 'picadd' at 70 s comes after its entry's end at 70 s and never fires",
-          "s.kzml:6:1: warning: the entry ends at 70.5 s, after the music's end at 60 s"}},
+          "s.kzml:6:33: warning: the entry ends at 70.5 s, after the music's end at 60 s"}},
         {"overlapping entries of one effect (warning naming both lines); touching ones are fine",
          "<script>\n<effect name=\"grid\" start=\"0\" end=\"10\"/>\n<effect name=\"grid\" start=\"10\" end=\"12\"/>\n"
          "<effect name=\"tunnel\" start=\"0\" end=\"12\"/>\n<effect name=\"grid\" start=\"4\" end=\"6\"/></script>",
@@ -126,11 +129,11 @@ TEST(ScriptChecker, BrokenScriptsGetExactDiagnosticsOnTheirLines)
         {"a choice the effect ignores (warning)",
          "<script><effect name=\"background\" start=\"0\" end=\"5\">\n<trigger name=\"color\" value=\"white\"/>"
          "<trigger name=\"color\" value=\"red\"/></effect></script>",
-         {"s.kzml:2:38: warning: effect 'background' ignores the value 'red' of trigger 'color' (it knows white, "
+         {"s.kzml:2:60: warning: effect 'background' ignores the value 'red' of trigger 'color' (it knows white, "
           "black, star)"}},
         {"a bad tempo",
          "<script tempo=\"fast\"></script>",
-         {"s.kzml:1:1: warning: \"tempo\" of <script> is 'fast', not a positive number; ignored"}},
+         {"s.kzml:1:9: warning: \"tempo\" of <script> is 'fast', not a positive number; ignored"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(diagnose(c.text, 60.0), c.expected) << c.why;
@@ -150,7 +153,8 @@ TEST(ScriptChecker, RefusalKeepsTheSystemsMessageAndAddsThePlace)
     EXPECT_EQ(refusal("<scripts></scripts>"),
               "Root-tag must be <script> script.kzml:1:1: error: the root element is <scripts>, not <script>");
     EXPECT_EQ(refusal("<script>\n<effect name=\"gird\" start=\"0\"/></script>"),
-              "script.kzml:2:1: error: unknown effect 'gird'; did you mean 'grid'? (1 more: quillmarsh-script check)");
+              "script.kzml:2:1: error: <effect> has no \"end\": the seconds of the music it ends at (1 more: "
+              "quillmarsh-script check)");
     EXPECT_EQ(refusal("<script></script>"), "");
 }
 
@@ -303,6 +307,55 @@ TEST(ScriptChecker, NumbersAreWholeTextsOnly)
     for (const Case& c : cases) {
         EXPECT_EQ(ScriptChecker::isDecimal(c.text), c.decimal) << c.text;
         EXPECT_EQ(ScriptChecker::isWhole(c.text), c.whole) << c.text;
+    }
+}
+
+// Only the effects the script names need pictures, and every one they lack or can not use is
+// named in the same run, on the effect's first entry, with the sizes wanted.
+TEST(ScriptChecker, EveryPictureTheNamedEffectsLackIsAnErrorInOneRun)
+{
+    struct Case {
+        const char* why;
+        std::string script;
+        bool smallTile; // credits/man64x64.tga is written, 10 x 10
+        // Each line must contain these, in this order.
+        std::vector<std::vector<std::string>> expected;
+    };
+    const std::string effect = "<script>\n<effect name=\"grid\" start=\"0\" end=\"5\"/>\n";
+    const Case cases[] = {
+        {"picture-free effects need nothing", effect + "</script>", false, {}},
+        {"both pictures of one effect",
+         effect + "<effect name=\"thx\" start=\"1\" end=\"5\"/>\n</script>",
+         false,
+         {{"s.kzml:3:1: error: effect 'thx' needs the picture 'thx/thx.png', which is missing"},
+          {"s.kzml:3:1: error: effect 'thx' needs the picture 'thx/thx_listen.png', which is missing"}}},
+        {"a picture too small and two missing, each effect at its first entry",
+         effect + "<effect name=\"credits\" start=\"1\" end=\"2\"/>\n<effect name=\"thx\" start=\"2\" end=\"3\"/>\n"
+                  "<effect name=\"credits\" start=\"3\" end=\"4\"/>\n</script>",
+         true,
+         {{"s.kzml:3:1: error: effect 'credits' can not start: ", "credits/man64x64.tga", "(wanted: at least 64x64)"},
+          {"s.kzml:4:1: error: effect 'thx' needs the picture 'thx/thx.png'"},
+          {"s.kzml:4:1: error: effect 'thx' needs the picture 'thx/thx_listen.png'"}}},
+    };
+    for (const Case& c : cases) {
+        ScratchArchive archive;
+        if (c.smallTile)
+            archive.addTga("credits/man64x64.tga", Helper::Image32(10, 10));
+        ScriptChecker checker(EffectRoster::standard());
+        checker.setData(&archive.get());
+        Lines lines;
+        for (const ScriptChecker::Diagnostic& d :
+             checker.check(Helper::Blob(c.script.data(), static_cast<int32_t>(c.script.size()))))
+            lines.push_back(ScriptChecker::format("s.kzml", d));
+        ASSERT_EQ(lines.size(), c.expected.size()) << c.why << "\n" << ::testing::PrintToString(lines);
+        for (size_t n = 0; n < lines.size(); ++n) {
+            size_t from = 0;
+            for (const std::string& part : c.expected[n]) {
+                const size_t at = lines[n].find(part, from);
+                EXPECT_NE(at, std::string::npos) << c.why << ": '" << part << "' in " << lines[n];
+                from = at == std::string::npos ? from : at + part.size();
+            }
+        }
     }
 }
 

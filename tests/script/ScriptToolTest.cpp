@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "effects/EffectRoster.h"
 #include "tests/app/Process.h"
 #include "tests/script/ShowFolder.h"
+#include "tools/script/EffectReference.h"
 
 namespace {
 
@@ -38,7 +40,7 @@ TEST(ScriptTool, ExitCodesAndDiagnosticsOnStandardError)
     folder.write("warned.kzml", "<script><effect name=\"grid\" start=\"0\" end=\"5\">\n<trigger name=\"color\" "
                                 "value=\"3\" start=\"7\"/></effect></script>");
     folder.write("broken.kzml", "<script>\n<effect name=\"gird\" start=\"0\" end=\"5\"/></script>");
-    folder.write("sub/script.kzml", "<script><effect name=\"grid\" start=\"0\" end=\"5\"/></script>");
+    folder.write("sub/script.kzml", "<script><effect name=\"thx\" start=\"0\" end=\"5\"/></script>");
     std::filesystem::create_directory(folder / "fifo");
     ASSERT_EQ(mkfifo((folder / "fifo/script.kzml").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo((folder / "fifo/quillmarsh.mp3").c_str(), 0600), 0);
@@ -53,7 +55,7 @@ TEST(ScriptTool, ExitCodesAndDiagnosticsOnStandardError)
         {{"check", "warned.kzml"},
          0,
          "warned.kzml:2:1: warning: trigger 'color' at 7 s comes after its entry's end at 5 s and never fires\n"},
-        {{"check", "broken.kzml"}, 1, "broken.kzml:2:1: error: unknown effect 'gird'; did you mean 'grid'?\n"},
+        {{"check", "broken.kzml"}, 1, "broken.kzml:2:9: error: unknown effect 'gird'; did you mean 'grid'?\n"},
         {{"check", "missing.kzml"},
          2,
          "quillmarsh-script: reading the script; 'missing.kzml' can not be opened: No such file or directory\n"},
@@ -67,12 +69,12 @@ TEST(ScriptTool, ExitCodesAndDiagnosticsOnStandardError)
         {{"check", "big.kzml"},
          2,
          "quillmarsh-script: reading the script; 'big.kzml' is 16777217 bytes, more than the 16777216 allowed\n"},
-        // Without the show's pictures beside it, the player would not start.
+        // Without the pictures of the effects it names beside it, the player would not start: each
+        // one is named in the same run. The start-up pictures are the installed (here: the build's).
         {{"check", "sub/script.kzml"},
          1,
-         "sub/script.kzml:1:1: error: effect 'credits' (built at start-up though unused) can not start: "
-         "ArchiveDirectory::getFile(filename); The file 'credits/man64x64.tga' does not exist in '" +
-             folder.path() + "/sub/'\n"},
+         "sub/script.kzml:1:9: error: effect 'thx' needs the picture 'thx/thx.png', which is missing\n"
+         "sub/script.kzml:1:9: error: effect 'thx' needs the picture 'thx/thx_listen.png', which is missing\n"},
         {{"chart", "script.kzml", "no/such/x.svg"},
          2,
          "quillmarsh-script: OutputFile::OutputFile; The folder '" + folder.path() + "/no/such' does not exist\n"},
@@ -135,16 +137,21 @@ TEST(ScriptTool, EffectsListsTheWholeVocabulary)
     const char* const parts[] = {
         "tunnel\n",
         "  trigger \"fade\": a whole number\n",
-        "  picture tunnel/tunnel.jpg\n  picture size: any\n",
+        "  picture tunnel/tunnel.jpg\n  picture size: 256x256 (tiles without a seam); larger works if both sides "
+        "are at least 256",
+        "  draws: every pixel of the frame",
         "stars\n",
-        "  picture size: each at least 50x50\n",
-        "  picture amiga1/amiga1.png\n  picture size: at least 147 rows of 512 pixels in all (read as rows of 512 "
+        "  picture size: 50x50: the part from (14, 14) to (50, 50) fills a 36-pixel cell",
+        "  required to start: each at least 50x50\n  draws: over the frame as it is",
+        "  picture amiga1/amiga1.png\n  picture size: 512x147",
+        "  required to start: at least 147 rows of 512 pixels in all (read as rows of 512 "
         "whatever its width), at most 256 rows\n",
-        "  picture credits/man64x64.tga\n  picture size: at least 64x64\n",
+        "  picture credits/man64x64.tga\n  picture size: 64x64: the tile is read as rows of 64 pixels",
+        "  required to start: at least 64x64\n",
         "munscroll\n",
         "  trigger \"mun\": in | out\n",
         "the end\n",
-        "xor\n  triggers: none\n  pictures: none\n",
+        "xor\n  triggers: none\n  pictures: none\n  draws: every pixel",
         "endscroll\n",
         "  trigger \"text\": any text\n",
     };
@@ -226,6 +233,19 @@ TEST(ScriptTool, StreamsAreWrittenStraightAndFailedWritesFail)
     for (const auto& item : std::filesystem::directory_iterator(folder.path()))
         EXPECT_EQ(item.path().filename().string().find(".part-"), std::string::npos) << item.path();
     EXPECT_FALSE(std::filesystem::exists(folder / "long.svg"));
+}
+
+// Every effect has its guide: whether it covers the frame, and for one with pictures the sizes
+// that draw right, so a new effect can not reach the reference without them.
+TEST(ScriptTool, EveryEffectHasItsGuide)
+{
+    const EffectRoster roster = EffectRoster::standard();
+    for (const EffectRoster::Slot& slot : roster.slots) {
+        const EffectReference::Guide* guide = EffectReference::guide(slot.name);
+        ASSERT_NE(guide, nullptr) << slot.name;
+        EXPECT_EQ(*guide->pictures != '\0', !slot.pictures.empty()) << slot.name;
+    }
+    EXPECT_EQ(EffectReference::guides().size(), roster.slots.size());
 }
 
 } // namespace

@@ -88,23 +88,23 @@ std::vector<Case> cases()
          [](ShowFolder&, std::string& s) {
              replace(s, FIRST, R"(<effect name="amiga1" strat="0" start="0" end="8">)");
          },
-         true, "5:3"},
+         true, "5:25"},
         {"a repeated attribute",
          [](ShowFolder&, std::string& s) { replace(s, FIRST, R"(<effect name="amiga1" start="0" end="8" end="9">)"); },
-         true, "5:3"},
+         true, "5:43"},
         {"a missing start", [](ShowFolder&, std::string& s) { replace(s, FIRST, R"(<effect name="amiga1" end="8">)"); },
          true, "5:3"},
         {"an unknown effect",
          [](ShowFolder&, std::string& s) { replace(s, FIRST, R"(<effect name="flars" start="0" end="8">)"); }, true,
-         "5:3"},
+         "5:11"},
         {"a trigger word the effect does not know",
          [](ShowFolder&, std::string& s) { replace(s, "<trigger name=\"mode\"", "<trigger name=\"mood\""); }, true,
-         "6:5"},
+         "6:14"},
         {"a value that is not a number",
-         [](ShowFolder&, std::string& s) { replace(s, "value=\"16040274\"", "value=\"ninety\""); }, true, "9:5"},
+         [](ShowFolder&, std::string& s) { replace(s, "value=\"16040274\"", "value=\"ninety\""); }, true, "9:27"},
         {"an end that never comes",
          [](ShowFolder&, std::string& s) { replace(s, FIRST, R"(<effect name="amiga1" start="0" end="1e999">)"); },
-         true, "5:3"},
+         true, "5:35"},
         {"an empty interval",
          [](ShowFolder&, std::string& s) { replace(s, FIRST, R"(<effect name="amiga1" start="8" end="8">)"); }, true,
          "5:3"},
@@ -163,6 +163,9 @@ TEST(ShowAgreement, CheckPlayerAndExporterTakeAndRefuseTheSameShows)
             EXPECT_EQ(firstPlace(check.err), c.names) << check.err;
             EXPECT_EQ(firstPlace(player.err), c.names) << player.err;
             EXPECT_EQ(firstPlace(exporter.err), c.names) << exporter.err;
+            // Where editors look: the refusing programs' standard error starts with the place.
+            EXPECT_EQ(player.err.rfind("script.kzml:" + c.names + ": error: ", 0), 0u) << player.err;
+            EXPECT_EQ(exporter.err.rfind("script.kzml:" + c.names + ": error: ", 0), 0u) << exporter.err;
         } else {
             for (const Outcome* outcome : {&check, &player, &exporter})
                 EXPECT_NE(outcome->err.find(c.names), std::string::npos) << outcome->err;

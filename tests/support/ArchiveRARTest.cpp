@@ -334,6 +334,39 @@ TEST_F(WrittenRarTest, AnArchiveOfDirectoriesOnlyOpensEmpty)
     EXPECT_EQ(messageOf([&] { ArchiveRAR none(empty, ""); }), "ArchiveRAR::ArchiveRAR; '" + empty + "' was not found");
 }
 
+// A copy cut short (an interrupted download) keeps the entries before the cut; a name lost with
+// the rest is said to be lost with a damaged archive, not to be missing from a good one.
+TEST_F(WrittenRarTest, ACutArchiveIsNamedAsDamaged)
+{
+    const std::string whole = dir + "whole.rar";
+    {
+        RarWriter writer(whole);
+        writer.addFile("first.txt", "the first entry", 15, 0);
+        writer.addFile("system/loading.png", std::string(4000, 'x').data(), 4000, 0);
+        writer.finish();
+    }
+    std::string bytes;
+    {
+        std::ifstream in(whole, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Cut inside the second entry's header, before its name.
+    const size_t name = bytes.find("loading.png");
+    ASSERT_NE(name, std::string::npos);
+    const std::string cut = dir + "cut.rar";
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, name);
+
+    ArchiveRAR good(whole, "");
+    EXPECT_EQ(messageOf([&] { good.getFile("script.kzml"); }),
+              "ArchiveRAR::getFile; 'script.kzml' does not exist in '" + whole + "'");
+    ArchiveRAR damaged(cut, "");
+    EXPECT_TRUE(damaged.exists("first.txt"));
+    EXPECT_EQ(messageOf([&] { damaged.getFile("system/loading.png"); }),
+              "ArchiveRAR::getFile; '" + cut +
+                  "' is damaged or cut short: it breaks off after 1 files, and 'system/loading.png' is not among "
+                  "them (a fresh copy of it is needed)");
+}
+
 TEST_F(WrittenRarTest, AnEntryClaimingMoreThanTheShowReadsIsRefusedBeforeAllocating)
 {
     // A stored entry of 16 bytes whose header then claims almost 2 GB unpacked.

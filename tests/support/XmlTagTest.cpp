@@ -69,6 +69,33 @@ TEST(XmlTag, ParseStartsAtOffsetAndResetsThePreviousTag)
     EXPECT_TRUE(tag.getAttributes().empty());
 }
 
+// Where each attribute's name stands, so an error about it can point there; a repeated one's
+// second place; the tag's '<' for one it lacks. The text starts one byte in.
+TEST(XmlTag, AttributesKnowWhereTheyStand)
+{
+    const Helper::Blob blob = blobOf(" <effect name=\"a\"\n   start=0 end='1' start=\"2\"/>");
+    Helper::XmlTag tag;
+    tag.parse(blob, 1);
+    struct Case {
+        const char* name;
+        int32_t offset;
+        int32_t repeatedOffset;
+    } cases[] = {
+        {"name", 9, 9},
+        {"start", 21, 37},
+        {"end", 29, 29},
+        {"value", 1, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tag.getAttributeOffset(c.name), c.offset) << c.name;
+        EXPECT_EQ(tag.getRepeatedOffset(c.name), c.repeatedOffset) << c.name;
+    }
+    // A second parse forgets the first tag's places.
+    tag.parse(blobOf("<trigger value=\"3\"/>"), 0);
+    EXPECT_EQ(tag.getAttributeOffset("value"), 9);
+    EXPECT_EQ(tag.getAttributeOffset("start"), 0);
+}
+
 TEST(XmlTag, ErrorsReachTheCallerUnchanged)
 {
     const std::string eof = "XmlTag::parseWhiteSpace; EOF";

@@ -1,10 +1,12 @@
 #include "tools/export/Exporter.h"
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "app/DataLocator.h"
+#include "app/StartupPictures.h"
 #include "effects/OffscreenStage.h"
 #include "flash/GentleFilter.h"
 #include "support/Archive.h"
@@ -96,9 +98,18 @@ void Exporter::run(std::FILE* progressStream, bool terminal)
     std::unique_ptr<Helper::Archive> archive;
     std::unique_ptr<OffscreenStage> stage;
     try {
-        archive = Helper::ShowData::open(folder);
+        // An author's folder borrows the start-up pictures it lacks, as the player does.
+        archive = Helper::ShowData::open(folder, DataLocator(DataLocator::ownExecutable()).fallbackFolder(),
+                                         StartupPictures::names());
         stage = std::make_unique<OffscreenStage>(*archive);
-        stage->loadScript();
+        std::vector<ScriptChecker::Diagnostic> diagnostics;
+        try {
+            stage->loadScript(&diagnostics);
+        } catch (const Helper::Exception&) {
+            // Each error at the start of a line of its own, where editors look for places.
+            std::fputs(ScriptChecker::errorLines(Show::SCRIPT, diagnostics).c_str(), stderr);
+            throw;
+        }
     } catch (const std::exception& failure) {
         throw Helper::FileException("Exporter::run; The demo's data is missing or incomplete: %s", failure.what());
     } catch (const char* failure) {

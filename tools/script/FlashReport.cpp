@@ -9,6 +9,8 @@
 #include <optional>
 
 #include "effects/EffectRoster.h"
+#include "app/DataLocator.h"
+#include "app/StartupPictures.h"
 #include "effects/OffscreenStage.h"
 #include "effects/ScriptChecker.h"
 #include "support/Archive.h"
@@ -57,19 +59,25 @@ Analysis renderShow(const std::optional<std::string>& file)
     Analysis analysis;
     std::unique_ptr<Helper::Archive> archive;
     Helper::Blob text;
-    // Without a loose script the working directory's show can only be the archive.
-    const bool packed = !file && !std::filesystem::exists(Show::SCRIPT) && Helper::ShowData::isIn(".");
+    // As the player finds its show: the working directory's, else the installed one.
+    const DataLocator locator(DataLocator::ownExecutable());
+    const std::filesystem::path here = file ? std::filesystem::path(".") : locator.choose(".");
+    // Without a loose script the show can only be the archive.
+    const bool packed = !file && !std::filesystem::exists(here / Show::SCRIPT) && Helper::ShowData::isIn(here);
     if (packed) {
-        archive = Helper::ShowData::open(".");
+        archive = Helper::ShowData::open(here);
         text = archive->getFile(Show::SCRIPT).get();
-        analysis.name = std::string(Show::ARCHIVE) + "/" + Show::SCRIPT;
+        analysis.name = Helper::ShowData::archivePath(here) + "/" + Show::SCRIPT;
     } else {
-        const std::filesystem::path path = file.value_or(Show::SCRIPT);
+        const std::filesystem::path path =
+            file.value_or(here == "." ? std::filesystem::path(Show::SCRIPT) : here / Show::SCRIPT);
         // Never blocks on a FIFO nor reads a device without end; the size cap is the player's.
         const std::string bytes =
             Helper::RegularFile::read(path.string(), Script::MAX_BYTES, "Can not read the script");
         text = Helper::Blob(bytes.data(), static_cast<int32_t>(bytes.size()));
-        archive = Helper::ShowData::open(std::filesystem::absolute(path).parent_path());
+        // The start-up pictures a folder lacks are the installed show's, as for the player.
+        archive = Helper::ShowData::open(std::filesystem::absolute(path).parent_path(), locator.fallbackFolder(),
+                                         StartupPictures::names());
         analysis.name = path.string();
     }
     // What check refuses is refused here too, with the same first error.
@@ -79,7 +87,7 @@ Analysis renderShow(const std::optional<std::string>& file)
     if (ScriptChecker::hasErrors(diagnostics))
         throw Helper::Exception("%s", ScriptChecker::refusal(analysis.name, diagnostics).c_str());
     OffscreenStage stage(*archive);
-    stage.buildEffects();
+    stage.buildEffects(OffscreenStage::namesIn(parser));
     analysis.script = std::make_unique<Script>(parser);
     Script& script = *analysis.script;
     stage.registerWith(script);

@@ -24,7 +24,8 @@ public:
         "         exit 0 when nothing fails, 1 when something does, 2 when it can not run\n"
         "         (check does not render, so it leaves this to flashes)\n"
         "FILE     the script, script.kzml in the current folder by default (else the one in\n"
-        "         quillmarsh.rar there); the pictures are read beside it\n"
+        "         quillmarsh.rar there, else the installed show's, as the player finds it); the\n"
+        "         pictures are read beside it\n"
         "  --csv OUT      also write the values of every frame to OUT\n"
         "  --video VIDEO  analyse a video file instead of rendering the show\n";
 

@@ -55,6 +55,9 @@ std::string escaped(const std::string& text)
     return out;
 }
 
+// The widest character of the SVG's 11-pixel monospace font, rounded up.
+constexpr int SVG_CHARACTER_WIDTH = 7;
+
 // The smallest of first, 10 first, 100 first... that spans at least `pixels` columns.
 double stepOf(double first, double secondsPerColumn, double pixels)
 {
@@ -188,8 +191,12 @@ void ScriptChart::render(Helper::Image32& image, Helper::BitmapFont* font) const
         fill(image, x, 0, x + 1, labelled ? 8 : 4, SECOND_MARK);
         if (labelled) {
             fill(image, x, AXIS_HEIGHT, x + 1, bottom, GRID);
-            if (font)
-                font->drawText(image, x + 2, 0, secondsLabel(s), nullptr);
+            if (font) {
+                // A label that would pass the right edge stands left of its mark.
+                const std::string label = secondsLabel(s);
+                const int width = font->getTextWidth(label);
+                font->drawText(image, x + 2 + width <= WIDTH ? x + 2 : x - 1 - width, 0, label, nullptr);
+            }
         }
     });
     forEachBarMark([&](int x) { fill(image, x, AXIS_HEIGHT - 6, x + 1, AXIS_HEIGHT, BAR_MARK); });
@@ -233,6 +240,10 @@ std::string ScriptChart::svg() const
         out += "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" fill=\"" + rgb(colour) + "\">" +
                escaped(words) + "</text>\n";
     };
+    auto endingText = [&](int x, int y, const std::string& words, uint32_t colour) {
+        out += "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" fill=\"" + rgb(colour) +
+               "\" text-anchor=\"end\">" + escaped(words) + "</text>\n";
+    };
     rect(0, 0, WIDTH, bottom, BACKGROUND);
     for (size_t i = 0; i < lanes.size(); i += 2)
         rect(0, laneTop(i), WIDTH, LANE_HEIGHT, LANE_SHADE);
@@ -240,7 +251,12 @@ std::string ScriptChart::svg() const
         line(x, 0, labelled ? 8 : 4, SECOND_MARK);
         if (labelled) {
             line(x, AXIS_HEIGHT, bottom, GRID);
-            text(x + 2, 16, secondsLabel(s), SECOND_MARK);
+            // A label that would pass the right edge ends at its mark instead.
+            const std::string label = secondsLabel(s);
+            if (x + 2 + SVG_CHARACTER_WIDTH * static_cast<int>(label.size()) <= WIDTH)
+                text(x + 2, 16, label, SECOND_MARK);
+            else
+                endingText(x - 1, 16, label, SECOND_MARK);
         }
     });
     forEachBarMark([&](int x) { line(x, AXIS_HEIGHT - 6, AXIS_HEIGHT, BAR_MARK); });

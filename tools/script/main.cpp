@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/DataLocator.h"
 #include "effects/EffectRoster.h"
 #include "effects/ScriptChecker.h"
 #include "support/Archive.h"
@@ -21,11 +22,14 @@
 #include "support/RegularFile.h"
 #include "support/Show.h"
 #include "support/ShowData.h"
+#include "support/TextNumber.h"
 #include "support/XmlParser.h"
 #include "timeline/Script.h"
 #include "tools/script/EffectReference.h"
 #include "tools/script/FlashReport.h"
 #include "tools/script/ScriptChart.h"
+#include "tools/script/ShowCheck.h"
+#include "tools/script/StarterShow.h"
 #include "tools/script/Waveform.h"
 
 namespace {
@@ -38,23 +42,33 @@ constexpr const char* TOOL = "quillmarsh-script";
 // The font picture is a few kilobytes; anything near this is no font.
 constexpr size_t FONT_MAX_BYTES = 16 * 1024 * 1024;
 
-const char* const USAGE = "Usage: quillmarsh-script check [FILE]\n"
+const char* const USAGE = "Usage: quillmarsh-script check [FILE] [--no-flashes]\n"
                           "       quillmarsh-script chart [FILE] OUT.png|OUT.svg|-\n"
                           "       quillmarsh-script effects\n"
                           "       quillmarsh-script flashes [--csv OUT] [FILE | --video VIDEO]\n"
+                          "       quillmarsh-script new DIR [--tempo BPM] [--song FILE.mp3]\n"
                           "\n"
-                          "check    reports problems of a timeline script as FILE:LINE:COLUMN: error|warning: text\n"
-                          "         (exit 0 without errors, 1 with errors, 2 when it can not run); a script\n"
-                          "         without errors is one the player and the exporter take\n"
+                          "check    the player's start-up verdict on a show, every problem in one run, as\n"
+                          "         FILE:LINE:COLUMN: error|warning: text (or PICTURE: ...): the script, every\n"
+                          "         picture its effects and the start-up need (with the sizes wanted), TGAs\n"
+                          "         saved top row first, and a quick flash scan (12 fps, quarter size) whose\n"
+                          "         failures are warnings\n"
+                          "         (--no-flashes leaves it out); exit 0 without errors, 1 with errors, 2 when\n"
+                          "         it can not run; a show without errors is one the player and the exporter take\n"
                           "chart    draws the timeline over the music's waveform into a PNG or SVG picture\n"
                           "         (SVG on standard output for -); at most 512 firings of a trigger are\n"
                           "         drawn, and firings or entries in one pixel column are one mark\n"
-                          "effects  lists every effect: its trigger words, their values and its pictures\n"
-                          "flashes  renders the show and reports where it flashes too much (not part of\n"
-                          "         check, which does not render; see flashes --help)\n"
+                          "effects  lists every effect: its trigger words, their values, its pictures and\n"
+                          "         the sizes that work\n"
+                          "flashes  renders the show at full size and reports where it flashes too much\n"
+                          "         (see flashes --help)\n"
+                          "new      writes a starter show into DIR (new or empty): a script of a few entries\n"
+                          "         on the beat, placeholder pictures, and a click-track song at BPM (120 by\n"
+                          "         default) unless --song gives one; it plays as it is\n"
                           "FILE     the script, script.kzml in the current folder by default; the pictures\n"
                           "         (quillmarsh.rar there, else the folder's files) and quillmarsh.mp3 are\n"
-                          "         looked for beside it\n"
+                          "         looked for beside it; the loading picture, the font and the launcher's\n"
+                          "         pictures a folder lacks are the installed show's\n"
                           "\n"
                           "  -h, --help     show this help\n"
                           "  -V, --version  show the version\n";
@@ -70,41 +84,12 @@ std::filesystem::path folderOf(const std::filesystem::path& path)
     return path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
 }
 
-// The song beside the script when it is a regular file (never a FIFO or device to block on).
-std::optional<std::string> songBeside(const std::filesystem::path& folder)
+// What check reads besides the folder: the installed show's start-up pictures, as the player.
+ShowCheck::Options checkOptions()
 {
-    const std::string song = (folder / Show::SONG).string();
-    if (!std::filesystem::exists(song))
-        return std::nullopt;
-    try {
-        Helper::RegularFile::require(song, "reading the music");
-    } catch (const Helper::Exception& e) {
-        std::cerr << TOOL << ": " << e.what() << "; the music is left out\n";
-        return std::nullopt;
-    }
-    return song;
-}
-
-// Diagnostics for the script at path, with its folder's data and song, as the player would
-// read them from that folder.
-std::vector<ScriptChecker::Diagnostic> checkScript(const std::filesystem::path& path, const std::string& text)
-{
-    const std::filesystem::path folder = folderOf(path);
-    ScriptChecker checker(EffectRoster::standard());
-    std::unique_ptr<Helper::Archive> data;
-    try {
-        data = Helper::ShowData::open(folder);
-        checker.setData(data.get());
-    } catch (const Helper::Exception& e) {
-        std::cerr << TOOL << ": the pictures are not checked: " << e.what() << '\n';
-    }
-    if (const std::optional<std::string> song = songBeside(folder))
-        checker.setSongLength(Waveform::length(*song));
-    const Helper::Blob blob(text.data(), static_cast<int32_t>(text.size()));
-    std::vector<ScriptChecker::Diagnostic> diagnostics = checker.check(blob);
-    for (const ScriptChecker::Diagnostic& diagnostic : diagnostics)
-        std::cerr << ScriptChecker::format(path.string(), diagnostic) << '\n';
-    return diagnostics;
+    ShowCheck::Options options;
+    options.fallback = DataLocator(DataLocator::ownExecutable()).fallbackFolder();
+    return options;
 }
 
 // ".png" or ".svg" by the name; standard output ("-"), a device or a FIFO without either
@@ -128,11 +113,14 @@ int chart(const std::filesystem::path& path, const std::string& text, const std:
     const ScriptChecker checker(EffectRoster::standard());
     if (ScriptChecker::hasErrors(checker.check(Helper::Blob(text.data(), static_cast<int32_t>(text.size())), parser))) {
         // The checker says where and why.
-        checkScript(path, text);
+        ShowCheck::Options options = checkOptions();
+        options.startup = false;
+        options.flashes = false;
+        ShowCheck::run(path, text, options, std::cerr);
         return EXIT_ERRORS;
     }
     script = std::make_unique<Script>(parser);
-    const std::optional<std::string> song = songBeside(folder);
+    const std::optional<std::string> song = ShowCheck::songBeside(folder, std::cerr);
     const double songLength = song ? Waveform::length(*song) : -1.0;
     ScriptChart picture(*script, songLength);
     if (songLength > 0.0)
@@ -168,21 +156,66 @@ int chart(const std::filesystem::path& path, const std::string& text, const std:
     return EXIT_CLEAN;
 }
 
+// new DIR [--tempo BPM] [--song FILE.mp3]
+int newShow(const std::vector<std::string>& args)
+{
+    std::optional<std::string> folder;
+    StarterShow::Settings settings;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string word = args[i];
+        std::optional<std::string> value;
+        for (const char* option : {"--tempo", "--song"}) {
+            const std::string prefix = std::string(option) + "=";
+            if (word.rfind(prefix, 0) == 0) {
+                value = word.substr(prefix.size());
+                word = option;
+            } else if (word == option && i + 1 < args.size()) {
+                value = args[++i];
+            }
+        }
+        if (word == "--tempo" && value) {
+            if (!ScriptChecker::isDecimal(*value))
+                return cannotRun("--tempo " + *value + " is not a number of beats a minute");
+            settings.tempo = TextNumber::toDouble(*value);
+        } else if (word == "--song" && value && !value->empty()) {
+            settings.song = *value;
+        } else if (word.empty() || word[0] == '-' || folder) {
+            std::cerr << USAGE;
+            return EXIT_CANNOT_RUN;
+        } else {
+            folder = word;
+        }
+    }
+    if (!folder) {
+        std::cerr << USAGE;
+        return EXIT_CANNOT_RUN;
+    }
+    StarterShow::write(*folder, settings);
+    std::cout << "A new show in " << *folder << ": play it with 'cd " << *folder
+              << " && quillmarsh', check it with 'quillmarsh-script check'\n";
+    return EXIT_CLEAN;
+}
+
 int run(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "new")
+        return newShow(std::vector<std::string>(argv + 2, argv + argc));
     // flashes reads its own options.
     if (argc > 1 && std::string(argv[1]) == "flashes")
         return FlashReport::run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
     static const option options[] = {
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
+        {"no-flashes", no_argument, nullptr, 'F'},
         {nullptr, 0, nullptr, 0},
     };
     int choice;
+    bool flashScan = true;
     while ((choice = getopt_long(argc, argv, "hV", options, nullptr)) != -1) {
         switch (choice) {
         case 'h': std::cout << USAGE; return EXIT_CLEAN;
         case 'V': std::cout << "quillmarsh-script " << QUILL_VERSION << '\n'; return EXIT_CLEAN;
+        case 'F': flashScan = false; break;
         default: std::cerr << USAGE; return EXIT_CANNOT_RUN;
         }
     }
@@ -211,7 +244,9 @@ int run(int argc, char** argv)
     }
     if (charting)
         return chart(path, text, words.back());
-    return ScriptChecker::hasErrors(checkScript(path, text)) ? EXIT_ERRORS : EXIT_CLEAN;
+    ShowCheck::Options checking = checkOptions();
+    checking.flashes = flashScan;
+    return ShowCheck::run(path, text, checking, std::cerr) ? EXIT_ERRORS : EXIT_CLEAN;
 }
 
 } // namespace
