@@ -364,9 +364,9 @@ TEST_F(AuthoringDemoTest, AChangedScriptIsReadAgainAtTheSameMusicTime)
     EXPECT_FALSE(step(500));
     EXPECT_EQ(second->times.size(), 4u);
     EXPECT_EQ(paint->times.size(), 1u);
-    EXPECT_EQ(demo->getAuthoring().getMessage(), "script.kzml:3:1: error: unknown effect 'flars'");
+    EXPECT_EQ(demo->getAuthoring().getMessage(), "script.kzml:3:9: error: unknown effect 'flars'");
     now += 10 * AuthoringTools::MESSAGE_SECONDS;
-    EXPECT_EQ(demo->getAuthoring().getMessage(), "script.kzml:3:1: error: unknown effect 'flars'");
+    EXPECT_EQ(demo->getAuthoring().getMessage(), "script.kzml:3:9: error: unknown effect 'flars'");
 
     // Mended: read again, the message goes.
     save("<script><effect name=\"paint\" start=\"0\" end=\"10\"/></script>");
@@ -465,7 +465,8 @@ TEST_F(AuthoringDemoTest, WithTheArchiveTheScriptIsNotReadAgain)
     save("<script><effect name=\"second\" start=\"0\" end=\"10\"/></script>");
     EXPECT_FALSE(step(500));
     EXPECT_FALSE(step(500));
-    EXPECT_TRUE(second->times.empty());
+    // The script it reads names no "second", so that effect is not even built.
+    EXPECT_EQ(second, nullptr);
     EXPECT_EQ(paint->times.size(), 3u);
     // Loops work from the archive too.
     EXPECT_FALSE(step(1000));

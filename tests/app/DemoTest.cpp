@@ -489,7 +489,13 @@ TEST_F(DemoTest, MissingFilesEndTheRunWithTheirMessage)
         std::function<void()> damage;
         const char* message;
     } cases[] = {
-        {"song", [&] { rig.sound.missingFiles.push_back("quillmarsh.mp3"); }, "Could not load the song quillmarsh.mp3"},
+        // A song that is there but can not be read (a folder with none at all plays silently).
+        {"song",
+         [&] {
+             data.writeText("quillmarsh.mp3", "unreadable");
+             rig.sound.missingFiles.push_back("quillmarsh.mp3");
+         },
+         "Could not load the song quillmarsh.mp3"},
         // The system's message stays; the place is added.
         {"script root", [&] { data.writeText("script.kzml", "<notscript></notscript>"); },
          "Root-tag must be <script> script.kzml:1:1: error: the root element is <notscript>, not <script>"},
@@ -498,7 +504,7 @@ TEST_F(DemoTest, MissingFilesEndTheRunWithTheirMessage)
          "the file ends before its </effect>"},
         {"script word",
          [&] { data.writeText("script.kzml", "<script>\n  <effect name=\"paint\" strat=0 end=9/></script>"); },
-         "script.kzml:2:3: error: unknown attribute \"strat\" of <effect>; did you mean \"start\"? (1 more: "
+         "script.kzml:2:3: error: <effect> has no \"start\": the seconds of the music it starts at (1 more: "
          "quillmarsh-script check)"},
         {"sound output", [&] { rig.sound.initResult = false; },
          "Music::Music; Could not intialize fmod\nWithout a sound device, /nosound plays the show silently."},
