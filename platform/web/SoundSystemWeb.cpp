@@ -60,9 +60,9 @@ bool SoundSystemWeb::decode(int64_t frames)
                                    (samples.size() - old) * 2, &done);
     samples.resize(old + done / 2);
     if (status == MPG123_OK) {
+        const size_t framesDone = samples.size() / static_cast<size_t>(channels);
         if (lengthFrames > 0)
-            WebPage::audioProgress(static_cast<double>(samples.size() / static_cast<size_t>(channels)) /
-                                   static_cast<double>(lengthFrames));
+            WebPage::audioProgress(static_cast<double>(framesDone) / static_cast<double>(lengthFrames));
         return false;
     }
     mp3.reset();

@@ -21,7 +21,7 @@ constexpr uint32_t PAINT = 0xFF405060u;
 // same states in the same order; a page is never left (no Exit, Escape and the show's end lead
 // back to its launcher), the desktop ends with the exit code.
 class PlayerStepTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         data.writeFont();
@@ -59,12 +59,23 @@ protected:
     {
         std::vector<Demo::Phase> seen{demo->getPhase()};
         for (int i = 0; i < 200 && demo->getPhase() != wanted; ++i) {
-            if (!demo->step())
-                break;
+            const bool goesOn = demo->step();
             if (seen.back() != demo->getPhase())
                 seen.push_back(demo->getPhase());
+            if (!goesOn)
+                break;
         }
         return seen;
+    }
+
+    // Steps while the show goes on (a key pressed takes a frame for its key and one for its
+    // character); what the last step said.
+    bool stepOutOfTheShow()
+    {
+        bool goesOn = true;
+        for (int i = 0; i < 5 && goesOn && demo->getPhase() == Demo::Phase::SHOW; ++i)
+            goesOn = demo->step();
+        return goesOn;
     }
 
     // The show's window, the last opened.
@@ -95,7 +106,7 @@ TEST_F(PlayerStepTest, GoesThroughTheLauncherSetUpAndShowOneStepAtATime)
     EXPECT_EQ(demo->getPhase(), Phase::SHOW);
 
     shown().pressKey(Key::ESCAPE);
-    EXPECT_FALSE(demo->step());
+    EXPECT_FALSE(stepOutOfTheShow());
     EXPECT_EQ(demo->getPhase(), Phase::DONE);
     EXPECT_EQ(demo->getExitCode(), Demo::EXIT_ESCAPE);
     // Over is over.
@@ -120,7 +131,7 @@ TEST_F(PlayerStepTest, APageIsNeverLeft)
             SCOPED_TRACE(std::string(c.name) + (inPage ? " in a page" : " on the desktop"));
             windows.clear();
             onLauncher = [](FakeWindow& window) {
-                window.pressKey(Key::G, U'g');
+                window.pressKey(letterKey('G'), U'g');
                 window.pressKey(Key::SPACE, U' ');
             };
             make(inPage);
@@ -128,8 +139,7 @@ TEST_F(PlayerStepTest, APageIsNeverLeft)
             EXPECT_TRUE(demo->isGentle());
             c.act(*this);
             onLauncher = nullptr;
-            const bool goesOn = demo->step();
-            EXPECT_EQ(goesOn, inPage);
+            EXPECT_EQ(stepOutOfTheShow(), inPage);
             if (!inPage) {
                 EXPECT_EQ(demo->getExitCode(), c.desktopCode);
                 continue;
@@ -171,8 +181,9 @@ TEST_F(PlayerStepTest, APagesLauncherCanNotBeLeft)
             for (int i = 0; i < 20 && demo->step(); ++i) {
             }
             EXPECT_EQ(demo->getPhase(), inPage ? Phase::LAUNCHER : Phase::DONE);
-            if (!inPage)
+            if (!inPage) {
                 EXPECT_EQ(demo->getExitCode(), Demo::EXIT_END);
+            }
             demo.reset();
         }
     }
