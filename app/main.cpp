@@ -9,6 +9,8 @@
 #include "app/DesktopServices.h"
 #include "app/PlayerOptions.h"
 #include "platform/NativeMessageBox.h"
+#include "support/Exception.h"
+#include "support/OutputFile.h"
 
 namespace {
 
@@ -49,6 +51,20 @@ bool hasArgument(int argc, char** argv, const char* wanted)
     return false;
 }
 
+// The help or the version on standard output; one that could not be written (a full disk, a
+// closed pipe) is an error, not a success.
+int print(const char* text)
+{
+    std::fputs(text, stdout);
+    try {
+        Helper::finishStandardOutput();
+    } catch (const Helper::Exception& e) {
+        std::fprintf(stderr, "quillmarsh: %s\n", e.what());
+        return Demo::EXIT_EXCEPTION;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -56,12 +72,10 @@ int main(int argc, char** argv)
     const DemoServices services = DesktopServices::make();
     const CommandLineParser switches(services.commandLine);
     if (switches.hasEntity("help") || switches.hasEntity("?") || hasArgument(argc, argv, "--help")) {
-        std::fputs(USAGE, stdout);
-        return 0;
+        return print(USAGE);
     }
     if (switches.hasEntity("version") || hasArgument(argc, argv, "--version")) {
-        std::fputs("quillmarsh " QUILL_VERSION "\n", stdout);
-        return 0;
+        return print("quillmarsh " QUILL_VERSION "\n");
     }
     DataLocator::enterDataFolder();
     const std::string problem = DesktopServices::displayProblem();

@@ -230,6 +230,13 @@ TEST_F(Installed, PlayerPrintsItsSwitchesAndVersionWithoutADisplayOrData)
         EXPECT_EQ(printed.code, 0) << version;
         EXPECT_EQ(printed.out, "quillmarsh " QUILL_VERSION "\n") << version;
     }
+    // Output that can not be written is an error, never a success.
+    for (const char* what : {"/help", "/version"}) {
+        Process process(player(), {what}, empty.root, noDisplay, empty.path("err"), "/dev/full");
+        EXPECT_EQ(process.wait(20), 42) << what;
+        EXPECT_NE(Process::readFile(empty.path("err")).find("Could not write to standard output"), std::string::npos)
+            << what;
+    }
     // Without a help switch the display check still comes first.
     EXPECT_EQ(run(player(), {"/skipconfig"}, empty.root, noDisplay, 20).code, 42);
 }
