@@ -152,7 +152,7 @@ void nearestWindow(const uint32_t* srcPixels, const Rect& srcRect, int srcPitch,
 
 } // namespace
 
-const std::array<uint8_t, 512> Blitter::saturation = makeSaturation();
+constinit const std::array<uint8_t, 512> Blitter::saturation = makeSaturation();
 
 Blitter::Blitter() : Blitter(BlitterPortable::kernels()) {}
 

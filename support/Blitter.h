@@ -35,8 +35,9 @@ enum ScaleMode : int32_t {
 // chooses the vector ones giving the same bytes; it is the kind the program creates.
 class Blitter {
 public:
-    // The process-wide saturation table: entry i is min(i, 255), for sums of two bytes.
-    static const std::array<uint8_t, 512> saturation;
+    // The process-wide saturation table: entry i is min(i, 255), for sums of two bytes. Its one
+    // definition (Blitter.cpp) is a constant expression, so it is never initialised at run time.
+    static const std::array<uint8_t, 512> saturation; // NOLINT(bugprone-dynamic-static-initializers)
 
     // The portable routines.
     Blitter();
