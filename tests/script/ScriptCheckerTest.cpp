@@ -13,8 +13,8 @@
 #include "support/Archive.h"
 #include "support/Image32.h"
 #include "support/ShowData.h"
-#include "timeline/Script.h"
 #include "tests/common/ScratchArchive.h"
+#include "timeline/Script.h"
 
 namespace {
 

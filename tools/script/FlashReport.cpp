@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-#include "effects/EffectRoster.h"
 #include "app/DataLocator.h"
 #include "app/StartupPictures.h"
+#include "effects/EffectRoster.h"
 #include "effects/OffscreenStage.h"
 #include "effects/ScriptChecker.h"
 #include "support/Archive.h"
