@@ -156,7 +156,7 @@ Script& OffscreenStage::loadScript(std::vector<ScriptChecker::Diagnostic>* out)
     Helper::Blob text = Script::readFile(*context->archive);
     auto loaded = readScript(text, out);
     script = std::move(loaded);
-    scriptText = std::move(text);
+    scriptText = text;
     // Effects that have drawn carry their state into the next run unless it starts afresh.
     runClean = !effectsUsed && builtFromStart;
     runTick = 0;

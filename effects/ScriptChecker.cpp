@@ -590,6 +590,10 @@ void ScriptChecker::checkPictures(const Helper::XmlParser& root, const Helper::B
             // The picture decoders throw plain text on allocation failures.
             message = plain;
         }
-        report.add(place->getOffset(), true, "effect " + quoted(slot.name) + " can not start: " + message + wanted);
+        std::string text = "effect " + quoted(slot.name);
+        text += " can not start: ";
+        text += message;
+        text += wanted;
+        report.add(place->getOffset(), true, text);
     }
 }

@@ -404,7 +404,7 @@ TEST_F(AuthoringDemoTest, HugeOrEmptySavesKeepThePlayerGoing)
     };
     const Case cases[] = {
         {"a number of 100,000 digits", "<script><effect name=\"paint\" start=\"" + ones + "\" end=\"10\"/></script>",
-         "script.kzml:1:9: error: \"start\" of <effect> is '" + ones.substr(0, 40) +
+         "script.kzml:1:30: error: \"start\" of <effect> is '" + ones.substr(0, 40) +
              "...' (100000 bytes), beyond the 2147483 seconds it may reach"},
         {"more elements than a script may have",
          [] {

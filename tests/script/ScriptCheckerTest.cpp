@@ -178,31 +178,31 @@ TEST(ScriptChecker, LongNumbersInEveryNumericAttributeGetAVerdict)
     const Case cases[] = {
         {'S',
          ones,
-         {"s.kzml:1:9: error: \"start\" of <effect> is " + shownOnes + ", beyond the 2147483 seconds it may reach"}},
+         {"s.kzml:1:29: error: \"start\" of <effect> is " + shownOnes + ", beyond the 2147483 seconds it may reach"}},
         {'S', zeros, {}},
-        {'S', spaces, {"s.kzml:1:9: error: \"start\" of <effect> is " + shownSpaces + ", not a number"}},
+        {'S', spaces, {"s.kzml:1:29: error: \"start\" of <effect> is " + shownSpaces + ", not a number"}},
         {'E',
          ones,
-         {"s.kzml:1:9: error: \"end\" of <effect> is " + shownOnes + ", beyond the 2147483 seconds it may reach"}},
+         {"s.kzml:1:39: error: \"end\" of <effect> is " + shownOnes + ", beyond the 2147483 seconds it may reach"}},
         {'E', zeros, {"s.kzml:1:9: error: start 0 is not before end 0: the entry is never drawn"}},
         {'T',
          ones,
-         {"s.kzml:2:1: error: \"start\" of <trigger> is " + shownOnes + ", beyond the 2147483 seconds it may reach"}},
-        {'T', spaces, {"s.kzml:2:1: error: \"start\" of <trigger> is " + shownSpaces + ", not a number"}},
+         {"s.kzml:2:35: error: \"start\" of <trigger> is " + shownOnes + ", beyond the 2147483 seconds it may reach"}},
+        {'T', spaces, {"s.kzml:2:35: error: \"start\" of <trigger> is " + shownSpaces + ", not a number"}},
         {'R',
          ones,
-         {"s.kzml:2:1: error: \"repeat\" of <trigger> is " + shownOnes + ", beyond the 2147483647 it may reach"}},
+         {"s.kzml:2:45: error: \"repeat\" of <trigger> is " + shownOnes + ", beyond the 2147483647 it may reach"}},
         {'R', zeros, {}},
-        {'R', spaces, {"s.kzml:2:1: error: \"repeat\" of <trigger> is " + shownSpaces + ", not a whole number"}},
+        {'R', spaces, {"s.kzml:2:45: error: \"repeat\" of <trigger> is " + shownSpaces + ", not a whole number"}},
         {'D', zeros, {}},
-        {'D', spaces, {"s.kzml:2:1: error: \"delay\" of <trigger> is " + shownSpaces + ", not a number"}},
+        {'D', spaces, {"s.kzml:2:56: error: \"delay\" of <trigger> is " + shownSpaces + ", not a number"}},
         // The colour is read with atoi, which holds a long number at its limit.
         {'V', ones, {}},
-        {'V', spaces, {"s.kzml:2:1: error: the value of trigger 'color' is " + shownSpaces + ", not a whole number"}},
+        {'V', spaces, {"s.kzml:2:23: error: the value of trigger 'color' is " + shownSpaces + ", not a whole number"}},
         // As long as a script may be.
         {'R',
          std::string(Script::MAX_BYTES - 200, '9'),
-         {"s.kzml:2:1: error: \"repeat\" of <trigger> is '" + std::string(40, '9') + "...' (" +
+         {"s.kzml:2:45: error: \"repeat\" of <trigger> is '" + std::string(40, '9') + "...' (" +
           std::to_string(Script::MAX_BYTES - 200) + " bytes), beyond the 2147483647 it may reach"}},
     };
     const std::map<char, std::string> usual = {{'S', "0"}, {'E', "5"}, {'V', "255"},
@@ -245,11 +245,12 @@ TEST(ScriptChecker, FloodsOfFaultsMakeABoundedList)
                 "\">\n<trigger name=\"color\" value=\"red\" start=\"2\"/></effect>\n";
     const std::vector<ScriptChecker::Diagnostic> flood = check(text + "</script>");
     ASSERT_EQ(flood.size(), ScriptChecker::MAX_LISTED + 2);
+    // In the order of their places: the trigger's warning at its element, then the error at its value.
     EXPECT_EQ(ScriptChecker::format("s.kzml", flood[0]),
-              "s.kzml:3:1: error: the value of trigger 'color' is 'red', not a whole number");
+              "s.kzml:3:1: warning: trigger 'color' at 2 s comes after its entry's end at 1 s and never fires");
     EXPECT_EQ(ScriptChecker::format("s.kzml", flood[ScriptChecker::MAX_LISTED - 1]),
               "s.kzml:" + std::to_string(3 + ScriptChecker::MAX_LISTED - 2) +
-                  ":1: warning: trigger 'color' at 501 s comes after its entry's end at 500 s and never fires");
+                  ":23: error: the value of trigger 'color' is 'red', not a whole number");
     const std::string firstLeft = "s.kzml:" + std::to_string(3 + ScriptChecker::MAX_LISTED) + ":1: ";
     const std::string left = std::to_string(entries - ScriptChecker::MAX_LISTED / 2);
     EXPECT_EQ(ScriptChecker::format("s.kzml", flood[ScriptChecker::MAX_LISTED]),

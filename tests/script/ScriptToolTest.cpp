@@ -171,7 +171,7 @@ TEST(ScriptTool, StreamsAreWrittenStraightAndFailedWritesFail)
     ASSERT_EQ(mkfifo((folder / "video.mp4").c_str(), 0600), 0);
     // A node as /dev/null is; rows writing to it are skipped where this user may not make one.
     const bool device = mknod((folder / "null.svg").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
-    const std::string longError = "long.kzml:1:9: error: \"start\" of <effect> is '" + ones.substr(0, 40) +
+    const std::string longError = "long.kzml:1:29: error: \"start\" of <effect> is '" + ones.substr(0, 40) +
                                   "...' (100000 bytes), beyond the 2147483 seconds it may reach";
     struct Case {
         std::vector<std::string> arguments;

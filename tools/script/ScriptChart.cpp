@@ -242,7 +242,7 @@ std::string ScriptChart::svg() const
     };
     auto endingText = [&](int x, int y, const std::string& words, uint32_t colour) {
         out += "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" fill=\"" + rgb(colour) +
-               "\" text-anchor=\"end\">" + escaped(words) + "</text>\n";
+               R"(" text-anchor="end">)" + escaped(words) + "</text>\n";
     };
     rect(0, 0, WIDTH, bottom, BACKGROUND);
     for (size_t i = 0; i < lanes.size(); i += 2)

@@ -89,14 +89,14 @@ std::string StarterShow::script(double tempo, int bars)
     text += "    <note text=\"First, so every frame starts clean: it fills the frame with a colour. "
             "Black until half way, then the green of 'star'.\"/>\n";
     text += "    <trigger name=\"color\" value=\"black\" start=\"0\"/>\n";
-    text += "    <trigger name=\"color\" value=\"star\" start=\"" + seconds(half * bar) + "\"/>\n";
+    text += R"(    <trigger name="color" value="star" start=")" + seconds(half * bar) + "\"/>\n";
     text += "  </effect>\n";
     text += "  <effect name=\"grid\" " + span(beat, 0, beats) + ">\n";
     text += "    <note text=\"A dot travelling along row 10 from the entry's start to its end (over an effect that "
             "does not clear the frame it leaves a line); its colour is a decimal 0xRRGGBB: gold, then white from half "
             "way.\"/>\n";
     text += "    <trigger name=\"color\" value=\"15118400\" start=\"0\"/>\n";
-    text += "    <trigger name=\"color\" value=\"16777215\" start=\"" + seconds(half * bar) + "\"/>\n";
+    text += R"(    <trigger name="color" value="16777215" start=")" + seconds(half * bar) + "\"/>\n";
     text += "  </effect>\n";
     text += "  <effect name=\"meditate\" " + span(beat, 4, beats - 4) + ">\n";
     text += "    <note text=\"A picture floating over the frame from bar 1 to the last bar, blended by its alpha: "
@@ -109,9 +109,9 @@ std::string StarterShow::script(double tempo, int bars)
     text += "    <note text=\"Last, so it inverts everything drawn before it: a flash on the first beat of each "
             "bar, back to normal on the second. Flashes more than three times a second are unsafe for "
             "viewers with photosensitive epilepsy; check warns about them.\"/>\n";
-    text += "    <trigger name=\"mode\" value=\"invert\" start=\"0\" repeat=\"" + std::to_string(bars - half) +
+    text += R"(    <trigger name="mode" value="invert" start="0" repeat=")" + std::to_string(bars - half) +
             "\" delay=\"" + seconds(bar) + "\"/>\n";
-    text += "    <trigger name=\"mode\" value=\"normal\" start=\"" + seconds(beat) + "\" repeat=\"" +
+    text += R"(    <trigger name="mode" value="normal" start=")" + seconds(beat) + "\" repeat=\"" +
             std::to_string(bars - half) + "\" delay=\"" + seconds(bar) + "\"/>\n";
     text += "  </effect>\n";
     text += "</script>\n";

@@ -37,8 +37,8 @@ public:
     // The script for bars bars at tempo.
     static std::string script(double tempo, int bars);
     // The click track: an accented click on each bar's first beat, a lighter one on the others,
-    // seconds long; interleaved stereo at SAMPLE_RATE.
-    static std::vector<float> clickTrack(double tempo, double seconds);
+    // length seconds long; interleaved stereo at SAMPLE_RATE.
+    static std::vector<float> clickTrack(double tempo, double length);
     // The pictures written and their contents.
     struct Picture {
         std::string name;

@@ -96,7 +96,7 @@ ShowCheck::Options checkOptions()
 // takes the SVG text.
 std::string chartFormat(const std::filesystem::path& out)
 {
-    const std::string extension = out.extension().string();
+    std::string extension = out.extension().string();
     if (extension == ".png" || extension == ".svg")
         return extension;
     return Helper::writesStraight(out) ? ".svg" : extension;
