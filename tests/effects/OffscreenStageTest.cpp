@@ -191,6 +191,9 @@ TEST(OffscreenStage, ScriptErrorsPropagateAndLeaveNoScript)
 
 TEST(OffscreenStage, RunGoesOnFromItsLastTickAndStartsAgainWhenItCanNot)
 {
+    // The counts below are a fresh process's, whose effects are made from the sequence's start;
+    // a test program that runs every test in one process (the browser build's) has drawn from it.
+    resetRandom();
     std::vector<std::string> log;
     ScratchArchive archive;
     addScript(archive, TWO_EFFECTS);
