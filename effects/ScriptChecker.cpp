@@ -590,10 +590,10 @@ void ScriptChecker::checkPictures(const Helper::XmlParser& root, const Helper::B
             // The picture decoders throw plain text on allocation failures.
             message = plain;
         }
-        std::string text = "effect " + quoted(slot.name);
-        text += " can not start: ";
-        text += message;
-        text += wanted;
-        report.add(place->getOffset(), true, text);
+        std::string said = "effect " + quoted(slot.name);
+        said += " can not start: ";
+        said += message;
+        said += wanted;
+        report.add(place->getOffset(), true, said);
     }
 }
