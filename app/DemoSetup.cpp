@@ -205,12 +205,9 @@ void DemoSetup::open()
 
 bool DemoSetup::playWithoutSong()
 {
-    // Nothing of the song's name at all: a song that is there but can not be read stays an error.
     // A page's show is the published one, never an author's folder: a song the server lost is
     // said, not played over in silence.
-    std::error_code error;
-    if (services.inPage || !Helper::ShowData::readsFolder(*context->archive) ||
-        std::filesystem::exists(Show::SONG, error) || error)
+    if (services.inPage || !Helper::ShowData::playsWithoutSong(*context->archive, Show::SONG))
         return false;
     std::fprintf(stderr, "quillmarsh: no %s in this show's folder: playing without music\n", Show::SONG);
     context->music = nullptr;

@@ -26,6 +26,9 @@ public:
                                          const std::vector<std::string>& names);
     // Whether the data is read from a folder's own files (the author's case: worth watching).
     static bool readsFolder(const Archive& data);
+    // Whether the show plays without music: an author's folder (read from its own files) with
+    // nothing at all of the song's path. A song that is there but can not be read stays an error.
+    static bool playsWithoutSong(const Archive& data, const std::filesystem::path& song);
     // Whether folder holds a show: the archive or a loose script. Anything named like the
     // archive counts, so that a folder or FIFO of that name is refused by name where it lies
     // rather than passed over.

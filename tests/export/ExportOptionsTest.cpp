@@ -185,12 +185,13 @@ TEST(ExportOptions, WithoutDataTheInstalledShowIsFoundAsThePlayerFindsIt)
     EXPECT_EQ(played.status, 0) << played.errors;
     EXPECT_EQ(working.names(), std::vector<std::string>{"out.mkv"});
 
-    // A show in the working directory wins: this one has a script but no pictures.
+    // A show in the working directory wins: this one has a script and nothing else, so it is
+    // exported without music (the installed show has its song).
     TempDir own;
     ExportTest::writeText(own.path / "script.kzml", "<script><effect name=\"xor\" start=\"0\" end=\"1\"/></script>");
     const ProgramRun local = ExportTest::runCommand(args, own.path);
-    EXPECT_EQ(local.status, 1);
-    EXPECT_NE(local.errors.find(own.path.string()), std::string::npos) << local.errors;
+    EXPECT_EQ(local.status, 0) << local.errors;
+    EXPECT_NE(local.errors.find("no quillmarsh.mp3 in this show's folder"), std::string::npos) << local.errors;
 
     std::filesystem::remove_all(tree.path / "share" / "quillmarsh");
     TempDir empty;

@@ -312,9 +312,10 @@ TEST_F(ExportFiles, AnExistingFileIsKeptWithoutForce)
 
 TEST_F(ExportFiles, AFailedExportLeavesNothingAndHarmsNothing)
 {
-    // Data without its music: the export fails after the output was set up.
+    // Music that is no MP3: the export fails after the output was set up.
     TempDir silent;
     makeDataFolder(silent.path, "<script><effect name=\"xor\" start=\"0\" end=\"2\"/></script>", nullptr);
+    writeText(silent.path / "quillmarsh.mp3", "not a song");
     writePrecious();
     const ProgramRun run =
         runExport({"--data", silent.path.string(), "--size", "256x128", "--force", "out.mp4"}, folder.path);

@@ -10,9 +10,13 @@
 #include <vector>
 
 #include "effects/EffectRoster.h"
+#include "support/Blob.h"
+#include "support/Image32.h"
+#include "support/ImageCoder_PNG.h"
 #include "tests/app/Process.h"
 #include "tests/script/ShowFolder.h"
 #include "tools/script/EffectReference.h"
+#include "tools/script/ScriptChart.h"
 
 namespace {
 
@@ -100,6 +104,24 @@ TEST(ScriptTool, ExitCodesAndDiagnosticsOnStandardError)
     const ToolRun help = run(folder, {"--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("chart [FILE] OUT.png|OUT.svg"), std::string::npos);
+}
+
+// A folder holding only its script borrows the show's font for the labels, as the player does.
+TEST(ScriptTool, ChartLabelsAFolderWithoutAFont)
+{
+    ScratchFolder folder;
+    folder.write("script.kzml", "<script><effect name=\"background\" start=\"0\" end=\"5\"/></script>");
+    const ToolRun chart = run(folder, {"chart", "script.kzml", "out.png"});
+    ASSERT_EQ(chart.code, 0) << chart.err;
+    const std::string png = Process::readFile(folder / "out.png");
+    Helper::Image32 picture;
+    Helper::ImageCoder_PNG().decode(picture, Helper::Blob(png.data(), static_cast<int32_t>(png.size())), false);
+    // Left of the plot, the first lane is its shade and its name's letters.
+    int lettered = 0;
+    for (int y = ScriptChart::laneTop(0); y < ScriptChart::laneTop(1); ++y)
+        for (int x = 0; x < ScriptChart::LEFT - 4; ++x)
+            lettered += picture.getRow(y)[x] != ScriptChart::LANE_SHADE ? 1 : 0;
+    EXPECT_GT(lettered, 20);
 }
 
 TEST(ScriptTool, ChartsAScriptAsPngAndSvg)

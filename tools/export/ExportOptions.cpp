@@ -110,7 +110,8 @@ std::string ExportOptions::usage()
            "\n"
            "Options:\n"
            "  --data DIR     read the demo's data from DIR: quillmarsh.rar when it lies there,\n"
-           "                 else the folder's own files; the music is DIR/quillmarsh.mp3.\n"
+           "                 else the folder's own files; the music is DIR/quillmarsh.mp3 (a\n"
+           "                 folder of the show's own files without it gives silence).\n"
            "                 Default: as the player, the working directory when it holds\n"
            "                 quillmarsh.rar or script.kzml, else the installed data\n"
            "  --fps N        frames per second, 1 to " +

@@ -135,7 +135,13 @@ void Exporter::run(std::FILE* progressStream, bool terminal)
     std::unique_ptr<Helper::OutputFile> output;
     std::unique_ptr<VideoEncoder> encoder;
     if (options.framesDir.empty()) {
-        music = std::make_unique<MusicFeed>(folder / Show::SONG, options.from);
+        if (Helper::ShowData::playsWithoutSong(*archive, folder / Show::SONG)) {
+            std::fprintf(stderr, "quillmarsh-export: no %s in this show's folder: the video's sound is silence\n",
+                         Show::SONG);
+            music = std::make_unique<MusicFeed>();
+        } else {
+            music = std::make_unique<MusicFeed>(folder / Show::SONG, options.from);
+        }
         output = std::make_unique<Helper::OutputFile>(options.output, options.force);
         VideoEncoder::Settings settings;
         settings.path = output->getTemporaryPath().string();

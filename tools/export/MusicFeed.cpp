@@ -31,6 +31,8 @@ MusicFeed::MusicFeed(const std::filesystem::path& file, double from)
     }
 }
 
+MusicFeed::MusicFeed() : ended(true) { buffer.resize(static_cast<size_t>(CHUNK) * VideoEncoder::CHANNELS); }
+
 void MusicFeed::feed(VideoEncoder& encoder, int64_t end)
 {
     while (position < end) {

@@ -15,6 +15,8 @@ class MusicFeed {
 public:
     // Throws Helper::FileException when the file can not be read as MP3.
     MusicFeed(const std::filesystem::path& file, double from);
+    // Silence throughout: a show that plays without music.
+    MusicFeed();
 
     // Hands the encoder the samples up to `end`, counted from the start of the stretch.
     void feed(VideoEncoder& encoder, int64_t end);

@@ -13,6 +13,7 @@
 #include "effects/EffectRoster.h"
 #include "effects/ScriptChecker.h"
 #include "support/Archive.h"
+#include "app/StartupPictures.h"
 #include "support/BitmapFont.h"
 #include "support/Blob.h"
 #include "support/Exception.h"
@@ -37,10 +38,9 @@ namespace {
 constexpr int EXIT_CLEAN = 0;
 constexpr int EXIT_ERRORS = 1;
 constexpr int EXIT_CANNOT_RUN = 2;
-constexpr const char* FONT = "system/font.tga";
 constexpr const char* TOOL = "quillmarsh-script";
-// The font picture is a few kilobytes; anything near this is no font.
-constexpr size_t FONT_MAX_BYTES = 16 * 1024 * 1024;
+// The labels' letter spacing, as the player's counters.
+constexpr int FONT_SPACING = 2;
 
 const char* const USAGE = "Usage: quillmarsh-script check [FILE] [--no-flashes]\n"
                           "       quillmarsh-script chart [FILE] OUT.png|OUT.svg|-\n"
@@ -132,22 +132,21 @@ int chart(const std::filesystem::path& path, const std::string& text, const std:
         Helper::writeWhole(out, svg.data(), svg.size());
         return EXIT_CLEAN;
     }
-    // Labels in the demo's own font when it lies beside the script.
+    // Labels in the show's own font, borrowed from the installed show as the player does.
     std::unique_ptr<Helper::BitmapFont> font;
-    const std::filesystem::path fontPath = folder / FONT;
-    if (std::filesystem::exists(fontPath)) {
-        try {
-            const std::string fontFile =
-                Helper::RegularFile::read(fontPath.string(), FONT_MAX_BYTES, "reading the font");
-            Helper::ImageTool decoder;
-            Helper::Image32 glyphs;
-            decoder.decode(glyphs, Helper::Blob(fontFile.data(), static_cast<int32_t>(fontFile.size())), FONT);
-            font = std::make_unique<Helper::BitmapFont>();
-            font->load(glyphs, 2, FONT);
-        } catch (const Helper::Exception& e) {
-            std::cerr << TOOL << ": no labels: " << e.what() << '\n';
-            font.reset();
+    try {
+        const std::unique_ptr<Helper::Archive> data =
+            Helper::ShowData::open(folder, checkOptions().fallback, StartupPictures::names());
+        if (data->exists(Helper::BitmapFont::FONT_FILE)) {
+            font = std::make_unique<Helper::BitmapFont>(*data, FONT_SPACING);
         }
+    } catch (const Helper::Exception& e) {
+        std::cerr << TOOL << ": no labels: " << e.what() << '\n';
+        font.reset();
+    } catch (const char* failure) {
+        // The picture decoders throw plain text on allocation failures.
+        std::cerr << TOOL << ": no labels: " << failure << '\n';
+        font.reset();
     }
     Helper::Image32 image;
     picture.render(image, font.get());
