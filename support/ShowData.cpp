@@ -63,7 +63,8 @@ bool ShowData::playsWithoutSong(const Archive& data, const std::filesystem::path
 {
     // Not found is no such name; a name that can not be looked at (file_type::none) is not "nothing".
     std::error_code error;
-    return readsFolder(data) && std::filesystem::symlink_status(song, error).type() == std::filesystem::file_type::not_found;
+    return readsFolder(data) &&
+           std::filesystem::symlink_status(song, error).type() == std::filesystem::file_type::not_found;
 }
 
 } // namespace Helper

@@ -117,9 +117,8 @@ TEST(AuthorShow, AScriptAloneOfPictureFreeEffectsPlays)
     const Outcome check = runIn(scratch / "show", "quillmarsh-script", {"check"}, scratch, "check");
     EXPECT_EQ(check.code, 0) << check.err;
     // Without a song, as the player plays it: the video's sound is silence, and it says so.
-    const Outcome exporter =
-        runIn(scratch / "show", "quillmarsh-export", {scratch / "show.mp4", "--fps", "5", "--size", "64x32"}, scratch,
-              "export");
+    const Outcome exporter = runIn(scratch / "show", "quillmarsh-export",
+                                   {scratch / "show.mp4", "--fps", "5", "--size", "64x32"}, scratch, "export");
     EXPECT_EQ(exporter.code, 0) << exporter.err;
     EXPECT_NE(exporter.err.find("no quillmarsh.mp3 in this show's folder"), std::string::npos) << exporter.err;
     EXPECT_GT(std::filesystem::file_size(scratch / "show.mp4"), 0U);

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "app/DataLocator.h"
+#include "app/StartupPictures.h"
 #include "effects/EffectRoster.h"
 #include "effects/ScriptChecker.h"
 #include "support/Archive.h"
-#include "app/StartupPictures.h"
 #include "support/BitmapFont.h"
 #include "support/Blob.h"
 #include "support/Exception.h"
