@@ -8,6 +8,7 @@
 #include "app/CommandLineParser.h"
 #include "app/DemoSetup.h"
 #include "app/KeyDispatcher.h"
+#include "app/WebAddress.h"
 #include "display/DirectDrawDevice2D.h"
 #include "display/Message.h"
 #include "effects/OffscreenStage.h"
@@ -173,8 +174,12 @@ void Demo::begin()
     frameTime = 0.0;
     viewer.begin(*context.music);
 
-    if (options.time)
-        viewer.startAt(*options.time);
+    // A start past the end (with no loop to bring it back) ends the show at its first frame: said,
+    // as nothing on screen shows why.
+    if (options.time && viewer.startAt(*options.time) > script->getLength() && !options.loop)
+        std::fprintf(stderr,
+                     "quillmarsh: /time=%s is past the show's end (the show is %.10g s long): nothing to play\n",
+                     WebAddress::printable(*options.time).c_str(), script->getLength());
 
     // Authors: a script read from a folder is read again when it changes; loops and jumps work
     // with the archive too.

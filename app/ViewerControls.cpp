@@ -37,12 +37,14 @@ void ViewerControls::begin(Music& runMusic)
     frameCounter = 0;
 }
 
-void ViewerControls::startAt(const std::string& value)
+double ViewerControls::startAt(const std::string& value)
 {
     const double seconds = TextNumber::toDouble(value);
-    if (seconds >= 1.0)
-        music->setTimer(
-            static_cast<float>(static_cast<int>(seconds < Script::LATEST_SECONDS ? seconds : Script::LATEST_SECONDS)));
+    if (!(seconds >= 1.0))
+        return 0.0;
+    const int whole = static_cast<int>(seconds < Script::LATEST_SECONDS ? seconds : Script::LATEST_SECONDS);
+    music->setTimer(static_cast<float>(whole));
+    return whole;
 }
 
 double ViewerControls::clockTime() { return paused ? pausedTime : music->getTimer(); }

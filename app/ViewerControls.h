@@ -27,7 +27,8 @@ public:
     void begin(Music& music);
     // The "time" switch's value: the music moved to its whole seconds, truncated and capped at
     // the latest time a script may name; below one second (or no number at all) nothing changes.
-    void startAt(const std::string& value);
+    // Returns the seconds moved to, 0 when nothing changed.
+    double startAt(const std::string& value);
 
     // The time this frame shows: the paused time while paused, else the music's.
     double clockTime();

@@ -4,6 +4,8 @@
 # CMakeLists serves both builds.
 set(QUILL_WEB_DEPS "" CACHE PATH "Prefix of zlib, libpng, libjpeg-turbo and libmpg123 built for wasm")
 set(QUILL_WEB_DATA "${CMAKE_SOURCE_DIR}/build/data" CACHE PATH "The show's loose data files (the native build's)")
+set(QUILL_WEB_PAGE_DATA "${CMAKE_SOURCE_DIR}/build/data-page" CACHE PATH
+    "The page's own versions of some of the show's files (the native build's), taken over the others")
 if(NOT EXISTS "${QUILL_WEB_DEPS}/lib/libmpg123.a")
     message(FATAL_ERROR "QUILL_WEB_DEPS (${QUILL_WEB_DEPS}) holds no libraries built for wasm: run scripts/build-web")
 endif()

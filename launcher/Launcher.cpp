@@ -56,7 +56,7 @@ void Launcher::open()
     device->open();
     image = device->getImage();
 
-    LauncherLayout::build(canvas, background, panel, buttons, archive, blitter, leavable);
+    gentleX = GENTLE_X + LauncherLayout::build(canvas, background, panel, buttons, archive, blitter, leavable);
     // Data folders without the font still get the box.
     if (archive.exists(Helper::BitmapFont::FONT_FILE))
         font = std::make_unique<Helper::BitmapFont>(archive, 2);
@@ -70,7 +70,7 @@ std::optional<bool> Launcher::handle(const Message& message)
         return false;
     if (message.type == MSG_KEY_DOWN && message.param == VK_SPACE)
         return true;
-    const bool onGentle = message.x >= GENTLE_X && message.x < GENTLE_X + GENTLE_WIDTH && message.y >= GENTLE_Y &&
+    const bool onGentle = message.x >= gentleX && message.x < gentleX + GENTLE_WIDTH && message.y >= GENTLE_Y &&
                           message.y < GENTLE_Y + GENTLE_BOX;
     if ((message.type == MSG_KEY_DOWN && message.param == KEY_G) || (message.type == MSG_BUTTON_DOWN && onGentle)) {
         gentle = !gentle;
@@ -100,8 +100,8 @@ std::optional<bool> Launcher::pass()
     if (dirty.width > 0 && dirty.height > 0)
         panel.draw(canvas, *canvas.getRect(), dirty);
     // The label is blended, so it is drawn only over freshly drawn background.
-    const bool labelRedrawn = dirty.width > 0 && dirty.height > 0 && dirty.x < GENTLE_X + GENTLE_WIDTH &&
-                              dirty.x + dirty.width > GENTLE_X && dirty.y < GENTLE_Y + GENTLE_BOX + GENTLE_MARGIN &&
+    const bool labelRedrawn = dirty.width > 0 && dirty.height > 0 && dirty.x < gentleX + GENTLE_WIDTH &&
+                              dirty.x + dirty.width > gentleX && dirty.y < GENTLE_Y + GENTLE_BOX + GENTLE_MARGIN &&
                               dirty.y + dirty.height > GENTLE_Y - GENTLE_MARGIN;
     if (labelRedrawn || gentleShown != gentle) {
         drawGentle(labelRedrawn);
@@ -115,7 +115,7 @@ std::optional<bool> Launcher::pass()
 void Launcher::drawGentle(bool label)
 {
     for (int y = 0; y < GENTLE_BOX; ++y) {
-        uint32_t* row = canvas.getRow(GENTLE_Y + y) + GENTLE_X;
+        uint32_t* row = canvas.getRow(GENTLE_Y + y) + gentleX;
         for (int x = 0; x < GENTLE_BOX; ++x) {
             const bool edge = x == 0 || y == 0 || x == GENTLE_BOX - 1 || y == GENTLE_BOX - 1;
             const bool tick = gentle && x >= 3 && y >= 3 && x < GENTLE_BOX - 3 && y < GENTLE_BOX - 3;
@@ -123,7 +123,7 @@ void Launcher::drawGentle(bool label)
         }
     }
     if (font && label)
-        font->drawText(canvas, GENTLE_X + GENTLE_BOX + 6, GENTLE_Y + (GENTLE_BOX - font->getCellHeight()) / 2,
+        font->drawText(canvas, gentleX + GENTLE_BOX + 6, GENTLE_Y + (GENTLE_BOX - font->getCellHeight()) / 2,
                        GENTLE_LABEL);
 }
 

@@ -34,7 +34,8 @@ public:
     static constexpr const char* README_FILE = LauncherLayout::README_FILE;
     using ButtonLayout = LauncherLayout::ButtonLayout;
     static constexpr const std::array<ButtonLayout, 4>& BUTTONS = LauncherLayout::BUTTONS;
-    // The Gentle check box: its square, and the label beside it (when the archive has the font).
+    // The Gentle check box: its square, and the label beside it (when the archive has the font),
+    // under the first button (GENTLE_X where the buttons stand as the desktop's four do).
     static constexpr int GENTLE_X = 50;
     static constexpr int GENTLE_Y = 172;
     static constexpr int GENTLE_BOX = 11;
@@ -60,8 +61,11 @@ public:
     void close();
 
     // Whether the viewer can leave here, with Exit or Escape; a page can not be left, so its
-    // launcher has neither. Before open().
+    // launcher has neither, and its other buttons close up. Before open().
     void setLeavable(bool on) { leavable = on; }
+
+    // The Gentle box's left column, under the first button; after open().
+    int getGentleX() const { return gentleX; }
 
     // The Gentle choice: flashes softened for viewers sensitive to them.
     void setGentle(bool on) { gentle = on; }
@@ -93,6 +97,7 @@ private:
     std::unique_ptr<Helper::BitmapFont> font;
     bool gentle = false;
     bool leavable = true;
+    int gentleX = GENTLE_X;
     // The state the box shows; unknown before the first pass.
     std::optional<bool> gentleShown;
 };

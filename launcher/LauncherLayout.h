@@ -37,8 +37,10 @@ struct LauncherLayout {
 
     // Lays the launcher out: canvas made WIDTH x HEIGHT and cleared, background read from archive,
     // panel over the canvas drawing with blitter, and a button of buttons for each entry of
-    // BUTTONS (the exit button left out of the panel unless withExit).
-    static void build(Helper::Image32& canvas, Helper::Image32& background, FramePanel& panel,
-                      std::array<Button, BUTTONS.size()>& buttons, const Helper::Archive& archive,
-                      Helper::Blitter& blitter, bool withExit);
+    // BUTTONS. Without withExit the exit button is left out of the panel and the others, still
+    // as far apart, move right together to stand in the middle rather than beside an empty slot.
+    // Returns how far they moved (0 with the exit button), for what is aligned with them.
+    static int build(Helper::Image32& canvas, Helper::Image32& background, FramePanel& panel,
+                     std::array<Button, BUTTONS.size()>& buttons, const Helper::Archive& archive,
+                     Helper::Blitter& blitter, bool withExit);
 };

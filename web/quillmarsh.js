@@ -182,15 +182,24 @@ function showMessage(caption, text) {
     audio.stop();
 }
 
-// What the program says it did not use of the address (its "quillmarsh: ignoring /NAME=VALUE:
-// why" lines, the desktop's for its command line), said on the page.
+// What the program says of the address's values, said on the page: what it did not use (its
+// "quillmarsh: ignoring /NAME=VALUE: why" lines, the desktop's for its command line) and what
+// it used to no effect ("quillmarsh: /NAME=VALUE ..."); each once, though the show is played again.
+const NOTES = [
+    ['quillmarsh: ignoring /', 'Not used from the address: '],
+    ['quillmarsh: /', 'From the address: '],
+];
+
 function note(text) {
-    const prefix = 'quillmarsh: ignoring /';
-    if (!text.startsWith(prefix))
+    const known = NOTES.find(([prefix]) => text.startsWith(prefix));
+    if (!known)
+        return;
+    const said = known[1] + text.slice(known[0].length);
+    const notes = document.getElementById('notes');
+    if (Array.from(notes.children).some(item => item.textContent === said))
         return;
     const item = document.createElement('li');
-    item.textContent = 'Not used from the address: ' + text.slice(prefix.length);
-    const notes = document.getElementById('notes');
+    item.textContent = said;
     notes.appendChild(item);
     notes.hidden = false;
 }

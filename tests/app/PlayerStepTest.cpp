@@ -189,6 +189,43 @@ TEST_F(PlayerStepTest, APagesLauncherCanNotBeLeft)
     }
 }
 
+// A start past the show's end ends the show at once, as it always has, and says why on standard
+// error (which the page lists); a start on the end, or a loop to go back to, plays.
+TEST_F(PlayerStepTest, AStartPastTheEndIsSaid)
+{
+    struct Case {
+        const char* commandLine;
+        // On standard error; empty where the show plays.
+        const char* said;
+    } cases[] = {
+        {"/time=11", "quillmarsh: /time=11 is past the show's end (the show is 10 s long): nothing to play\n"},
+        {"/time=11.9", "quillmarsh: /time=11.9 is past the show's end (the show is 10 s long): nothing to play\n"},
+        {"/time=10.9", ""},
+        {"/time=11 /loop=2,4", ""},
+    };
+    for (const Case& c : cases) {
+        for (const bool inPage : {false, true}) {
+            SCOPED_TRACE(std::string(c.commandLine) + (inPage ? " in a page" : " on the desktop"));
+            windows.clear();
+            onLauncher = [](FakeWindow& window) { window.pressKey(Key::SPACE, U' '); };
+            make(inPage, c.commandLine);
+            testing::internal::CaptureStderr();
+            ASSERT_EQ(stepTo(Phase::SHOW).back(), Phase::SHOW);
+            onLauncher = nullptr;
+            const bool goesOn = stepOutOfTheShow();
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+            const bool ends = *c.said != '\0';
+            EXPECT_EQ(demo->getPhase() == Phase::SHOW, !ends);
+            if (ends) {
+                EXPECT_EQ(goesOn, inPage);
+                if (!inPage)
+                    EXPECT_EQ(demo->getExitCode(), Demo::EXIT_END);
+            }
+            demo.reset();
+        }
+    }
+}
+
 // An error ends a page's run as it ends the desktop's: torn down, said once in the box.
 TEST_F(PlayerStepTest, AnErrorEndsTheRunWithOneBox)
 {

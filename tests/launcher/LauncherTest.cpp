@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "display/VirtualKey.h"
 #include "launcher/Launcher.h"
@@ -111,6 +115,69 @@ TEST_F(LauncherTest, HoverShowsTheHighlightOnePassLater)
     EXPECT_EQ(canvasAt(70, 95), opaque(DataFolder::highlightColour(0)));
     launcher->pass();
     EXPECT_EQ(canvasAt(70, 95), opaque(DataFolder::normalColour(0)));
+}
+
+// A page's launcher has no Exit: Play, Info and Web keep the desktop's spacing and stand in the
+// middle, the Gentle box under Play; the slots the desktop's buttons had answer nothing.
+class LauncherInPageTest : public LauncherTest {
+protected:
+    void SetUp() override
+    {
+        LauncherTest::SetUp();
+        launcher.reset();
+        launcher = std::make_unique<Launcher>(platform, opener, *archive, blitter, "https://tessavine.example.org/");
+        launcher->setLeavable(false);
+        launcher->open();
+    }
+};
+
+TEST_F(LauncherInPageTest, TheButtonsStandTogetherInTheMiddle)
+{
+    EXPECT_FALSE(launcher->pass());
+    const uint32_t background = canvasAt(10, 10);
+    // Three 90-column pictures 103 columns apart span 296 columns: (500 - 296) / 2 = 102.
+    const int xs[] = {102, 205, 308};
+    for (uint32_t n = 0; n < 3; ++n) {
+        EXPECT_EQ(canvasAt(xs[n] - 1, 85), background) << n;
+        EXPECT_EQ(canvasAt(xs[n], 85), opaque(DataFolder::normalColour(n))) << n;
+        EXPECT_EQ(canvasAt(xs[n] + 89, 114), opaque(DataFolder::normalColour(n))) << n;
+        EXPECT_EQ(canvasAt(xs[n] + 90, 114), background) << n;
+    }
+    const uint32_t exit = opaque(DataFolder::normalColour(3));
+    for (int y = 0; y < Launcher::HEIGHT; ++y)
+        for (int x = 0; x < Launcher::WIDTH; ++x)
+            ASSERT_NE(canvasAt(x, y), exit) << "Exit's picture at " << x << "," << y;
+    EXPECT_EQ(launcher->getGentleX(), xs[0]);
+}
+
+TEST_F(LauncherInPageTest, ClicksFindTheButtonsWhereTheyStand)
+{
+    launcher->pass();
+    struct Case {
+        int32_t type;
+        int32_t param;
+        int x;
+        int y;
+        std::optional<bool> decision;
+        bool gentle;
+    } cases[] = {
+        // Where the desktop's Play and Exit stand: the panel's, nothing happens.
+        {MSG_BUTTON_DOWN, 0, 60, 100, std::nullopt, false},
+        {MSG_BUTTON_DOWN, 0, 448, 114, std::nullopt, false},
+        {MSG_KEY_DOWN, VK_ESCAPE, 0, 0, std::nullopt, false},
+        {MSG_BUTTON_DOWN, 0, 215, 90, std::nullopt, false},  // info
+        {MSG_BUTTON_DOWN, 0, 397, 114, std::nullopt, false}, // web, its last column
+        // The box under Play, not the desktop's place of it.
+        {MSG_BUTTON_DOWN, 0, Launcher::GENTLE_X + 3, Launcher::GENTLE_Y + 3, std::nullopt, false},
+        {MSG_BUTTON_DOWN, 0, 105, Launcher::GENTLE_Y + 3, std::nullopt, true},
+        {MSG_BUTTON_DOWN, 0, 102, 85, true, true}, // play, its first pixel
+    };
+    for (const Case& c : cases) {
+        post(c.type, c.param, c.x, c.y);
+        EXPECT_EQ(launcher->pass(), c.decision) << c.type << " at " << c.x << "," << c.y;
+        EXPECT_EQ(launcher->isGentle(), c.gentle) << c.type << " at " << c.x << "," << c.y;
+    }
+    EXPECT_EQ(opener.opened, (std::vector<std::string>{"readme.txt", "https://tessavine.example.org/"}));
 }
 
 // Every window is asked to close as soon as it opens.

@@ -130,7 +130,7 @@ Canvas icon()
     return canvas;
 }
 
-Canvas launcherBackground(TextRenderer& fonts)
+Canvas launcherBackground(TextRenderer& fonts, const std::string& hint)
 {
     Canvas canvas(500, 200);
     Motifs::nightMarsh(canvas, 140, false, 7);
@@ -141,8 +141,7 @@ Canvas launcherBackground(TextRenderer& fonts)
     Motifs::text(canvas, fonts, TextRenderer::SANS, 12, "a real-time demo by Tessavine", 250, 64, CREAM, CREAM, INK, 1,
                  {});
     panel(canvas, 40, 78, 460, 122, 10, 0.55f);
-    Motifs::text(canvas, fonts, TextRenderer::SANS, 11, "space plays  \xb7  escape leaves", 250, 148, CREAM, CREAM, INK,
-                 1, {});
+    Motifs::text(canvas, fonts, TextRenderer::SANS, 11, hint, 250, 148, CREAM, CREAM, INK, 1, {});
     // Thin gold border: the window has no frame of its own.
     canvas.shape(
         0, 0, 500, 200,

@@ -11,7 +11,8 @@ namespace Pictures {
 Canvas font(TextRenderer& fonts);
 Canvas loading(TextRenderer& fonts);
 Canvas icon();
-Canvas launcherBackground(TextRenderer& fonts);
+// hint: the line under the buttons, the keys the launcher answers where it is shown.
+Canvas launcherBackground(TextRenderer& fonts, const std::string& hint);
 Canvas button(TextRenderer& fonts, const std::string& label, bool highlight);
 // piece: 0..8 in the frame order upper-left, upper-middle, upper-right, left-middle,
 // background, right-middle, bottom-left, bottom-middle, bottom-right.

@@ -1,5 +1,6 @@
 // assetgen: paints every picture the presentation reads and writes it in the format its name
-// asks for. Same bytes on every run.
+// asks for. Same bytes on every run. The page's own versions of some of them (its launcher has
+// other keys to tell of) go beside the output folder, in data-page/, under the same names.
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -19,6 +20,10 @@
 #include "tools/assetgen/Pictures.h"
 
 namespace {
+
+// The line under the launcher's buttons: the keys its window answers, and those of the page.
+constexpr const char* DESKTOP_HINT = "space plays  \xb7  escape leaves";
+constexpr const char* PAGE_HINT = "space plays  \xb7  F11 fills the screen";
 
 struct Asset {
     std::string name;
@@ -70,7 +75,7 @@ int main(int argc, char** argv)
             {"system/font.tga", [&] { return Pictures::font(fonts); }, true},
             {"system/loading.png", [&] { return Pictures::loading(fonts); }, false},
             {"system/icon.png", [] { return Icon::paint(256); }, true},
-            {"config/background.jpg", [&] { return Pictures::launcherBackground(fonts); }, false},
+            {"config/background.jpg", [&] { return Pictures::launcherBackground(fonts, DESKTOP_HINT); }, false},
             {"tunnel/tunnel.jpg", [] { return Pictures::tunnel(); }, false},
             {"munscroll/scream_background.png", [] { return Pictures::screamBackground(); }, true},
             {"munscroll/scream_foreground.png", [] { return Pictures::screamForeground(); }, true},
@@ -114,17 +119,27 @@ int main(int argc, char** argv)
             assets.push_back({std::string("credz/") + credits[i] + ".png",
                               [&fonts, i] { return Pictures::credit(fonts, i); }, false});
 
+        const std::vector<Asset> pageAssets = {
+            {"config/background.jpg", [&] { return Pictures::launcherBackground(fonts, PAGE_HINT); }, false},
+        };
+
         const auto started = std::chrono::steady_clock::now();
-        for (const Asset& asset : assets) {
-            Helper::Image32 image;
-            asset.paint().toImage(image);
-            writeFile(out / asset.name, encode(asset.name, image, asset.alpha));
-            std::printf("assetgen: %-36s %4d x %-4d\n", asset.name.c_str(), image.getWidth(), image.getHeight());
-            std::fflush(stdout);
-        }
+        auto write = [](const std::filesystem::path& folder, const std::string& shownFolder,
+                        const std::vector<Asset>& list) {
+            for (const Asset& asset : list) {
+                Helper::Image32 image;
+                asset.paint().toImage(image);
+                writeFile(folder / asset.name, encode(asset.name, image, asset.alpha));
+                std::printf("assetgen: %-36s %4d x %-4d\n", (shownFolder + asset.name).c_str(), image.getWidth(),
+                            image.getHeight());
+                std::fflush(stdout);
+            }
+        };
+        write(out, "", assets);
+        write(out.parent_path() / "data-page", "data-page/", pageAssets);
         Icon::writeThemeIcons(out.parent_path() / "icons");
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        std::printf("assetgen: %zu pictures in %.1f s\n", assets.size(), seconds);
+        std::printf("assetgen: %zu pictures in %.1f s\n", assets.size() + pageAssets.size(), seconds);
     } catch (const Helper::Exception& e) {
         std::fprintf(stderr, "assetgen: %s\n", e.what());
         return 1;

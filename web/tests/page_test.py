@@ -2,7 +2,7 @@
 """The show's page in a real browser: headless Chromium over its DevTools protocol, against
 build-web/site served on this machine's loopback.
 
-    page_test.py --site SITE --snapshots DIR --snapshot-tool TOOL --data DATA TIME...
+    page_test.py --site SITE --snapshots DIR --snapshot-tool TOOL --data DATA --page-data PAGE TIME...
     page_test.py --site SITE --bench SECONDS
 
 DIR holds the native snapshot tool's frame_TIME.png for every TIME; TOOL (over DATA) gives the
@@ -22,6 +22,7 @@ import tempfile
 import threading
 import time
 import urllib.request
+import xml.etree.ElementTree as ElementTree
 import zlib
 
 import websocket
@@ -34,6 +35,12 @@ STATE = '(Module.calledRun ? Module._quill_state() : -1)'
 # The canvas's red, green and blue at (x, y), as "r,g,b".
 PIXEL = ('Array.from(document.getElementById("screen").getContext("2d")'
          '.getImageData(%d, %d, 1, 1).data.slice(0, 3)).join()')
+# Whether any pixel of the canvas's rectangle (x, y, width, height) is not black.
+INKED = ('document.getElementById("screen").getContext("2d").getImageData(%d, %d, %d, %d).data'
+         '.some((v, i) => (i & 3) < 3 && v > 0)')
+# The show's time once it is past a bound, else 0 (so that wait() goes on).
+TIME_PAST = '(() => { const t = Module._quill_frame_time(); return t > %f ? t : 0; })()'
+TIME_BELOW = '(() => { const t = Module._quill_frame_time(); return t < %f ? t : 0; })()'
 
 
 def read_png(path):
@@ -81,6 +88,14 @@ def read_png(path):
     return width, height, bytes(out)
 
 
+class QuietServer(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A page left while its files were still coming in: the browser hung up, nothing failed.
+        if isinstance(sys.exc_info()[1], (ConnectionResetError, BrokenPipeError)):
+            return
+        super().handle_error(request, client_address)
+
+
 class Site:
     """The site on 127.0.0.1, with files that can be made to go missing or arrive damaged."""
 
@@ -113,7 +128,7 @@ class Site:
             def log_message(self, *args):
                 pass
 
-        self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Handler)
+        self.server = QuietServer(('127.0.0.1', 0), Handler)
         self.port = self.server.server_address[1]
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
@@ -199,12 +214,26 @@ class Browser:
         self.call('Page.navigate', url=url)
         self.wait('document.readyState === "complete" && typeof Module === "object"', 'the page')
 
-    def key(self, code, key, text=''):
+    def key(self, code, key, text='', place=None):
         # The DOM `code` the program reads: the key's place.
-        place = 'Space' if key == ' ' else 'Key' + key.upper() if len(key) == 1 and key.isalpha() else key
+        if place is None:
+            place = 'Space' if key == ' ' else 'Key' + key.upper() if len(key) == 1 and key.isalpha() else key
         for kind in ('keyDown', 'keyUp'):
             self.call('Input.dispatchKeyEvent', type=kind, windowsVirtualKeyCode=code, key=key, code=place,
                       text=text if kind == 'keyDown' else '')
+
+    def click(self, x, y):
+        """A left click at (x, y) of the page, the pointer moved there first."""
+        self.call('Input.dispatchMouseEvent', type='mouseMoved', x=x, y=y)
+        for kind in ('mousePressed', 'mouseReleased'):
+            self.call('Input.dispatchMouseEvent', type=kind, x=x, y=y, button='left', clickCount=1)
+
+    def tabs(self):
+        """The browser's pages: {id: url}."""
+        return {t['targetId']: t['url'] for t in self.call('Target.getTargets')['targetInfos'] if t['type'] == 'page'}
+
+    def viewport(self, width, height):
+        self.call('Emulation.setDeviceMetricsOverride', width=width, height=height, deviceScaleFactor=1, mobile=False)
 
     def canvas(self):
         """The canvas's size and its RGB bytes, read back with getImageData."""
@@ -287,6 +316,149 @@ def check_keys(browser, site, args):
     browser.key(27, 'Escape')
     browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher after Escape')
     assert not browser.errors, 'console errors: %s' % browser.errors
+
+
+def start_show(browser, site, query, at):
+    """The page opened with query, Play pressed, and the show under way at `at` seconds."""
+    browser.open(site.url(query))
+    browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher')
+    browser.key(32, ' ', ' ')
+    browser.wait(STATE + ' === %d && Module._quill_frame_time() >= %f' % (SHOW, at), 'the show at %s s' % at)
+
+
+def check_time_line(browser, site, args):
+    # A 512 x 384 window: the frame 1:1 with 64 black rows above it, where T writes the time line.
+    browser.viewport(FRAME_WIDTH, 384)
+    try:
+        start_show(browser, site, '?nosound&time=20', 20)
+        band = INKED % (0, 0, FRAME_WIDTH, 60)
+        assert not browser.evaluate(band), 'the rows above the frame are not black before T'
+        browser.key(84, 't', 't')
+        browser.wait(band, 'the time line above the frame after T')
+        browser.key(84, 't', 't')
+        browser.wait('!' + band, 'the rows above the frame black again after a second T')
+        assert not browser.errors, 'console errors: %s' % browser.errors
+    finally:
+        browser.viewport(FRAME_WIDTH, FRAME_HEIGHT)
+
+
+def check_loop_keys(browser, site, args):
+    # '[' and then ']' a second and a half later: the show goes back to the first at the second,
+    # the only way its time goes back; either key again lets it run on.
+    start_show(browser, site, '?nosound&time=20', 20)
+    start = browser.evaluate('Module._quill_frame_time()')
+    browser.key(219, '[', '[', 'BracketLeft')
+    end = browser.wait(TIME_PAST % (start + 1.5), 'a second and a half')
+    browser.key(221, ']', ']', 'BracketRight')
+    back = browser.wait(TIME_BELOW % end, 'the loop back to its start')
+    assert back >= start, 'the loop went back to %.3f s, before its start at %.3f s' % (back, start)
+    browser.key(221, ']', ']', 'BracketRight')
+    browser.wait(TIME_PAST % (end + 1.5), 'the show past the loop once it is cleared')
+    assert not browser.errors, 'console errors: %s' % browser.errors
+
+
+def script_facts(data):
+    """The show's entry starts, sorted, and its length (the latest end)."""
+    root = ElementTree.parse(os.path.join(data, 'script.kzml')).getroot()
+    entries = [e for e in root.iter() if e.get('start') is not None and e.get('end') is not None]
+    return sorted({float(e.get('start')) for e in entries}), max(float(e.get('end')) for e in entries)
+
+
+def check_jump_keys(browser, site, args):
+    # Paused, so each jump lands exactly: PageDown to the next entry start, PageUp to the one
+    # before (a start a quarter second behind counts as the current one).
+    starts, length = script_facts(args.data)
+    start_show(browser, site, '?nosound&time=20', 20)
+    browser.key(80, 'p', 'p')
+    paused = browser.wait('(() => { const t = Module._quill_frame_time(), now = performance.now();'
+                          ' if (window.heldTime !== t) { window.heldTime = t; window.heldSince = now; return 0; }'
+                          ' return now - window.heldSince > 500 ? t : 0; })()', 'the pause')
+    at = paused
+    failures = []
+    for code, name in ((34, 'PageDown'), (34, 'PageDown'), (33, 'PageUp'), (33, 'PageUp')):
+        if name == 'PageDown':
+            at = min(s for s in starts if s > at and s < length)
+        else:
+            at = max([0.0] + [s for s in starts if s < at - 0.25])
+        browser.key(code, name)
+        try:
+            browser.wait('Math.abs(Module._quill_frame_time() - %f) < 1e-6' % at, '%s to %s s' % (name, at))
+        except AssertionError as error:
+            failures.append('%s (the show at %s s)' % (error, browser.evaluate('Module._quill_frame_time()')))
+            break
+    assert not failures, '; '.join(failures)
+
+
+def until(condition, what):
+    """condition()'s value once it is true, waited for as Browser.wait waits."""
+    deadline = time.monotonic() + DEADLINE
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.1)
+    raise AssertionError('timed out waiting for ' + what)
+
+
+def check_info_and_web(browser, site, args):
+    # The launcher 1:1 in a window of its size. Each button opens one new tab and nothing else:
+    # Info the page's own readme, Web an https address; the launcher stays.
+    browser.viewport(500, 200)
+    try:
+        browser.open(site.url('?nosound'))
+        browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher')
+        # Clicks find the buttons once the launcher is on the canvas at this size.
+        browser.wait('document.getElementById("screen").width === 500 && ' + INKED % (0, 0, 500, 200),
+                     "the launcher's picture")
+        page = browser.evaluate('location.href')
+        readme = 'http://127.0.0.1:%d/readme.html' % site.port
+        failures = []
+        # The middle of each button where the page's launcher has them (Play, Info, Web together).
+        for name, x, wanted in (('Info', 250, lambda url: url == readme),
+                                ('Web', 353, lambda url: url.startswith('https://'))):
+            before = browser.tabs()
+            browser.click(x, 100)
+            # A new tab's address is about:blank until its navigation starts.
+            opened = until(lambda: {k: v for k, v in browser.tabs().items()
+                                    if k not in before and v not in ('', 'about:blank')},
+                           'a tab opened by %s' % name)
+            for target in opened:
+                browser.call('Target.closeTarget', targetId=target)
+            if len(opened) != 1 or not wanted(list(opened.values())[0]):
+                failures.append('%s opened %s' % (name, sorted(opened.values())))
+            if browser.evaluate('location.href') != page or browser.evaluate(STATE) != LAUNCHER:
+                failures.append('%s left the launcher' % name)
+        assert not failures, '; '.join(failures)
+    finally:
+        browser.viewport(FRAME_WIDTH, FRAME_HEIGHT)
+
+
+def check_launcher_picture(browser, site, args):
+    # The page's launcher shows its own picture (its words under the buttons), not the desktop's.
+    if not args.page_data:
+        raise AssertionError('no --page-data given')
+    name = 'config/background.jpg'
+    with urllib.request.urlopen('http://127.0.0.1:%d/show/%s' % (site.port, name)) as response:
+        served = response.read()
+    with open(os.path.join(args.page_data, name), 'rb') as f:
+        page = f.read()
+    with open(os.path.join(args.data, name), 'rb') as f:
+        desktop = f.read()
+    assert page != desktop, "the page's launcher picture is the desktop's"
+    assert served == page, "the site serves another launcher picture than the page's"
+
+
+def check_time_past_end(browser, site, args):
+    # A start past the show's end goes back to the launcher, with the reason under it.
+    _, length = script_facts(args.data)
+    browser.open(site.url('?nosound&time=200'))
+    browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher')
+    browser.key(32, ' ', ' ')
+    notes = browser.wait('(() => { const n = document.getElementById("notes"); return !n.hidden && n.textContent; })()',
+                         'the note on time=200')
+    browser.wait(STATE + ' === %d' % LAUNCHER, 'the launcher again')
+    wanted = "time=200 is past the show's end (the show is %g s long)" % length
+    assert wanted in notes, 'notes: %r' % notes
 
 
 def compare_stills(browser, site, query, snapshots, times):
@@ -448,6 +620,12 @@ CHECKS = [
     ('bad address values are named on the page', check_bad_values_explained),
     ('the music clock drives the show', check_plays_on_audio_clock),
     ('keys: frame rate, pause, seek, Escape', check_keys),
+    ('T shows the time line above the frame', check_time_line),
+    ('[ and ] loop the show', check_loop_keys),
+    ('PageUp and PageDown jump between entries', check_jump_keys),
+    ("Info and Web open one tab each, the page's readme and an https address", check_info_and_web),
+    ("a start past the show's end is said on the page", check_time_past_end),
+    ("the launcher's picture is the page's own", check_launcher_picture),
     ('a missing or damaged file shows the native message', check_messages),
 ]
 
@@ -514,6 +692,8 @@ def main():
     parser.add_argument('--gentle-snapshots', help='the same with the snapshot tool\'s --gentle')
     parser.add_argument('--snapshot-tool', help='the native snapshot tool')
     parser.add_argument('--data', help='the loose data the site was made from')
+    parser.add_argument('--page-data', help="the page's own versions of some of the data's files")
+    parser.add_argument('--only', action='append', help='run only the checks whose names hold this text')
     parser.add_argument('times', nargs='*')
     args = parser.parse_args()
     if args.bench:
@@ -524,6 +704,8 @@ def main():
     passed = failed = 0
     try:
         for name, check in CHECKS:
+            if args.only and not any(part in name for part in args.only):
+                continue
             started = time.monotonic()
             try:
                 check(browser, site, args)
