@@ -25,11 +25,29 @@ protected:
             GTEST_FAIL() << "build the quillmarsh target first: " << DIST;
         x = std::make_unique<XServer>();
     }
-    std::unique_ptr<Process> start(const std::vector<std::string>& arguments)
+    std::unique_ptr<Process> start(const std::vector<std::string>& arguments,
+                                   const std::string& audioDriver = "SDL_AUDIODRIVER=dummy")
     {
-        return std::make_unique<Process>(
-            DIST + "/quillmarsh", arguments, DIST,
-            std::vector<std::string>{x->environment(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"}, errorFile);
+        return std::make_unique<Process>(DIST + "/quillmarsh", arguments, DIST,
+                                         std::vector<std::string>{x->environment(), "SDL_VIDEODRIVER=x11", audioDriver},
+                                         errorFile);
+    }
+    // A message box: a shown top-level window other than `other` and not the presentation's
+    // 512 x 384, once X reports that it has the keyboard; nothing after a generous deadline.
+    std::optional<Window> focusedBox(Window other = None)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            Window focus = None;
+            int revert = 0;
+            XGetInputFocus(x->display, &focus, &revert);
+            for (const char* title : {TITLE.c_str(), "Helper::Exception"})
+                for (const auto& w : x->windows(title))
+                    if (w.id == focus && w.id != other && !(w.width == 512 && w.height == 384))
+                        return w.id;
+            pause(20);
+        }
+        return std::nullopt;
     }
     void xdotool(const std::vector<std::string>& arguments)
     {
@@ -113,6 +131,57 @@ TEST_F(OnXServer, PlayFromTheLauncherPauseShowTheCounterAndEscape)
     xdotool({"key", "Escape"});
     EXPECT_EQ(program->wait(30), 3) << Process::readFile(errorFile);
     EXPECT_EQ(Process::readFile(errorFile), "");
+}
+
+// No window manager here: the box asking to play without sound gets the keyboard all the same,
+// Return answers Yes, and the keys it was given never reach the show.
+TEST_F(OnXServer, TheSoundBoxTakesTheKeyboardAndKeepsItsKeys)
+{
+    auto program = start({"/skipconfig", "/windowed"}, "SDL_AUDIODRIVER=no-such-driver");
+    const std::optional<Window> box = focusedBox();
+    ASSERT_TRUE(box) << "no box with the keyboard; " << Process::readFile(errorFile);
+    // Keys the box does not answer, one held long enough to repeat: F, P and T would show the
+    // counter, pause and show the time line; Right would seek.
+    xdotool({"key", "f", "p", "Right"});
+    xdotool({"keydown", "t"});
+    pause(1200);
+    xdotool({"keyup", "t"});
+    xdotool({"key", "Return"});
+
+    auto demo = x->waitForWindow(TITLE, 512, 384, 30);
+    ASSERT_TRUE(demo) << Process::readFile(errorFile);
+    pointAt(*demo, 256, 192);
+    // Playing (the picture moves), without the counter's box, the pause bar or the time line.
+    auto moved = [&](const std::vector<uint32_t>& shot) {
+        pause(200);
+        return shot.size() == 512 * 384 && shot != x->screenshot(*demo);
+    };
+    // Twice: the first change may be the still loading picture giving way to the show.
+    shotShowing(*demo, moved);
+    const auto shot = shotShowing(*demo, moved);
+    EXPECT_TRUE(moved(shot)) << "the show does not move: paused?";
+    EXPECT_NE(at(shot, 512, 2, 64 + 2), 0x550000u);
+    EXPECT_NE(at(shot, 512, 4, 64 + 248), 0x550000u);
+    for (int row = 0; row < 64; ++row)
+        for (int column = 0; column < 512; ++column)
+            ASSERT_EQ(at(shot, 512, column, row), 0u) << "the band shows something at " << column << "," << row;
+    EXPECT_TRUE(program->running());
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(program->wait(30), 3) << Process::readFile(errorFile);
+}
+
+// Escape answers No: the error follows in a box of its own, which takes the keyboard too.
+TEST_F(OnXServer, EscapeAnswersTheSoundBoxNo)
+{
+    auto program = start({"/skipconfig", "/windowed"}, "SDL_AUDIODRIVER=no-such-driver");
+    const std::optional<Window> box = focusedBox();
+    ASSERT_TRUE(box) << "no box with the keyboard; " << Process::readFile(errorFile);
+    xdotool({"key", "Escape"});
+    const std::optional<Window> error = focusedBox(*box);
+    ASSERT_TRUE(error) << "no error box with the keyboard; " << Process::readFile(errorFile);
+    EXPECT_TRUE(program->running());
+    xdotool({"key", "Return"});
+    EXPECT_EQ(program->wait(30), 42) << Process::readFile(errorFile);
 }
 
 TEST_F(OnXServer, ClosingThePresentationWindowEndsWithTwo)
