@@ -310,6 +310,68 @@ TEST_F(OnXServer, BorderKeepsTheWholePictureOnTheScreen)
     EXPECT_EQ(program->wait(30), 3) << Process::readFile(errorFile);
 }
 
+// 1366 x 768: the frame takes the full width (1366 x 683 from row 42) and the counter goes in
+// the 42 rows above it, though they hold fewer picture rows than a line of text.
+TEST_F(OnXServer, FullScreenOnALaptopUsesTheFullWidthAndTheBand)
+{
+    x = std::make_unique<XServer>(1366, 768);
+    auto program = start({"/skipconfig", "/time=20"});
+    auto demo = x->waitForWindow(TITLE, 1366, 768, 30);
+    ASSERT_TRUE(demo) << Process::readFile(errorFile);
+    pointAt(*demo, 683, 384);
+    pause(1000);
+    const auto plain = x->screenshot(*demo);
+    const auto frame = litBox(plain, 1366, 0, 768, [](uint32_t p) { return p != 0; });
+    EXPECT_TRUE(near(frame, {0, 42, 1366, 725})) << frame[0] << "," << frame[1] << " " << frame[2] << "," << frame[3];
+    EXPECT_EQ(frame[0], 0);
+    EXPECT_EQ(frame[2], 1366);
+
+    xdotool({"key", "f"});
+    auto isBox = [](uint32_t p) { return p == 0x550000u; };
+    const auto shot = shotShowing(*demo, [&](const std::vector<uint32_t>& s) {
+        return s.size() == 1366 * 768 && litBox(s, 1366, 0, 42, isBox)[0] >= 0;
+    });
+    const auto box = litBox(shot, 1366, 0, 42, isBox);
+    EXPECT_GT(box[0], 1366 / 2) << "no counter at the right end of the band above";
+    EXPECT_GE(box[1], 2);
+    EXPECT_LE(box[3], 42);
+    // Nothing of it over the frame's first rows.
+    EXPECT_LT(litBox(shot, 1366, 42, 42 + 40, isBox)[0], 0);
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(program->wait(30), 3) << Process::readFile(errorFile);
+}
+
+// /border: the counter and the pause bar in the picture's own border, not over the frame.
+TEST_F(OnXServer, BorderTakesTheCounterAndThePauseBar)
+{
+    x = std::make_unique<XServer>(1920, 1080);
+    auto program = start({"/skipconfig", "/border", "/time=20"});
+    auto demo = x->waitForWindow(TITLE, 1920, 1080, 30);
+    ASSERT_TRUE(demo) << Process::readFile(errorFile);
+    pointAt(*demo, 960, 540);
+    pause(500);
+    xdotool({"key", "f"});
+    pause(300);
+    xdotool({"key", "p"});
+    auto isBox = [](uint32_t p) { return p == 0x550000u; };
+    // The picture 1440 x 1080 from column 240 (2.8125 times), the frame from row 180 to 900.
+    const auto shot = shotShowing(*demo, [&](const std::vector<uint32_t>& s) {
+        return s.size() == 1920 * 1080 && litBox(s, 1920, 0, 180, isBox)[0] >= 0 &&
+               litBox(s, 1920, 900, 1080, isBox)[0] >= 0;
+    });
+    // The box's rows 50..58 and columns 458..510 of the picture; the bar's rows 376..381 and
+    // columns 4..507.
+    const auto box = litBox(shot, 1920, 0, 180, isBox);
+    EXPECT_TRUE(near(box, {1528, 140, 1678, 166})) << box[0] << "," << box[1] << " " << box[2] << "," << box[3];
+    const auto bar = litBox(shot, 1920, 900, 1080, isBox);
+    EXPECT_TRUE(near(bar, {251, 1057, 1667, 1074})) << bar[0] << "," << bar[1] << " " << bar[2] << "," << bar[3];
+    // Neither over the frame's first or last rows.
+    EXPECT_LT(litBox(shot, 1920, 180, 220, isBox)[0], 0);
+    EXPECT_LT(litBox(shot, 1920, 860, 900, isBox)[0], 0);
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(program->wait(30), 3) << Process::readFile(errorFile);
+}
+
 TEST_F(OnXServer, ZoomedWindowIsResizedAndThePictureKeepsItsAspect)
 {
     x = std::make_unique<XServer>(1600, 1200);
