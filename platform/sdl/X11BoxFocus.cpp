@@ -82,12 +82,10 @@ X11BoxFocus::X11BoxFocus(std::string title)
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (!name || !*name || (wayland && *wayland))
         return;
-    // Installed here, on the thread that shows the box, before any X call of the watcher.
-    static const bool installed = [] {
-        previousHandler = XSetErrorHandler(dropWatcherErrors);
-        return true;
-    }();
-    (void)installed;
+    // Installed here, on the thread that shows the box, before any X call of the watcher; and
+    // again for every box, as SDL puts back the handler it found when its video stops.
+    if (const XErrorHandler found = XSetErrorHandler(dropWatcherErrors); found != dropWatcherErrors)
+        previousHandler = found;
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return;
