@@ -25,12 +25,13 @@ protected:
             GTEST_FAIL() << "build the quillmarsh target first: " << DIST;
         x = std::make_unique<XServer>();
     }
+    // extra: environment entries over the usual ones.
     std::unique_ptr<Process> start(const std::vector<std::string>& arguments,
-                                   const std::string& audioDriver = "SDL_AUDIODRIVER=dummy")
+                                   const std::vector<std::string>& extra = {})
     {
-        return std::make_unique<Process>(DIST + "/quillmarsh", arguments, DIST,
-                                         std::vector<std::string>{x->environment(), "SDL_VIDEODRIVER=x11", audioDriver},
-                                         errorFile);
+        std::vector<std::string> environment{x->environment(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+        environment.insert(environment.end(), extra.begin(), extra.end());
+        return std::make_unique<Process>(DIST + "/quillmarsh", arguments, DIST, environment, errorFile);
     }
     // A message box: a shown top-level window other than `other` and not the presentation's
     // 512 x 384, once X reports that it has the keyboard; nothing after a generous deadline.
@@ -137,7 +138,7 @@ TEST_F(OnXServer, PlayFromTheLauncherPauseShowTheCounterAndEscape)
 // Return answers Yes, and the keys it was given never reach the show.
 TEST_F(OnXServer, TheSoundBoxTakesTheKeyboardAndKeepsItsKeys)
 {
-    auto program = start({"/skipconfig", "/windowed"}, "SDL_AUDIODRIVER=no-such-driver");
+    auto program = start({"/skipconfig", "/windowed"}, {"SDL_AUDIODRIVER=no-such-driver"});
     const std::optional<Window> box = focusedBox();
     ASSERT_TRUE(box) << "no box with the keyboard; " << Process::readFile(errorFile);
     // Keys the box does not answer, one held long enough to repeat: F, P and T would show the
@@ -173,7 +174,7 @@ TEST_F(OnXServer, TheSoundBoxTakesTheKeyboardAndKeepsItsKeys)
 // Escape answers No: the error follows in a box of its own, which takes the keyboard too.
 TEST_F(OnXServer, EscapeAnswersTheSoundBoxNo)
 {
-    auto program = start({"/skipconfig", "/windowed"}, "SDL_AUDIODRIVER=no-such-driver");
+    auto program = start({"/skipconfig", "/windowed"}, {"SDL_AUDIODRIVER=no-such-driver"});
     const std::optional<Window> box = focusedBox();
     ASSERT_TRUE(box) << "no box with the keyboard; " << Process::readFile(errorFile);
     xdotool({"key", "Escape"});
@@ -182,6 +183,34 @@ TEST_F(OnXServer, EscapeAnswersTheSoundBoxNo)
     EXPECT_TRUE(program->running());
     xdotool({"key", "Return"});
     EXPECT_EQ(program->wait(30), 42) << Process::readFile(errorFile);
+}
+
+// Info with no xdg-open to start: a box says so and where the readme is; the launcher stays.
+TEST_F(OnXServer, InfoWithNothingToOpenTheReadmeSaysWhereItIs)
+{
+    auto program = start({}, {"PATH=/nonexistent/quill-no-programs"});
+    auto launcher = x->waitForWindow(TITLE, 500, 200, 30);
+    ASSERT_TRUE(launcher) << Process::readFile(errorFile);
+    // Drawn, so it takes clicks.
+    shotShowing(*launcher, [](const std::vector<uint32_t>& shot) {
+        return std::count_if(shot.begin(), shot.end(), [&](uint32_t p) { return p != shot.front(); }) > 1000;
+    });
+    pointAt(*launcher, 198, 100); // the Info button
+    xdotool({"click", "1"});
+    const std::optional<Window> box = focusedBox(launcher->id);
+    ASSERT_TRUE(box) << "no box with the keyboard; " << Process::readFile(errorFile);
+    EXPECT_NE(
+        Process::readFile(errorFile).find("Could not open " + DIST + "/readme.txt (xdg-open could not be started"),
+        std::string::npos)
+        << Process::readFile(errorFile);
+    xdotool({"key", "Return"});
+    // The launcher again, which Escape leaves.
+    pointAt(*launcher, 10, 10);
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         x->windows(TITLE).size() > 1 && std::chrono::steady_clock::now() < deadline;)
+        pause(20);
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(program->wait(30), 0) << Process::readFile(errorFile);
 }
 
 TEST_F(OnXServer, ClosingThePresentationWindowEndsWithTwo)
