@@ -47,8 +47,12 @@ CrispPlacement::Placement CrispPlacement::place(int width, int height, int frame
     placed.frameTop = frameTop;
     placed.frameHeight = frameHeight;
     placed.frame = fit(width, frameHeight, outputWidth, outputHeight, integerOnly);
-    if (placed.frame.height <= 0 || frameHeight <= 0 || placed.frame.height > outputHeight)
+    if (placed.frame.height <= 0 || frameHeight <= 0 || placed.frame.height > outputHeight) {
+        // Nowhere to show it (no output yet): the whole picture is what there is.
+        placed.frameTop = 0;
+        placed.frameHeight = height;
         return placed;
+    }
     // Whole picture rows at the frame's scale in the output rows beside the frame (the smaller
     // side, when the two differ by one).
     const int64_t room = std::min(placed.frame.y, outputHeight - placed.frame.y - placed.frame.height);

@@ -114,4 +114,8 @@ TEST(CrispPlacement, SizesTheIssueNamed)
         EXPECT_EQ(p.bandRows, 0);
         EXPECT_EQ(p.frame.width, 1440);
     }
+    // No output yet (no window): the whole picture is what shows.
+    const CrispPlacement::Area none = CrispPlacement::shownRows(512, 384, 64, 256, 0, 0, false);
+    EXPECT_EQ(none.y, 0);
+    EXPECT_EQ(none.height, 384);
 }
