@@ -1,5 +1,6 @@
 #include "app/Demo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -167,7 +168,10 @@ void Demo::begin()
     }
     context.music->play();
 
-    fills = options.fillsWithFrame();
+    // The unscaled window and the mode of its own show the frame as the Part has it, the
+    // overlays over it.
+    overlaysInBands = options.fillsWithFrame() || (options.border && !options.modeSwitch);
+    fpsBoxHeight = ViewerControls::fpsBoxHeight(*font);
     if (setup->isGentle())
         gentle = std::make_unique<GentleFilter>();
 
@@ -257,15 +261,15 @@ std::optional<int> Demo::handle(const Message& message)
 
 bool Demo::fpsBoxInBand() const
 {
-    // A whole line of text above the frame.
-    return fills && context.offsetY - shownTop >= font->getCellHeight();
+    // The box's rows above the frame.
+    return overlaysInBands && bandAbove() >= fpsBoxHeight;
 }
 
 bool Demo::progressBarInBand() const
 {
     // The bar's rows below the frame as they stand above the frame's bottom edge.
-    return fills && shownTop + shownHeight - (context.offsetY + context.frame->getHeight()) >=
-                        context.frame->getHeight() - ViewerControls::PROGRESS_TOP;
+    return overlaysInBands && shownTop + shownHeight - (context.offsetY + context.frame->getHeight()) >=
+                                  context.frame->getHeight() - ViewerControls::PROGRESS_TOP;
 }
 
 void Demo::present()
@@ -286,11 +290,12 @@ void Demo::present()
     context.blitter->blit(*context.frame, *context.frame->getRect(), screen, context.offsetX, context.offsetY,
                           Helper::BLIT_COPY);
     authoring.drawBorder(screen, *font, context.offsetX, context.offsetY, frameTime, *script, shownTop);
-    // In the bands: the box at the right end of the line above the frame, clear of the time
-    // line's start; the bar as far below the frame as it stands above the frame's bottom.
+    // In the bands: the box at the right end of the line above the frame (or of the rows there
+    // are, when fewer than a line's), clear of the time line's start; the bar as far below the
+    // frame as it stands above the frame's bottom.
     if (viewer.isFpsShown() && fpsBoxInBand()) {
-        const Helper::Rect clip{right - ViewerControls::FPS_BOX_WIDTH, top - font->getCellHeight(),
-                                ViewerControls::FPS_BOX_WIDTH, font->getCellHeight()};
+        const int rows = std::min(font->getCellHeight(), bandAbove());
+        const Helper::Rect clip{right - ViewerControls::FPS_BOX_WIDTH, top - rows, ViewerControls::FPS_BOX_WIDTH, rows};
         viewer.drawFpsBox(screen, *font, clip.x, clip.y, &clip);
     }
     if (viewer.isPaused() && progressBarInBand())

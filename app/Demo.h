@@ -107,9 +107,12 @@ private:
     void fail(const char* caption, const std::string& text);
     bool dataReady() const { return !services.dataReady || services.dataReady(); }
     std::optional<int> handle(const Message& message);
-    // Where the screen shows rows above and below the frame (the display fills the screen
-    // with the frame): the overlays that fit there go there instead of over the frame.
+    // Where the screen shows rows above and below the frame (the display fills the screen with
+    // the frame, or scales the whole picture): the overlays that fit there go there instead of
+    // over the frame.
     bool fpsBoxInBand() const;
+    // Rows of the band above the frame on show.
+    int bandAbove() const { return context.offsetY - shownTop; }
     bool progressBarInBand() const;
     void present();
 
@@ -136,8 +139,11 @@ private:
     // Loop state.
     double frameTime = 0.0;
     ViewerControls viewer;
-    // The display fills the screen with the frame; the screen's rows on show this frame.
-    bool fills = false;
+    // The display scales the picture (filling the screen with the frame, or the whole picture
+    // with /border), so the overlays may leave the frame; the screen's rows on show this frame.
+    bool overlaysInBands = false;
+    // Rows the frame-rate box takes.
+    int fpsBoxHeight = 0;
     int shownTop = 0;
     int shownHeight = 0;
 

@@ -7,11 +7,14 @@
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/SoundSystemSdl.h"
 #include "platform/sdl/XdgDesktopOpener.h"
+#include "support/Show.h"
 
 DemoServices DesktopServices::make()
 {
     static SdlMessageBox messageBox;
-    static XdgDesktopOpener opener;
+    // Info and Web say so when nothing opens the file or page (no viewer, no xdg-open).
+    static XdgDesktopOpener opener("xdg-open",
+                                   [](const std::string& text) { SdlPlatform::postNotice(Show::TITLE, text); });
     // Started and shut down by the music player.
     static SoundSystemSdl sound;
     DemoServices services;

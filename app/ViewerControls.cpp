@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 #include "music/Music.h"
 #include "support/BitmapFont.h"
 #include "support/Image.h"
+#include "support/Image32.h"
 #include "support/TextNumber.h"
 #include "timeline/Script.h"
 
@@ -144,4 +146,22 @@ void ViewerControls::drawProgressBar(Helper::Image& image, int x, int y, double 
     const uint64_t last = std::min<uint64_t>(507, uint64_t{marker} + 3);
     if (first <= last)
         fillRows(image, y + 249, y + 252, x + static_cast<int>(first), x + static_cast<int>(last), PROGRESS_MARKER);
+}
+
+int ViewerControls::fpsBoxHeight(const Helper::BitmapFont& font)
+{
+    // The background's rows 2..10; "fps: n/a", "fps: 12.34", "fps: inf" and "fps: -nan". The
+    // space is left out: its ink only marks its width (a nearly invisible pixel, anywhere).
+    int height = 11;
+    for (const unsigned char c : std::string_view("fps:n/a0123456789.-i")) {
+        const Helper::Image32& glyph = font.getGlyph(c);
+        const auto* row = reinterpret_cast<const uint8_t*>(glyph.getPixels());
+        for (int y = 0; y < glyph.getHeight(); ++y, row += glyph.getPitch()) {
+            const auto* pixels = reinterpret_cast<const uint32_t*>(row);
+            for (int x = 0; x < glyph.getWidth(); ++x)
+                if (pixels[x] >> 24 != 0)
+                    height = std::max(height, y + 1);
+        }
+    }
+    return height;
 }

@@ -42,6 +42,9 @@ public:
     // to clip when one is given (it must lie inside image).
     void drawFpsBox(Helper::Image& image, Helper::BitmapFont& font, int x, int y, const Helper::Rect* clip);
     static void drawProgressBar(Helper::Image& image, int x, int y, double frameTime, double length);
+    // Rows the box takes from its top: its background's and the inked rows of every character
+    // its text can hold (fewer than a line of the font, whose cells have empty rows below).
+    static int fpsBoxHeight(const Helper::BitmapFont& font);
 
     bool isPaused() const { return paused; }
     double getPausedTime() const { return pausedTime; }

@@ -191,7 +191,8 @@ void BM_PresentXvfbStep(benchmark::State& state)
             }
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
             if (step == 4) {
-                SdlScaling::draw(renderer, picture, SDL_Rect{0, 0, 512, 384}, false, stage);
+                SdlScaling::draw(renderer, picture,
+                                 CrispPlacement::place(512, 384, 0, 0, outputWidth, outputHeight, false), stage);
             } else if (step == 3) {
                 SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
                 SDL_SetRenderTarget(renderer, enlarged);

@@ -35,18 +35,39 @@ int CrispPlacement::prescale(int width, int height, const Area& target)
     return std::max({1, (target.width + width - 1) / width, (target.height + height - 1) / height});
 }
 
+CrispPlacement::Placement CrispPlacement::place(int width, int height, int frameTop, int frameHeight, int outputWidth,
+                                                int outputHeight, bool integerOnly)
+{
+    Placement placed;
+    placed.width = width;
+    if (frameHeight <= 0 || frameTop < 0 || frameTop + int64_t{frameHeight} > height) {
+        frameTop = 0;
+        frameHeight = height;
+    }
+    placed.frameTop = frameTop;
+    placed.frameHeight = frameHeight;
+    placed.frame = fit(width, frameHeight, outputWidth, outputHeight, integerOnly);
+    if (placed.frame.height <= 0 || frameHeight <= 0 || placed.frame.height > outputHeight) {
+        // Nowhere to show it (no output yet): the whole picture is what there is.
+        placed.frameTop = 0;
+        placed.frameHeight = height;
+        return placed;
+    }
+    // Whole picture rows at the frame's scale in the output rows beside the frame (the smaller
+    // side, when the two differ by one).
+    const int64_t room = std::min(placed.frame.y, outputHeight - placed.frame.y - placed.frame.height);
+    const int64_t rows = room * frameHeight / placed.frame.height;
+    placed.bandRows =
+        static_cast<int>(std::clamp<int64_t>(rows, 0, std::min(frameTop, height - frameTop - frameHeight)));
+    // Rounded to the nearest output row; never more than the room, which the rows fit in.
+    const int64_t bandHeight =
+        (int64_t{placed.bandRows} * placed.frame.height * 2 + frameHeight) / (2 * int64_t{frameHeight});
+    placed.bandHeight = static_cast<int>(std::min(bandHeight, room));
+    return placed;
+}
+
 CrispPlacement::Area CrispPlacement::shownRows(int width, int height, int frameTop, int frameHeight, int outputWidth,
                                                int outputHeight, bool integerOnly)
 {
-    const Area whole{0, 0, width, height};
-    if (frameHeight <= 0 || frameTop < 0 || frameTop + frameHeight > height)
-        return whole;
-    const Area frame = fit(width, frameHeight, outputWidth, outputHeight, integerOnly);
-    if (frame.height <= 0)
-        return whole;
-    // Whole rows of the picture the output's height holds at the frame's scale.
-    const int64_t rows = int64_t{outputHeight} * frameHeight / frame.height;
-    const int64_t band =
-        std::clamp<int64_t>((rows - frameHeight) / 2, 0, std::min(frameTop, height - frameTop - frameHeight));
-    return Area{0, frameTop - static_cast<int>(band), width, frameHeight + 2 * static_cast<int>(band)};
+    return place(width, height, frameTop, frameHeight, outputWidth, outputHeight, integerOnly).shown();
 }

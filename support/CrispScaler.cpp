@@ -34,18 +34,19 @@ int64_t wholeFactor(int64_t source, int64_t output)
 
 } // namespace
 
-CrispScaler::CrispScaler(int sourceW, int sourceH, int targetW, int targetH)
+CrispScaler::CrispScaler(int sourceW, int sourceH, int targetW, int targetH, bool keepAspect)
     : sourceWidth(sourceW), sourceHeight(sourceH), targetWidth(targetW), targetHeight(targetH)
 {
     if (sourceW < 1 || sourceH < 1 || targetW < 1 || targetH < 1)
         throw std::invalid_argument("CrispScaler: sizes must be positive, not " + std::to_string(sourceW) + "x" +
                                     std::to_string(sourceH) + " to " + std::to_string(targetW) + "x" +
                                     std::to_string(targetH));
-    // The largest size of the source's aspect that fits; 64-bit products.
+    // The largest size of the source's aspect that fits (or the target's own); 64-bit products.
     int64_t fitW = targetW, fitH = targetH;
-    if (int64_t{targetW} * sourceH <= int64_t{targetH} * sourceW)
+    const bool widthBound = int64_t{targetW} * sourceH <= int64_t{targetH} * sourceW;
+    if (keepAspect && widthBound)
         fitH = std::max<int64_t>(1, int64_t{targetW} * sourceH / sourceW);
-    else
+    else if (keepAspect)
         fitW = std::max<int64_t>(1, int64_t{targetH} * sourceW / sourceH);
     picture = {static_cast<int32_t>((targetW - fitW) / 2), static_cast<int32_t>((targetH - fitH) / 2),
                static_cast<int32_t>(fitW), static_cast<int32_t>(fitH)};

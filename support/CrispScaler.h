@@ -15,7 +15,9 @@
 // Output pixels are opaque.
 class CrispScaler {
 public:
-    CrispScaler(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight);
+    // keepAspect false: the picture is brought to the target's own size, each direction at its
+    // own scale (a part of a larger picture placed by the caller), equally crisp.
+    CrispScaler(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight, bool keepAspect = true);
 
     // Where the picture lands in the target.
     const Helper::Rect& getPicture() const { return picture; }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <tuple>
 
 #include "platform/sdl/SdlError.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -34,7 +35,12 @@ std::string openGlRenderer()
     return name ? reinterpret_cast<const char*>(name) : "";
 }
 
-bool samePart(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool samePlace(const CrispPlacement::Placement& a, const CrispPlacement::Placement& b)
+{
+    return a.width == b.width && a.frameTop == b.frameTop && a.frameHeight == b.frameHeight && a.frame.x == b.frame.x &&
+           a.frame.y == b.frame.y && a.frame.width == b.frame.width && a.frame.height == b.frame.height &&
+           a.bandRows == b.bandRows && a.bandHeight == b.bandHeight;
+}
 
 } // namespace
 
@@ -399,9 +405,9 @@ void SdlDisplay::clear()
     show();
 }
 
-SDL_Rect SdlDisplay::shownPart(int outputWidth, int outputHeight) const
+CrispPlacement::Placement SdlDisplay::placement(int outputWidth, int outputHeight) const
 {
-    return SdlScaling::shownRows(textureWidth, textureHeight, frameTop, frameHeight, outputWidth, outputHeight,
+    return CrispPlacement::place(textureWidth, textureHeight, frameTop, frameHeight, outputWidth, outputHeight,
                                  integerOnly);
 }
 
@@ -411,9 +417,9 @@ void SdlDisplay::getShownRows(int& top, int& height)
     int outputHeight = 0;
     if (window)
         SDL_GetWindowSizeInPixels(window, &outputWidth, &outputHeight);
-    const SDL_Rect shown = shownPart(outputWidth, outputHeight);
+    const CrispPlacement::Area shown = placement(outputWidth, outputHeight).shown();
     top = shown.y;
-    height = shown.h;
+    height = shown.height;
 }
 
 void SdlDisplay::blitToWindow()
@@ -434,21 +440,21 @@ void SdlDisplay::blitToWindow()
     int outputWidth = 0;
     int outputHeight = 0;
     if (SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0 ||
-        !SdlScaling::draw(renderer, texture, shownPart(outputWidth, outputHeight), integerOnly, stage)) {
+        !SdlScaling::draw(renderer, texture, placement(outputWidth, outputHeight), stage)) {
         sdlFailed("SDL_RenderCopy");
         return;
     }
     show();
 }
 
-std::pair<int, int> SdlDisplay::changedRows(const uint32_t* source, int first, int last) const
+std::pair<int, int> SdlDisplay::changedRows(int first, int last) const
 {
     const size_t rowWords = static_cast<size_t>(textureWidth);
     int changedFirst = last;
     int changedLast = first;
     for (int y = first; y < last; ++y) {
-        if (std::memcmp(source + static_cast<size_t>(y) * rowWords, shownBefore.data() + y * rowWords, rowWords * 4) !=
-            0) {
+        const size_t at = static_cast<size_t>(y) * rowWords;
+        if (std::memcmp(backPixels.data() + at, shownBefore.data() + at, rowWords * 4) != 0) {
             changedFirst = std::min(changedFirst, y);
             changedLast = y + 1;
         }
@@ -463,18 +469,25 @@ void SdlDisplay::blitOnCpu()
         sdlFailed("SDL_GetWindowSurface");
         return;
     }
-    const SDL_Rect shown = shownPart(surface->w, surface->h);
-    const SDL_Rect target = SdlScaling::fit(shown.w, shown.h, surface->w, surface->h, integerOnly);
+    const CrispPlacement::Placement placed = placement(surface->w, surface->h);
+    const CrispPlacement::Area& frame = placed.frame;
+    if (frame.width <= 0 || frame.height <= 0)
+        return;
+    const bool banded = placed.bandRows > 0 && placed.bandHeight > 0;
     const unsigned exposures = owner ? owner->getExposures() : 0;
-    // A new window surface (first show, resize), another part shown, or an uncovered window:
+    // A new window surface (first show, resize), another placement, or an uncovered window:
     // everything again.
-    const bool whole = !scaler || surface != scaledInto || !samePart(shown, scaledShown) ||
-                       !samePart(target, scaledTarget) || exposures != seenExposures;
+    const bool whole =
+        !frameScaler || surface != scaledInto || !samePlace(placed, scaledAs) || exposures != seenExposures;
     if (whole) {
-        scaler = std::make_unique<CrispScaler>(shown.w, shown.h, std::max(target.w, 1), std::max(target.h, 1));
+        // Each piece at the size it is placed at: the frame's edges on whole pixels.
+        frameScaler = std::make_unique<CrispScaler>(placed.width, placed.frameHeight, frame.width, frame.height, false);
+        bandScaler.reset();
+        if (banded)
+            bandScaler =
+                std::make_unique<CrispScaler>(placed.width, placed.bandRows, frame.width, placed.bandHeight, false);
         scaledInto = surface;
-        scaledShown = shown;
-        scaledTarget = target;
+        scaledAs = placed;
         seenExposures = exposures;
         shownBefore.clear();
     }
@@ -482,47 +495,48 @@ void SdlDisplay::blitOnCpu()
         sdlFailed("SDL_LockSurface");
         return;
     }
-    const uint32_t* source = backPixels.data() + static_cast<ptrdiff_t>(shown.y) * textureWidth;
     const ptrdiff_t sourcePitch = static_cast<ptrdiff_t>(textureWidth) * 4;
-    uint32_t* picture = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
-                                                    static_cast<ptrdiff_t>(target.y) * surface->pitch) +
-                        target.x;
 
-    // Source rows (of the shown part) to scale again: the frame always, the rows around it only
-    // when they differ from what is on show.
-    // At most the two bands and the frame: no allocation per frame.
+    // Back-surface rows [first, last) of the piece whose rows start at `top`, scaled again into
+    // its output rectangle. At most the two bands and the frame: no allocation per frame.
     std::array<SDL_Rect, 3> sent{};
     int sentCount = 0;
-    auto send = [&](int first, int last) {
-        int top = 0;
-        int bottom = 0;
-        scaler->rowsReading(first, last, top, bottom);
-        if (top >= bottom)
+    auto send = [&](CrispScaler& scaler, int top, const CrispPlacement::Area& into, int first, int last) {
+        int outTop = 0;
+        int outBottom = 0;
+        scaler.rowsReading(first - top, last - top, outTop, outBottom);
+        if (outTop >= outBottom)
             return;
-        scaler->scaleRows(source, sourcePitch, picture, surface->pitch, top, bottom);
-        sent[static_cast<size_t>(sentCount++)] = SDL_Rect{target.x, target.y + top, target.w, bottom - top};
+        const uint32_t* source = backPixels.data() + static_cast<ptrdiff_t>(top) * textureWidth;
+        uint32_t* target = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                       static_cast<ptrdiff_t>(into.y) * surface->pitch) +
+                           into.x;
+        scaler.scaleRows(source, sourcePitch, target, surface->pitch, outTop, outBottom);
+        sent[static_cast<size_t>(sentCount++)] = SDL_Rect{into.x, into.y + outTop, into.width, outBottom - outTop};
     };
-    const size_t rowWords = static_cast<size_t>(textureWidth);
-    const int frameFirst = frameHeight > 0 ? std::clamp(frameTop - shown.y, 0, shown.h) : 0;
-    const int frameLast = frameHeight > 0 ? std::clamp(frameTop + frameHeight - shown.y, 0, shown.h) : shown.h;
-    if (whole) {
+    const int frameFirst = placed.frameTop;
+    const int frameLast = placed.frameTop + placed.frameHeight;
+    const int aboveFirst = frameFirst - placed.bandRows;
+    const int belowLast = frameLast + placed.bandRows;
+    if (whole)
         SDL_FillRect(surface, nullptr, 0);
-        send(0, shown.h);
-    } else {
+    if (banded) {
         // Each band apart: its changed rows from the first to the last.
-        for (const auto& [bandFirst, bandLast] : {std::pair{0, frameFirst}, std::pair{frameLast, shown.h}}) {
-            const auto [changedFirst, changedLast] = changedRows(source, bandFirst, bandLast);
+        for (const auto& [first, last, into] :
+             {std::tuple{aboveFirst, frameFirst, placed.above()}, std::tuple{frameLast, belowLast, placed.below()}}) {
+            const auto [changedFirst, changedLast] = whole ? std::pair{first, last} : changedRows(first, last);
             if (changedFirst < changedLast)
-                send(changedFirst, changedLast);
+                send(*bandScaler, first, into, changedFirst, changedLast);
         }
-        send(frameFirst, frameLast);
     }
+    send(*frameScaler, frameFirst, frame, frameFirst, frameLast);
     // What the bands show now; the frame's rows are never compared.
-    shownBefore.resize(static_cast<size_t>(shown.h) * rowWords);
-    for (int y = 0; y < shown.h; ++y)
+    const size_t rowWords = static_cast<size_t>(textureWidth);
+    shownBefore.resize(static_cast<size_t>(textureHeight) * rowWords);
+    for (int y = aboveFirst; y < belowLast; ++y)
         if (y < frameFirst || y >= frameLast)
             std::memcpy(shownBefore.data() + static_cast<size_t>(y) * rowWords,
-                        source + static_cast<size_t>(y) * rowWords, rowWords * 4);
+                        backPixels.data() + static_cast<size_t>(y) * rowWords, rowWords * 4);
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
     const int result =
@@ -544,7 +558,8 @@ void SdlDisplay::destroySurfaces()
 {
     onCpu = false;
     backPixels.clear();
-    scaler.reset();
+    frameScaler.reset();
+    bandScaler.reset();
     scaledInto = nullptr;
     shownBefore.clear();
     if (stage)

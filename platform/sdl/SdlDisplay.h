@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "platform/CrispPlacement.h"
 #include "platform/NativeDisplay.h"
 
 class CrispScaler;
@@ -65,11 +66,11 @@ private:
     void show();
     void pace();
     bool softwareRenderer() const;
-    SDL_Rect shownPart(int outputWidth, int outputHeight) const;
+    CrispPlacement::Placement placement(int outputWidth, int outputHeight) const;
     void blitOnCpu();
-    // The rows first..last of the shown part that differ from what is on show, as [first, last);
-    // an empty range when none does.
-    std::pair<int, int> changedRows(const uint32_t* source, int first, int last) const;
+    // The rows first..last of the back surface that differ from what is on show, as [first,
+    // last); an empty range when none does.
+    std::pair<int, int> changedRows(int first, int last) const;
 
     SdlPlatform& platform;
     SdlWindow* owner = nullptr;
@@ -95,15 +96,15 @@ private:
     int frameHeight = 0;
     std::string rendererName;
 
-    // Scaling on the CPU: the back surface in memory, the scaler for the window's present
-    // size, and the rows around the frame as they were last shown (to send them only when an
-    // overlay there changed).
+    // Scaling on the CPU: the back surface in memory, the scalers of the frame and of a band
+    // for the window's present size, and the rows around the frame as they were last shown (to
+    // send them only when an overlay there changed), by their row in the back surface.
     bool onCpu = false;
     std::vector<uint32_t> backPixels;
-    std::unique_ptr<CrispScaler> scaler;
+    std::unique_ptr<CrispScaler> frameScaler;
+    std::unique_ptr<CrispScaler> bandScaler;
     SDL_Surface* scaledInto = nullptr;
-    SDL_Rect scaledShown{};
-    SDL_Rect scaledTarget{};
+    CrispPlacement::Placement scaledAs;
     std::vector<uint32_t> shownBefore;
     unsigned seenExposures = 0;
 };

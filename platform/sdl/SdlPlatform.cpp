@@ -1,10 +1,29 @@
 #include "platform/sdl/SdlPlatform.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "platform/sdl/SdlError.h"
+#include "platform/sdl/SdlMessageBox.h"
 #include "platform/sdl/SdlWindow.h"
+
+namespace {
+
+struct Notice {
+    std::string title;
+    std::string text;
+};
+
+// Registered once, before any thread can post: SDL_RegisterEvents is not thread-safe.
+Uint32 noticeEvent()
+{
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
+} // namespace
 
 SdlPlatform& SdlPlatform::instance()
 {
@@ -14,6 +33,7 @@ SdlPlatform& SdlPlatform::instance()
 
 SdlPlatform::SdlPlatform() : display(*this)
 {
+    noticeEvent();
     // Ctrl+C and SIGTERM keep their usual meaning instead of becoming a quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // X11 windows in the screen's TrueColor visual: the pixels written are the screen's own,
@@ -103,6 +123,10 @@ void SdlPlatform::pumpEvents()
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET: display.markSurfacesLost(); continue;
         default:
+            if (event.type == noticeEvent()) {
+                const std::unique_ptr<Notice> notice(static_cast<Notice*>(event.user.data1));
+                SdlMessageBox().show(notice->title, notice->text);
+            }
             // Mouse motion included: the cursor is polled, so input never lags behind it.
             continue;
         }
@@ -110,6 +134,19 @@ void SdlPlatform::pumpEvents()
         if (found != windows.end())
             found->second->translate(event);
     }
+}
+
+void SdlPlatform::postNotice(const std::string& title, const std::string& text)
+{
+    auto notice = std::make_unique<Notice>(Notice{title, text});
+    SDL_Event event{};
+    event.type = noticeEvent();
+    event.user.data1 = notice.get();
+    if (event.type != static_cast<Uint32>(-1) && SDL_WasInit(SDL_INIT_VIDEO) && SDL_PushEvent(&event) == 1) {
+        notice.release(); // the pump owns it now
+        return;
+    }
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
 }
 
 std::string SdlPlatform::displayProblem()

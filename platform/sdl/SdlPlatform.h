@@ -28,8 +28,12 @@ public:
     void setVsync(bool on) { vsync = on; }
     bool getVsync() const { return vsync; }
 
-    // Moves every pending SDL event to the window it belongs to; the rest are dropped.
+    // Moves every pending SDL event to the window it belongs to; the rest are dropped. Notices
+    // are shown here, on the thread that pumps.
     void pumpEvents();
+    // A message for the viewer from any thread, shown in a box by the next pump (said on
+    // standard error at once when no pump can come: the video subsystem is not started).
+    static void postNotice(const std::string& title, const std::string& text);
     void attach(uint32_t windowId, SdlWindow* window);
     void detach(uint32_t windowId);
 

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/CrispPlacement.h"
+
 // The crisp placement (CrispPlacement) in SDL's rectangles, and the draw through SDL's renderer.
 class SdlScaling {
 public:
@@ -19,9 +21,10 @@ public:
     static SDL_Rect shownRows(int width, int height, int frameTop, int frameHeight, int outputWidth, int outputHeight,
                               bool integerOnly);
 
-    // Draws the `shown` part of `picture` fitted into the renderer's output on black. `stage`
-    // holds the enlarged part between frames and is remade when its size changes; it is the
-    // caller's to destroy. False when the renderer refused a step.
-    static bool draw(SDL_Renderer* renderer, SDL_Texture* picture, const SDL_Rect& shown, bool integerOnly,
+    // Draws the picture as `placed` (CrispPlacement::place for the renderer's output) on black:
+    // the frame's rows and the bands around them, each piece on its own whole output pixels.
+    // `stage` holds the enlarged rows between frames and is remade when its size changes; it is
+    // the caller's to destroy. False when the renderer refused a step.
+    static bool draw(SDL_Renderer* renderer, SDL_Texture* picture, const CrispPlacement::Placement& placed,
                      SDL_Texture*& stage);
 };

@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 #include <utility>
 
-XdgDesktopOpener::XdgDesktopOpener(std::string handler) : program(std::move(handler)) {}
+XdgDesktopOpener::XdgDesktopOpener(std::string handler, Failed onFailure)
+    : program(std::move(handler)), failed(std::move(onFailure))
+{}
 
 namespace {
 
@@ -56,15 +59,44 @@ std::string XdgDesktopOpener::toAddress(const std::string& target, const std::st
     return "file://" + percentEncodePath(path.lexically_normal().string());
 }
 
+std::string XdgDesktopOpener::failureText(const std::string& target, const std::string& workingDirectory,
+                                          const std::string& reason)
+{
+    if (hasScheme(target))
+        return "Could not open " + target + " (" + reason + ").\nOpen it in a web browser.";
+    std::filesystem::path path(target);
+    if (path.is_relative())
+        path = std::filesystem::path(workingDirectory) / path;
+    const std::string where = path.lexically_normal().string();
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return "Could not open " + where + " (" + reason + "): there is no such file.";
+    return "Could not open " + where + " (" + reason + ").\nThe file is there: open it with any text viewer.";
+}
+
 void XdgDesktopOpener::open(const std::string& target)
 {
     std::error_code error;
-    std::string address = toAddress(target, std::filesystem::current_path(error).string());
+    const std::string workingDirectory = std::filesystem::current_path(error).string();
+    std::string address = toAddress(target, workingDirectory);
     std::string name = program;
     char* argv[] = {name.data(), address.data(), nullptr};
     pid_t child = 0;
-    if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+    if (const int refused = posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ); refused != 0) {
+        if (failed)
+            failed(failureText(target, workingDirectory, program + " could not be started: " + std::strerror(refused)));
         return;
+    }
     // The handler may run for as long as it likes; reap it without making the caller wait.
-    std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+    std::thread([child, target, workingDirectory, program = program, failed = failed] {
+        int status = 0;
+        if (waitpid(child, &status, 0) != child || !failed)
+            return;
+        if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+            failed(failureText(target, workingDirectory,
+                               program + " ended with status " + std::to_string(WEXITSTATUS(status))));
+        else if (WIFSIGNALED(status))
+            failed(failureText(target, workingDirectory,
+                               program + " ended by signal " + std::to_string(WTERMSIG(status))));
+    }).detach();
 }

@@ -162,8 +162,8 @@ TEST_F(DemoTest, ArrowKeysSeekOneSecondWithinTheScript)
 
 TEST_F(DemoTest, FramesPerSecondBoxShowsMeasuresAndReadsNotAvailableWhilePaused)
 {
-    // The whole picture: the overlays stand in the frame.
-    startDemo("/skipconfig /border");
+    // The unscaled window: the overlays stand in the frame.
+    startDemo("/skipconfig /windowed");
     step(1000);
     press('f');
     step(); // shown at 1.000: fps 0 until the first measurement, five frames later
@@ -197,8 +197,8 @@ TEST_F(DemoTest, FramesPerSecondBoxShowsMeasuresAndReadsNotAvailableWhilePaused)
 
 TEST_F(DemoTest, FramesPerSecondKeepTheLastFigureWhileTheClockStandsStill)
 {
-    // The whole picture: the overlays stand in the frame.
-    startDemo("/skipconfig /border");
+    // The unscaled window: the overlays stand in the frame.
+    startDemo("/skipconfig /windowed");
     step(1000);
     press('f');
     step();
@@ -227,8 +227,8 @@ TEST_F(DemoTest, FramesPerSecondKeepTheLastFigureWhileTheClockStandsStill)
 
 TEST_F(DemoTest, ProgressBarMarksThePausedTime)
 {
-    // The whole picture: the overlays stand in the frame.
-    startDemo("/skipconfig /border");
+    // The unscaled window: the overlays stand in the frame.
+    startDemo("/skipconfig /windowed");
     step(5000);
     press('p');
     step();
@@ -254,12 +254,16 @@ TEST_F(DemoTest, FillingTheScreenPutsTheOverlaysInTheRowsAroundTheFrameWhereThey
         bool barInBand;
     } cases[] = {
         {"/skipconfig", 16, true, true}, // 1920 x 1080: a line of text each side
+        {"/skipconfig", 15, true, true}, // 1366 x 768: less than a line, room for the box
         {"/skipconfig", 64, true, true}, // the whole picture shows
         {"/skipconfig", 8, false, true}, // room for the bar only
         {"/skipconfig", 7, false, false},
         {"/skipconfig", 0, false, false}, // wider than 2:1
         {"/skipconfig /zoom=2", 16, true, true},
-        {"/skipconfig /border", 64, false, false},
+        // The whole picture scaled: its border takes them; the unscaled window keeps them in
+        // the frame.
+        {"/skipconfig /border", 64, true, true},
+        {"/skipconfig /windowed /border", 64, true, true},
         {"/skipconfig /windowed", 64, false, false},
     };
     for (const Case& c : cases) {

@@ -60,11 +60,13 @@ public:
             XWindowAttributes attributes;
             if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
                 continue;
-            char* windowName = nullptr;
-            if (XFetchName(display, children[i], &windowName) && windowName) {
-                if (title == windowName)
+            // Any encoding: SDL's message boxes name themselves in UTF8_STRING, which XFetchName skips.
+            XTextProperty windowName{};
+            if (XGetWMName(display, children[i], &windowName) && windowName.value) {
+                if (windowName.format == 8 &&
+                    title == std::string(reinterpret_cast<const char*>(windowName.value), windowName.nitems))
                     found.push_back({children[i], attributes.x, attributes.y, attributes.width, attributes.height});
-                XFree(windowName);
+                XFree(windowName.value);
             }
         }
         if (children)

@@ -25,11 +25,30 @@ protected:
             GTEST_FAIL() << "build the quillmarsh target first: " << DIST;
         x = std::make_unique<XServer>();
     }
-    std::unique_ptr<Process> start(const std::vector<std::string>& arguments)
+    // extra: environment entries over the usual ones.
+    std::unique_ptr<Process> start(const std::vector<std::string>& arguments,
+                                   const std::vector<std::string>& extra = {})
     {
-        return std::make_unique<Process>(
-            DIST + "/quillmarsh", arguments, DIST,
-            std::vector<std::string>{x->environment(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"}, errorFile);
+        std::vector<std::string> environment{x->environment(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
+        environment.insert(environment.end(), extra.begin(), extra.end());
+        return std::make_unique<Process>(DIST + "/quillmarsh", arguments, DIST, environment, errorFile);
+    }
+    // A message box: a shown top-level window other than `other` and not the presentation's
+    // 512 x 384, once X reports that it has the keyboard; nothing after a generous deadline.
+    std::optional<Window> focusedBox(Window other = None)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            Window focus = None;
+            int revert = 0;
+            XGetInputFocus(x->display, &focus, &revert);
+            for (const char* title : {TITLE.c_str(), "Helper::Exception"})
+                for (const auto& w : x->windows(title))
+                    if (w.id == focus && w.id != other && !(w.width == 512 && w.height == 384))
+                        return w.id;
+            pause(20);
+        }
+        return std::nullopt;
     }
     void xdotool(const std::vector<std::string>& arguments)
     {
@@ -113,6 +132,85 @@ TEST_F(OnXServer, PlayFromTheLauncherPauseShowTheCounterAndEscape)
     xdotool({"key", "Escape"});
     EXPECT_EQ(program->wait(30), 3) << Process::readFile(errorFile);
     EXPECT_EQ(Process::readFile(errorFile), "");
+}
+
+// No window manager here: the box asking to play without sound gets the keyboard all the same,
+// Return answers Yes, and the keys it was given never reach the show.
+TEST_F(OnXServer, TheSoundBoxTakesTheKeyboardAndKeepsItsKeys)
+{
+    auto program = start({"/skipconfig", "/windowed"}, {"SDL_AUDIODRIVER=no-such-driver"});
+    const std::optional<Window> box = focusedBox();
+    ASSERT_TRUE(box) << "no box with the keyboard; " << Process::readFile(errorFile);
+    // Keys the box does not answer, one held long enough to repeat: F, P and T would show the
+    // counter, pause and show the time line; Right would seek.
+    xdotool({"key", "f", "p", "Right"});
+    xdotool({"keydown", "t"});
+    pause(1200);
+    xdotool({"keyup", "t"});
+    xdotool({"key", "Return"});
+
+    auto demo = x->waitForWindow(TITLE, 512, 384, 30);
+    ASSERT_TRUE(demo) << Process::readFile(errorFile);
+    pointAt(*demo, 256, 192);
+    // Playing (the picture moves), without the counter's box, the pause bar or the time line.
+    auto moved = [&](const std::vector<uint32_t>& shot) {
+        pause(200);
+        return shot.size() == 512 * 384 && shot != x->screenshot(*demo);
+    };
+    // Twice: the first change may be the still loading picture giving way to the show.
+    shotShowing(*demo, moved);
+    const auto shot = shotShowing(*demo, moved);
+    EXPECT_TRUE(moved(shot)) << "the show does not move: paused?";
+    EXPECT_NE(at(shot, 512, 2, 64 + 2), 0x550000u);
+    EXPECT_NE(at(shot, 512, 4, 64 + 248), 0x550000u);
+    for (int row = 0; row < 64; ++row)
+        for (int column = 0; column < 512; ++column)
+            ASSERT_EQ(at(shot, 512, column, row), 0u) << "the band shows something at " << column << "," << row;
+    EXPECT_TRUE(program->running());
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(program->wait(30), 3) << Process::readFile(errorFile);
+}
+
+// Escape answers No: the error follows in a box of its own, which takes the keyboard too.
+TEST_F(OnXServer, EscapeAnswersTheSoundBoxNo)
+{
+    auto program = start({"/skipconfig", "/windowed"}, {"SDL_AUDIODRIVER=no-such-driver"});
+    const std::optional<Window> box = focusedBox();
+    ASSERT_TRUE(box) << "no box with the keyboard; " << Process::readFile(errorFile);
+    xdotool({"key", "Escape"});
+    const std::optional<Window> error = focusedBox(*box);
+    ASSERT_TRUE(error) << "no error box with the keyboard; " << Process::readFile(errorFile);
+    EXPECT_TRUE(program->running());
+    xdotool({"key", "Return"});
+    EXPECT_EQ(program->wait(30), 42) << Process::readFile(errorFile);
+}
+
+// Info with no xdg-open to start: a box says so and where the readme is; the launcher stays.
+TEST_F(OnXServer, InfoWithNothingToOpenTheReadmeSaysWhereItIs)
+{
+    auto program = start({}, {"PATH=/nonexistent/quill-no-programs"});
+    auto launcher = x->waitForWindow(TITLE, 500, 200, 30);
+    ASSERT_TRUE(launcher) << Process::readFile(errorFile);
+    // Drawn, so it takes clicks.
+    shotShowing(*launcher, [](const std::vector<uint32_t>& shot) {
+        return std::count_if(shot.begin(), shot.end(), [&](uint32_t p) { return p != shot.front(); }) > 1000;
+    });
+    pointAt(*launcher, 198, 100); // the Info button
+    xdotool({"click", "1"});
+    const std::optional<Window> box = focusedBox(launcher->id);
+    ASSERT_TRUE(box) << "no box with the keyboard; " << Process::readFile(errorFile);
+    EXPECT_NE(
+        Process::readFile(errorFile).find("Could not open " + DIST + "/readme.txt (xdg-open could not be started"),
+        std::string::npos)
+        << Process::readFile(errorFile);
+    xdotool({"key", "Return"});
+    // The launcher again, which Escape leaves.
+    pointAt(*launcher, 10, 10);
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         x->windows(TITLE).size() > 1 && std::chrono::steady_clock::now() < deadline;)
+        pause(20);
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(program->wait(30), 0) << Process::readFile(errorFile);
 }
 
 TEST_F(OnXServer, ClosingThePresentationWindowEndsWithTwo)
@@ -237,6 +335,68 @@ TEST_F(OnXServer, BorderKeepsTheWholePictureOnTheScreen)
     const auto frame = litBox(shot, 1920, 0, 1080, [](uint32_t p) { return p != 0; });
     EXPECT_TRUE(near(frame, {240, 180, 1680, 900}))
         << frame[0] << "," << frame[1] << " " << frame[2] << "," << frame[3];
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(program->wait(30), 3) << Process::readFile(errorFile);
+}
+
+// 1366 x 768: the frame takes the full width (1366 x 683 from row 42) and the counter goes in
+// the 42 rows above it, though they hold fewer picture rows than a line of text.
+TEST_F(OnXServer, FullScreenOnALaptopUsesTheFullWidthAndTheBand)
+{
+    x = std::make_unique<XServer>(1366, 768);
+    auto program = start({"/skipconfig", "/time=20"});
+    auto demo = x->waitForWindow(TITLE, 1366, 768, 30);
+    ASSERT_TRUE(demo) << Process::readFile(errorFile);
+    pointAt(*demo, 683, 384);
+    pause(1000);
+    const auto plain = x->screenshot(*demo);
+    const auto frame = litBox(plain, 1366, 0, 768, [](uint32_t p) { return p != 0; });
+    EXPECT_TRUE(near(frame, {0, 42, 1366, 725})) << frame[0] << "," << frame[1] << " " << frame[2] << "," << frame[3];
+    EXPECT_EQ(frame[0], 0);
+    EXPECT_EQ(frame[2], 1366);
+
+    xdotool({"key", "f"});
+    auto isBox = [](uint32_t p) { return p == 0x550000u; };
+    const auto shot = shotShowing(*demo, [&](const std::vector<uint32_t>& s) {
+        return s.size() == 1366 * 768 && litBox(s, 1366, 0, 42, isBox)[0] >= 0;
+    });
+    const auto box = litBox(shot, 1366, 0, 42, isBox);
+    EXPECT_GT(box[0], 1366 / 2) << "no counter at the right end of the band above";
+    EXPECT_GE(box[1], 2);
+    EXPECT_LE(box[3], 42);
+    // Nothing of it over the frame's first rows.
+    EXPECT_LT(litBox(shot, 1366, 42, 42 + 40, isBox)[0], 0);
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(program->wait(30), 3) << Process::readFile(errorFile);
+}
+
+// /border: the counter and the pause bar in the picture's own border, not over the frame.
+TEST_F(OnXServer, BorderTakesTheCounterAndThePauseBar)
+{
+    x = std::make_unique<XServer>(1920, 1080);
+    auto program = start({"/skipconfig", "/border", "/time=20"});
+    auto demo = x->waitForWindow(TITLE, 1920, 1080, 30);
+    ASSERT_TRUE(demo) << Process::readFile(errorFile);
+    pointAt(*demo, 960, 540);
+    pause(500);
+    xdotool({"key", "f"});
+    pause(300);
+    xdotool({"key", "p"});
+    auto isBox = [](uint32_t p) { return p == 0x550000u; };
+    // The picture 1440 x 1080 from column 240 (2.8125 times), the frame from row 180 to 900.
+    const auto shot = shotShowing(*demo, [&](const std::vector<uint32_t>& s) {
+        return s.size() == 1920 * 1080 && litBox(s, 1920, 0, 180, isBox)[0] >= 0 &&
+               litBox(s, 1920, 900, 1080, isBox)[0] >= 0;
+    });
+    // The box's rows 50..58 and columns 458..510 of the picture; the bar's rows 376..381 and
+    // columns 4..507.
+    const auto box = litBox(shot, 1920, 0, 180, isBox);
+    EXPECT_TRUE(near(box, {1528, 140, 1678, 166})) << box[0] << "," << box[1] << " " << box[2] << "," << box[3];
+    const auto bar = litBox(shot, 1920, 900, 1080, isBox);
+    EXPECT_TRUE(near(bar, {251, 1057, 1667, 1074})) << bar[0] << "," << bar[1] << " " << bar[2] << "," << bar[3];
+    // Neither over the frame's first or last rows.
+    EXPECT_LT(litBox(shot, 1920, 180, 220, isBox)[0], 0);
+    EXPECT_LT(litBox(shot, 1920, 860, 900, isBox)[0], 0);
     xdotool({"key", "Escape"});
     EXPECT_EQ(program->wait(30), 3) << Process::readFile(errorFile);
 }

@@ -18,8 +18,10 @@ std::string text(const SDL_Rect& r)
 }
 
 // The picture drawn through SdlScaling::draw into an output of the given size; stripes of
-// single black and white columns (vertical = false) or rows (vertical = true).
-std::vector<uint32_t> drawStripes(int outputWidth, int outputHeight, bool integerOnly, bool vertical)
+// single black and white columns (vertical = false) or rows (vertical = true). frameHeight 0:
+// the whole picture, else its rows from frameTop fill the output with bands around them.
+std::vector<uint32_t> drawStripes(int outputWidth, int outputHeight, bool integerOnly, bool vertical, int frameTop = 0,
+                                  int frameHeight = 0)
 {
     SDL_Surface* output = SDL_CreateRGBSurfaceWithFormat(0, outputWidth, outputHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(output, nullptr, 0xFF123456u);
@@ -37,8 +39,10 @@ std::vector<uint32_t> drawStripes(int outputWidth, int outputHeight, bool intege
     SDL_UnlockTexture(picture);
     SDL_Texture* stage = nullptr;
     // Twice: the second frame reuses the stage.
-    EXPECT_TRUE(SdlScaling::draw(renderer, picture, SDL_Rect{0, 0, 512, 384}, integerOnly, stage));
-    EXPECT_TRUE(SdlScaling::draw(renderer, picture, SDL_Rect{0, 0, 512, 384}, integerOnly, stage));
+    const CrispPlacement::Placement placed =
+        CrispPlacement::place(512, 384, frameTop, frameHeight, outputWidth, outputHeight, integerOnly);
+    EXPECT_TRUE(SdlScaling::draw(renderer, picture, placed, stage));
+    EXPECT_TRUE(SdlScaling::draw(renderer, picture, placed, stage));
     SDL_RenderPresent(renderer);
     std::vector<uint32_t> result(static_cast<size_t>(outputWidth) * outputHeight);
     for (int y = 0; y < outputHeight; ++y)
@@ -121,6 +125,10 @@ TEST(SdlScaling, TheFrameFillsTheOutputAndTheRowsAroundItShowAsFarAsTheyFit)
     } cases[] = {
         // 1920 x 960 frame, 60 output rows (16 picture rows at 3.75x) above and below.
         {1920, 1080, false, 48, 288, {0, 60, 1920, 960}},
+        // The full width, 1366 x 683 (42 rows above, 43 below: 15 picture rows each side).
+        {1366, 768, false, 49, 286, {0, 42, 1366, 683}},
+        // A zoomed window resized tall: 700 x 350 from row 275, the whole picture around it.
+        {700, 900, false, 0, 384, {0, 275, 700, 350}},
         // Room for the whole picture: today's picture at twice its size.
         {1024, 768, false, 0, 384, {0, 128, 1024, 512}},
         {1280, 1024, false, 0, 384, {0, 192, 1280, 640}},
@@ -140,11 +148,12 @@ TEST(SdlScaling, TheFrameFillsTheOutputAndTheRowsAroundItShowAsFarAsTheyFit)
         EXPECT_EQ(shown.w, 512) << name;
         EXPECT_EQ(shown.y, c.top) << name;
         EXPECT_EQ(shown.h, c.rows) << name;
-        // The shown part fitted to the output puts the frame where it fits alone.
-        const SDL_Rect fitted = SdlScaling::fit(shown.w, shown.h, c.outputWidth, c.outputHeight, c.integerOnly);
-        const SDL_Rect frame{fitted.x, fitted.y + (64 - shown.y) * fitted.h / shown.h, fitted.w,
-                             256 * fitted.h / shown.h};
-        EXPECT_TRUE(frame == c.frame) << name << ": " << text(frame);
+        // The frame where it fits alone, the bands right against it.
+        const CrispPlacement::Placement placed =
+            CrispPlacement::place(512, 384, 64, 256, c.outputWidth, c.outputHeight, c.integerOnly);
+        const CrispPlacement::Area& frame = placed.frame;
+        EXPECT_TRUE((SDL_Rect{frame.x, frame.y, frame.width, frame.height}) == c.frame) << name;
+        EXPECT_EQ(placed.bandRows, 64 - c.top) << name;
         EXPECT_TRUE(SdlScaling::fit(512, 256, c.outputWidth, c.outputHeight, c.integerOnly) == c.frame) << name;
     }
     // No frame, or one outside the picture: the whole picture.
@@ -197,6 +206,56 @@ TEST(SdlScaling, BetweenTwoSourcePixelsAtMostOneOutputPixelIsBlended)
         }
         if (target.y > 0) {
             EXPECT_EQ(rows[static_cast<size_t>(target.x + 1)], 0u) << name;
+        }
+    }
+}
+
+// Where the frame fills the output, its first and last rows are its own, never blended with the
+// band's rows beside them, and the bands end on its edges; wherever the frame's edges fall.
+TEST(SdlScaling, FrameEdgesAreWholeRowsWithTheBandsDrawnApart)
+{
+    struct Case {
+        int outputWidth, outputHeight;
+        bool integerOnly;
+    } cases[] = {{1366, 768, false}, {700, 900, false},  {1920, 1080, false}, {1280, 1024, false},
+                 {1025, 700, false}, {1920, 1080, true}, {600, 777, false}};
+    for (const Case& c : cases) {
+        const std::string name =
+            std::to_string(c.outputWidth) + "x" + std::to_string(c.outputHeight) + (c.integerOnly ? " integer" : "");
+        const CrispPlacement::Placement placed =
+            CrispPlacement::place(512, 384, 64, 256, c.outputWidth, c.outputHeight, c.integerOnly);
+        const CrispPlacement::Area& frame = placed.frame;
+        ASSERT_GT(placed.bandRows, 0) << name;
+        const std::vector<uint32_t> rows = drawStripes(c.outputWidth, c.outputHeight, c.integerOnly, true, 64, 256);
+        std::vector<uint32_t> column;
+        const int x = frame.x + frame.width / 2;
+        for (int y = 0; y < c.outputHeight; ++y)
+            column.push_back(rows[static_cast<size_t>(y) * c.outputWidth + x]);
+        // Row 64 (even) is black, row 319 (odd) white; the bands' rows next to them the other way.
+        EXPECT_EQ(column[static_cast<size_t>(frame.y)], 0x000000u) << name;
+        EXPECT_EQ(column[static_cast<size_t>(frame.y + frame.height - 1)], 0xFFFFFFu) << name;
+        const std::vector<uint32_t> inFrame(column.begin() + frame.y, column.begin() + frame.y + frame.height);
+        EXPECT_LE(edgesOf(inFrame).blended, 255) << name;
+        if (frame.height >= 2 * 256) {
+            EXPECT_EQ(edgesOf(inFrame).runs, 256) << name << ": every frame row shows";
+        }
+        // The bands: lit from their first row to their last, black beyond.
+        const CrispPlacement::Area above = placed.above();
+        const CrispPlacement::Area below = placed.below();
+        if (above.y > 0) {
+            EXPECT_EQ(column[static_cast<size_t>(above.y - 1)], 0u) << name;
+        }
+        if (below.y + below.height < c.outputHeight) {
+            EXPECT_EQ(column[static_cast<size_t>(below.y + below.height)], 0u) << name;
+        }
+        const std::vector<uint32_t> inAbove(column.begin() + above.y, column.begin() + above.y + above.height);
+        EXPECT_LE(edgesOf(inAbove).blended, placed.bandRows - 1) << name;
+        // The frame's white last row from its first column to its last, black beside it.
+        const size_t last = static_cast<size_t>(frame.y + frame.height - 1) * c.outputWidth;
+        EXPECT_EQ(rows[last + static_cast<size_t>(frame.x)], 0xFFFFFFu) << name;
+        EXPECT_EQ(rows[last + static_cast<size_t>(frame.x + frame.width - 1)], 0xFFFFFFu) << name;
+        if (frame.x > 0) {
+            EXPECT_EQ(rows[last + static_cast<size_t>(frame.x - 1)], 0u) << name;
         }
     }
 }

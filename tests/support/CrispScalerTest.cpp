@@ -252,3 +252,35 @@ TEST(CrispScaler, RowRangesScaleAsTheWholeAndNameEveryRowAChangeReaches)
     scaler.rowsReading(300, 400, top, bottom);
     EXPECT_EQ(top, bottom);
 }
+
+TEST(CrispScaler, AtTheTargetsOwnSizeEachDirectionKeepsItsScaleAndItsCrispness)
+{
+    // Pieces of a larger picture placed by the caller: a 1366 x 683 frame (1365.9 wide by its
+    // height: fitted it would lose a column) and a 15-row band brought to 40 rows.
+    struct Piece {
+        int sourceHeight, width, height, factor;
+    } pieces[] = {{256, 1366, 683, 3}, {15, 1366, 40, 3}, {256, 1365, 682, 3}, {64, 700, 88, 4}};
+    for (const Piece& piece : pieces) {
+        const std::string size = std::to_string(piece.width) + "x" + std::to_string(piece.height);
+        Helper::Image32 columns(512, piece.sourceHeight), rows(512, piece.sourceHeight);
+        for (int y = 0; y < piece.sourceHeight; ++y)
+            for (int x = 0; x < 512; ++x) {
+                columns.getRow(y)[x] = x % 2 ? WHITE : BLACK;
+                rows.getRow(y)[x] = y % 2 ? WHITE : BLACK;
+            }
+        CrispScaler scaler(512, piece.sourceHeight, piece.width, piece.height, false);
+        EXPECT_EQ(scaler.getPicture(), (Helper::Rect{0, 0, piece.width, piece.height})) << size;
+        EXPECT_EQ(scaler.getFactor(), piece.factor) << size;
+        Helper::Image32 target(piece.width, piece.height);
+        scaler.scale(columns, target);
+        expectCrispLine(std::vector<uint32_t>(target.getRow(0), target.getRow(0) + piece.width), 512, size);
+        scaler.scale(rows, target);
+        std::vector<uint32_t> line;
+        for (int y = 0; y < piece.height; ++y)
+            line.push_back(at(target, piece.width - 1, y));
+        expectCrispLine(line, piece.sourceHeight, size + " down");
+        // The first and last rows are the source's own.
+        EXPECT_EQ(line.front(), BLACK) << size;
+        EXPECT_EQ(line.back(), piece.sourceHeight % 2 ? BLACK : WHITE) << size;
+    }
+}
