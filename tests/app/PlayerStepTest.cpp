@@ -218,8 +218,9 @@ TEST_F(PlayerStepTest, AStartPastTheEndIsSaid)
             EXPECT_EQ(demo->getPhase() == Phase::SHOW, !ends);
             if (ends) {
                 EXPECT_EQ(goesOn, inPage);
-                if (!inPage)
+                if (!inPage) {
                     EXPECT_EQ(demo->getExitCode(), Demo::EXIT_END);
+                }
             }
             demo.reset();
         }
