@@ -81,8 +81,8 @@ void showStill(double time)
     stillTime = time;
     const Helper::Image32& frame = still->getFrame();
     // 1:1 on a canvas of its own size: the whole frame, no bands.
-    const CrispPlacement::Placement whole = CrispPlacement::place(frame.getWidth(), frame.getHeight(), 0, 0,
-                                                                  frame.getWidth(), frame.getHeight(), true);
+    const CrispPlacement::Placement whole =
+        CrispPlacement::place(frame.getWidth(), frame.getHeight(), 0, 0, frame.getWidth(), frame.getHeight(), true);
     WebPage::present(frame.getRow(0), frame.getPitch(), whole, frame.getWidth(), frame.getHeight());
 }
 

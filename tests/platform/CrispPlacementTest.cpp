@@ -127,8 +127,7 @@ TEST(CrispPlacement, PointsToPicturePixelsThroughTheirPiece)
     // outside the rows on show.
     for (const auto& [outputWidth, outputHeight] :
          {std::pair{700, 900}, std::pair{1366, 768}, std::pair{512, 384}, std::pair{300, 700}}) {
-        const CrispPlacement::Placement p =
-            CrispPlacement::place(512, 384, 64, 256, outputWidth, outputHeight, false);
+        const CrispPlacement::Placement p = CrispPlacement::place(512, 384, 64, 256, outputWidth, outputHeight, false);
         const std::string name = std::to_string(outputWidth) + "x" + std::to_string(outputHeight);
         const CrispPlacement::Area shown = p.shown();
         int x = 0;
@@ -146,8 +145,8 @@ TEST(CrispPlacement, PointsToPicturePixelsThroughTheirPiece)
             } else if (inAbove) {
                 EXPECT_TRUE(y >= shown.y && y < p.frameTop) << name << " row " << outputY;
             } else if (inBelow) {
-                EXPECT_TRUE(y >= p.frameTop + p.frameHeight && y < shown.y + shown.height) << name << " row "
-                                                                                            << outputY;
+                EXPECT_TRUE(y >= p.frameTop + p.frameHeight && y < shown.y + shown.height)
+                    << name << " row " << outputY;
             } else {
                 EXPECT_TRUE(y < shown.y || y >= shown.y + shown.height) << name << " row " << outputY;
             }
