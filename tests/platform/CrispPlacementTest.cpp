@@ -126,7 +126,7 @@ TEST(CrispPlacement, PointsToPicturePixelsThroughTheirPiece)
     // output rows read its rows, each band's its own, and the rows beside the picture read
     // outside the rows on show.
     for (const auto& [outputWidth, outputHeight] :
-         {std::pair{700, 900}, std::pair{1366, 768}, std::pair{512, 384}, std::pair{300, 700}}) {
+         {std::pair{700, 900}, std::pair{1366, 768}, std::pair{512, 384}, std::pair{300, 700}, std::pair{2000, 600}}) {
         const CrispPlacement::Placement p = CrispPlacement::place(512, 384, 64, 256, outputWidth, outputHeight, false);
         const std::string name = std::to_string(outputWidth) + "x" + std::to_string(outputHeight);
         const CrispPlacement::Area shown = p.shown();
@@ -151,7 +151,10 @@ TEST(CrispPlacement, PointsToPicturePixelsThroughTheirPiece)
                 EXPECT_TRUE(y < shown.y || y >= shown.y + shown.height) << name << " row " << outputY;
             }
         }
-        // The pieces' first and last rows, and the columns at the frame's sides.
+        // The pieces' first and last rows, and the columns at the frame's sides (each output
+        // pixel its own picture pixel or a part of one only where the picture is enlarged).
+        if (p.frame.width < 512)
+            continue;
         const struct {
             int outputX, outputY, x, y;
         } points[] = {
