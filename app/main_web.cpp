@@ -80,9 +80,10 @@ void showStill(double time)
     still->runTo(time);
     stillTime = time;
     const Helper::Image32& frame = still->getFrame();
-    const CrispPlacement::Area whole{0, 0, frame.getWidth(), frame.getHeight()};
-    WebPage::present(frame.getRow(0), frame.getWidth(), frame.getHeight(), frame.getPitch(), whole, whole,
-                     frame.getWidth(), frame.getHeight(), 0);
+    // 1:1 on a canvas of its own size: the whole frame, no bands.
+    const CrispPlacement::Placement whole =
+        CrispPlacement::place(frame.getWidth(), frame.getHeight(), 0, 0, frame.getWidth(), frame.getHeight(), true);
+    WebPage::present(frame.getRow(0), frame.getPitch(), whole, frame.getWidth(), frame.getHeight());
 }
 
 void startStill(const CommandLineParser& switches)

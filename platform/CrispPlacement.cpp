@@ -66,6 +66,27 @@ CrispPlacement::Placement CrispPlacement::place(int width, int height, int frame
     return placed;
 }
 
+void CrispPlacement::Placement::toPicture(int outputX, int outputY, int& x, int& y) const
+{
+    if (frame.width <= 0 || frame.height <= 0 || frameHeight <= 0) {
+        x = y = -1;
+        return;
+    }
+    // Rounded down also before the piece, so a point beside the picture never reads as its edge.
+    const auto scaled = [](int at, int from, int span, int to, int toSpan) {
+        const int64_t offset = int64_t{at - from} * toSpan;
+        return to + static_cast<int>(offset >= 0 ? offset / span : (offset - span + 1) / span);
+    };
+    x = scaled(outputX, frame.x, frame.width, 0, width);
+    const bool banded = bandRows > 0 && bandHeight > 0;
+    if (banded && outputY < frame.y)
+        y = scaled(outputY, frame.y - bandHeight, bandHeight, frameTop - bandRows, bandRows);
+    else if (banded && outputY >= frame.y + frame.height)
+        y = scaled(outputY, frame.y + frame.height, bandHeight, frameTop + frameHeight, bandRows);
+    else
+        y = scaled(outputY, frame.y, frame.height, frameTop, frameHeight);
+}
+
 CrispPlacement::Area CrispPlacement::shownRows(int width, int height, int frameTop, int frameHeight, int outputWidth,
                                                int outputHeight, bool integerOnly)
 {

@@ -42,6 +42,9 @@ public:
         Area shown() const { return Area{0, frameTop - bandRows, width, frameHeight + 2 * bandRows}; }
         Area above() const { return Area{frame.x, frame.y - bandHeight, frame.width, bandHeight}; }
         Area below() const { return Area{frame.x, frame.y + frame.height, frame.width, bandHeight}; }
+        // The picture's pixel under an output point, through the piece it falls in (a point
+        // beside the picture falls outside the rows and columns on show); -1, -1 with no frame.
+        void toPicture(int outputX, int outputY, int& x, int& y) const;
     };
     static Placement place(int width, int height, int frameTop, int frameHeight, int outputWidth, int outputHeight,
                            bool integerOnly);

@@ -126,12 +126,18 @@ function viewportSize() {
     return [Math.max(1, Math.round(innerWidth * ratio)), Math.max(1, Math.round(innerHeight * ratio))];
 }
 
-// The frame's shown part drawn at its target on the canvas by the browser, crisp: enlarged by a
-// whole multiple with nearest neighbours first, then brought down smoothly, so at most one
-// pixel between two of the frame's own is blended (multiple 0: nearest neighbours reach the
-// target exactly; 1: only brought down). The program computes where (CrispPlacement).
+// The picture's rows on show drawn on the canvas by the browser, crisp: enlarged by a whole
+// multiple with nearest neighbours first, then brought down smoothly, so at most one pixel
+// between two of the frame's own is blended (multiple 0: nearest neighbours reach the target
+// exactly; 1: only brought down). The frame and each band are drawn apart at the rectangles the
+// program computes (CrispPlacement), so the frame's edges fall on whole canvas pixels.
+// placement: [outputWidth, outputHeight, multiple, then per piece: first row, rows, x, y,
+// width, height].
 function present(pixels, width, height, placement) {
-    const [sx, sy, sw, sh, tx, ty, tw, th, outputWidth, outputHeight, multiple] = placement;
+    const [outputWidth, outputHeight, multiple] = placement;
+    const pieces = [];
+    for (let i = 3; i + 6 <= placement.length; i += 6)
+        pieces.push(placement.slice(i, i + 6));
     if (canvas.width !== outputWidth || canvas.height !== outputHeight) {
         canvas.width = outputWidth;
         canvas.height = outputHeight;
@@ -143,24 +149,29 @@ function present(pixels, width, height, placement) {
     }
     imageData.data.set(pixels);
     sourceContext.putImageData(imageData, 0, 0);
-    if (tx > 0 || ty > 0 || tw < outputWidth || th < outputHeight) {
+    // The pieces never overlap: black around them unless they cover the canvas.
+    const covered = pieces.reduce((sum, [, , , , tw, th]) => sum + tw * th, 0);
+    if (covered < outputWidth * outputHeight) {
         context2d.fillStyle = '#000';
         context2d.fillRect(0, 0, outputWidth, outputHeight);
     }
+    let from = source;
+    let scale = 1;
     if (multiple > 1) {
-        if (stage.width !== sw * multiple || stage.height !== sh * multiple) {
-            stage.width = sw * multiple;
-            stage.height = sh * multiple;
+        if (stage.width !== width * multiple || stage.height !== height * multiple) {
+            stage.width = width * multiple;
+            stage.height = height * multiple;
         }
         stageContext.imageSmoothingEnabled = false;
-        stageContext.drawImage(source, sx, sy, sw, sh, 0, 0, stage.width, stage.height);
-        context2d.imageSmoothingEnabled = true;
-        context2d.imageSmoothingQuality = 'low';
-        context2d.drawImage(stage, 0, 0, stage.width, stage.height, tx, ty, tw, th);
-    } else {
-        context2d.imageSmoothingEnabled = multiple === 1;
-        context2d.imageSmoothingQuality = 'low';
-        context2d.drawImage(source, sx, sy, sw, sh, tx, ty, tw, th);
+        stageContext.drawImage(source, 0, 0, width, height, 0, 0, stage.width, stage.height);
+        from = stage;
+        scale = multiple;
+    }
+    context2d.imageSmoothingEnabled = multiple !== 0;
+    context2d.imageSmoothingQuality = 'low';
+    for (const [top, rows, tx, ty, tw, th] of pieces) {
+        if (rows > 0 && tw > 0 && th > 0)
+            context2d.drawImage(from, 0, top * scale, width * scale, rows * scale, tx, ty, tw, th);
     }
     document.body.classList.remove('loading');
     document.body.classList.toggle('playing', Module._quill_state() === 2);

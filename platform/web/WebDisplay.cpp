@@ -55,15 +55,13 @@ bool WebDisplay::lock(void*& pixels)
 
 void WebDisplay::unlock() {}
 
-void WebDisplay::place(int outputWidth, int outputHeight, CrispPlacement::Area& shown,
-                       CrispPlacement::Area& target) const
+CrispPlacement::Placement WebDisplay::place(int outputWidth, int outputHeight) const
 {
     // Full screen shows the frame's rows with the bands that fit; a window (the launcher's, or
     // 512 x 384) fits whole, by whole multiples while it can, so its pixels stay square.
     const bool integerOnly = made.integerOnly || !made.fullscreen;
-    shown = CrispPlacement::shownRows(made.width, made.height, made.frameTop, made.frameHeight, outputWidth,
-                                      outputHeight, integerOnly);
-    target = CrispPlacement::fit(shown.width, shown.height, outputWidth, outputHeight, integerOnly);
+    return CrispPlacement::place(made.width, made.height, made.frameTop, made.frameHeight, outputWidth, outputHeight,
+                                 integerOnly);
 }
 
 NativePresentResult WebDisplay::present()
@@ -74,9 +72,8 @@ NativePresentResult WebDisplay::present()
     WebPage::viewportSize(outputWidth, outputHeight);
     outputWidth = std::max(outputWidth, 1);
     outputHeight = std::max(outputHeight, 1);
-    place(outputWidth, outputHeight, lastShown, lastTarget);
-    WebPage::present(frame.data(), made.width, made.height, made.width * 4, lastShown, lastTarget, outputWidth,
-                     outputHeight, CrispPlacement::prescale(lastShown.width, lastShown.height, lastTarget));
+    lastPlaced = place(outputWidth, outputHeight);
+    WebPage::present(frame.data(), made.width * 4, lastPlaced, outputWidth, outputHeight);
     return NATIVE_PRESENT_OK;
 }
 
@@ -86,8 +83,7 @@ void WebDisplay::getShownRows(int& top, int& height)
 {
     int outputWidth = 0, outputHeight = 0;
     WebPage::viewportSize(outputWidth, outputHeight);
-    CrispPlacement::Area shown, target;
-    place(std::max(outputWidth, 1), std::max(outputHeight, 1), shown, target);
+    const CrispPlacement::Area shown = place(std::max(outputWidth, 1), std::max(outputHeight, 1)).shown();
     top = shown.y;
     height = shown.height;
 }
@@ -96,15 +92,5 @@ void WebDisplay::releaseSurfaces() { frame = {}; }
 
 void WebDisplay::toFrame(int canvasX, int canvasY, int& frameX, int& frameY) const
 {
-    if (lastTarget.width <= 0 || lastTarget.height <= 0) {
-        frameX = frameY = -1;
-        return;
-    }
-    const auto scaled = [](int at, int from, int span, int to, int toSpan) {
-        const long long offset = static_cast<long long>(at - from) * toSpan;
-        // Rounded down also left of the picture, so a point beside it never reads as its edge.
-        return to + static_cast<int>(offset >= 0 ? offset / span : (offset - span + 1) / span);
-    };
-    frameX = scaled(canvasX, lastTarget.x, lastTarget.width, lastShown.x, lastShown.width);
-    frameY = scaled(canvasY, lastTarget.y, lastTarget.height, lastShown.y, lastShown.height);
+    lastPlaced.toPicture(canvasX, canvasY, frameX, frameY);
 }

@@ -32,11 +32,10 @@ public:
     void toFrame(int canvasX, int canvasY, int& frameX, int& frameY) const;
 
 private:
-    // The frame's rows on show and where they go in an output of the given size.
-    void place(int outputWidth, int outputHeight, CrispPlacement::Area& shown, CrispPlacement::Area& target) const;
+    // The frame, its bands and where they go in an output of the given size.
+    CrispPlacement::Placement place(int outputWidth, int outputHeight) const;
 
     NativeSurfaceRequest made;
     std::vector<uint32_t> frame;
-    CrispPlacement::Area lastShown;
-    CrispPlacement::Area lastTarget;
+    CrispPlacement::Placement lastPlaced;
 };

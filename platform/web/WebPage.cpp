@@ -2,12 +2,13 @@
 
 #include <emscripten.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <vector>
 
 // clang-format off
-EM_JS(void, quill_present, (const uint8_t* rgba, int width, int height, const int* placement), {
-    const p = HEAP32.subarray(placement >> 2, (placement >> 2) + 11);
+EM_JS(void, quill_present, (const uint8_t* rgba, int width, int height, const int* placement, int count), {
+    const p = HEAP32.subarray(placement >> 2, (placement >> 2) + count);
     Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, Array.from(p));
 });
 EM_JS(int, quill_viewport_width, (), { return Module.page.viewportSize()[0]; });
@@ -40,27 +41,40 @@ EM_JS(int, quill_audio_get_time, (), { return Module.page.audio.getTime(); });
 
 namespace WebPage {
 
-void present(const uint32_t* pixels, int width, int height, int pitch, const CrispPlacement::Area& shown,
-             const CrispPlacement::Area& target, int outputWidth, int outputHeight, int multiple)
+void present(const uint32_t* pixels, int pitch, const CrispPlacement::Placement& placed, int outputWidth,
+             int outputHeight)
 {
-    // 0xAARRGGBB words to the canvas's red, green, blue, alpha bytes, every pixel opaque; only
-    // the picture's own pixels: the browser does the scaling.
+    // 0xAARRGGBB words of the rows on show to the canvas's red, green, blue, alpha bytes, every
+    // pixel opaque; only the picture's own pixels: the browser does the scaling.
+    const CrispPlacement::Area shown = placed.shown();
     static std::vector<uint8_t> rgba;
-    rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    rgba.resize(static_cast<size_t>(shown.width) * static_cast<size_t>(shown.height) * 4);
     uint8_t* out = rgba.data();
-    const auto* row = reinterpret_cast<const uint8_t*>(pixels);
-    for (int y = 0; y < height; ++y, row += pitch) {
+    const auto* row = reinterpret_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(shown.y) * pitch;
+    for (int y = 0; y < shown.height; ++y, row += pitch) {
         const auto* words = reinterpret_cast<const uint32_t*>(row);
-        for (int x = 0; x < width; ++x, out += 4) {
+        for (int x = 0; x < shown.width; ++x, out += 4) {
             out[0] = static_cast<uint8_t>(words[x] >> 16);
             out[1] = static_cast<uint8_t>(words[x] >> 8);
             out[2] = static_cast<uint8_t>(words[x]);
             out[3] = 0xFF;
         }
     }
-    const int placement[] = {shown.x,      shown.y,       shown.width, shown.height, target.x, target.y,
-                             target.width, target.height, outputWidth, outputHeight, multiple};
-    quill_present(rgba.data(), width, height, placement);
+    // The output's size, the multiple the frame sets (the bands, at about its scale, share it),
+    // then each piece: its first row among those handed over, its rows, and its rectangle.
+    int placement[3 + 3 * 6] = {outputWidth, outputHeight,
+                                CrispPlacement::prescale(placed.width, placed.frameHeight, placed.frame)};
+    int count = 3;
+    const auto piece = [&](int top, int rows, const CrispPlacement::Area& area) {
+        for (const int value : {top - shown.y, rows, area.x, area.y, area.width, area.height})
+            placement[count++] = value;
+    };
+    piece(placed.frameTop, placed.frameHeight, placed.frame);
+    if (placed.bandRows > 0 && placed.bandHeight > 0) {
+        piece(placed.frameTop - placed.bandRows, placed.bandRows, placed.above());
+        piece(placed.frameTop + placed.frameHeight, placed.bandRows, placed.below());
+    }
+    quill_present(rgba.data(), shown.width, shown.height, placement, count);
 }
 
 void viewportSize(int& width, int& height)

@@ -10,11 +10,12 @@
 // keeps state but the bytes of the picture last handed over.
 namespace WebPage {
 
-// Shows the `shown` part of a picture of 0xAARRGGBB words (width x height, rows `pitch` bytes
-// apart) at `target` of a canvas outputWidth x outputHeight device pixels, black around it,
-// enlarged `multiple` times with nearest neighbours first (CrispPlacement::prescale).
-void present(const uint32_t* pixels, int width, int height, int pitch, const CrispPlacement::Area& shown,
-             const CrispPlacement::Area& target, int outputWidth, int outputHeight, int multiple);
+// Shows a picture of 0xAARRGGBB words (rows `pitch` bytes apart) placed in a canvas
+// outputWidth x outputHeight device pixels, black around it: its frame and each band drawn
+// apart at their own rectangles, enlarged by CrispPlacement::prescale's multiple with nearest
+// neighbours first, so the frame's edges stay on whole pixels.
+void present(const uint32_t* pixels, int pitch, const CrispPlacement::Placement& placed, int outputWidth,
+             int outputHeight);
 // The window's inner size in device pixels (what the canvas covers).
 void viewportSize(int& width, int& height);
 // Device pixels per CSS pixel.

@@ -119,3 +119,66 @@ TEST(CrispPlacement, SizesTheIssueNamed)
     EXPECT_EQ(none.y, 0);
     EXPECT_EQ(none.height, 384);
 }
+
+TEST(CrispPlacement, PointsToPicturePixelsThroughTheirPiece)
+{
+    // Over every output row, the picture row read goes up one piece at a time: the frame's
+    // output rows read its rows, each band's its own, and the rows beside the picture read
+    // outside the rows on show.
+    for (const auto& [outputWidth, outputHeight] :
+         {std::pair{700, 900}, std::pair{1366, 768}, std::pair{512, 384}, std::pair{300, 700}, std::pair{2000, 600}}) {
+        const CrispPlacement::Placement p = CrispPlacement::place(512, 384, 64, 256, outputWidth, outputHeight, false);
+        const std::string name = std::to_string(outputWidth) + "x" + std::to_string(outputHeight);
+        const CrispPlacement::Area shown = p.shown();
+        int x = 0;
+        int y = 0;
+        int previous = -1000;
+        for (int outputY = 0; outputY < outputHeight; ++outputY) {
+            p.toPicture(p.frame.x, outputY, x, y);
+            EXPECT_GE(y, previous) << name << " row " << outputY;
+            previous = y;
+            const bool inFrame = outputY >= p.frame.y && outputY < p.frame.y + p.frame.height;
+            const bool inAbove = outputY >= p.above().y && outputY < p.frame.y;
+            const bool inBelow = outputY >= p.below().y && outputY < p.below().y + p.below().height;
+            if (inFrame) {
+                EXPECT_TRUE(y >= p.frameTop && y < p.frameTop + p.frameHeight) << name << " row " << outputY;
+            } else if (inAbove) {
+                EXPECT_TRUE(y >= shown.y && y < p.frameTop) << name << " row " << outputY;
+            } else if (inBelow) {
+                EXPECT_TRUE(y >= p.frameTop + p.frameHeight && y < shown.y + shown.height)
+                    << name << " row " << outputY;
+            } else {
+                EXPECT_TRUE(y < shown.y || y >= shown.y + shown.height) << name << " row " << outputY;
+            }
+        }
+        // The pieces' first and last rows, and the columns at the frame's sides (each output
+        // pixel its own picture pixel or a part of one only where the picture is enlarged).
+        if (p.frame.width < 512)
+            continue;
+        const struct {
+            int outputX, outputY, x, y;
+        } points[] = {
+            {p.frame.x, p.frame.y, 0, p.frameTop},
+            {p.frame.x + p.frame.width - 1, p.frame.y + p.frame.height - 1, 511, p.frameTop + p.frameHeight - 1},
+            {p.frame.x, p.above().y, 0, shown.y},
+            {p.frame.x, p.frame.y - 1, 0, p.frameTop - 1},
+            {p.frame.x, p.below().y, 0, p.frameTop + p.frameHeight},
+            {p.frame.x, p.below().y + p.below().height - 1, 0, shown.y + shown.height - 1},
+        };
+        for (const auto& point : points) {
+            p.toPicture(point.outputX, point.outputY, x, y);
+            EXPECT_EQ(x, point.x) << name << " at " << point.outputX << "," << point.outputY;
+            EXPECT_EQ(y, point.y) << name << " at " << point.outputX << "," << point.outputY;
+        }
+        if (p.frame.x > 0) {
+            p.toPicture(p.frame.x - 1, p.frame.y, x, y);
+            EXPECT_LT(x, 0) << name;
+        }
+    }
+    // No output yet: nowhere in the picture.
+    int x = 0;
+    int y = 0;
+    CrispPlacement::Placement{}.toPicture(10, 10, x, y);
+    EXPECT_EQ(x, -1);
+    EXPECT_EQ(y, -1);
+}

@@ -357,6 +357,68 @@ def check_loop_keys(browser, site, args):
     assert not browser.errors, 'console errors: %s' % browser.errors
 
 
+# The canvas's rows and the picture's as the program handed them over (the page's `source`,
+# the rows on show, centred on the frame in the 512 x 384 picture), read in one task so that
+# both are of the same frame: [canvas width, height, canvas rows..., picture rows...].
+EDGE_ROWS = '''(() => {
+    const c = document.getElementById('screen');
+    const row = (context, width, y) => btoa(String.fromCharCode(...context.getImageData(0, y, width, 1).data));
+    const offset = (384 - source.height) / 2;
+    return [c.width, c.height, source.width].concat(
+        %s.map(y => row(c.getContext('2d'), c.width, y)),
+        %s.map(y => row(sourceContext, source.width, y - offset)));
+})()'''
+
+
+def rgb_row(encoded):
+    """A row read as RGBA (base64) as a list of (r, g, b)."""
+    data = base64.b64decode(encoded)
+    return [tuple(data[i:i + 3]) for i in range(0, len(data), 4)]
+
+
+def check_frame_edges(browser, site, args):
+    # The page's show in a window too small for the frame 1:1: the frame fits smoothly with
+    # bands above and below. Its first and last rows on the canvas must be its own (blended only
+    # with its neighbouring columns and the row inside, as bringing it down does), never half a
+    # band's row. (width, height, the frame's rectangle on the canvas)
+    cases = ((500, 300, (0, 25, 500, 250)), (480, 320, (0, 40, 480, 240)))
+    failures = []
+    try:
+        for width, height, (fx, fy, fw, fh) in cases:
+            browser.viewport(width, height)
+            # Without the launcher, as the show runs after Play.
+            browser.open(site.url('?nosound&skipconfig&time=20'))
+            browser.wait(STATE + ' === %d && Module._quill_frame_time() >= 20' % SHOW, 'the show at 20 s')
+            browser.wait('document.getElementById("screen").width === %d && source.width === %d' %
+                         (width, FRAME_WIDTH), 'the show at %dx%d' % (width, height))
+            # The picture's frame rows 64..319: each edge row, the row inside it, the band's beside it.
+            read = browser.evaluate(EDGE_ROWS % ([fy, fy + fh - 1], [64, 65, 63, 319, 318, 320]))
+            if read[:2] != [width, height]:
+                failures.append('%dx%d: canvas %dx%d' % (width, height, read[0], read[1]))
+                continue
+            rows = [rgb_row(r) for r in read[3:]]
+            for edge, canvas_row, own, inner, band in (('first', rows[0], *rows[2:5]), ('last', rows[1], *rows[5:8])):
+                blended = distinct = 0
+                for x in range(fx, fx + fw):
+                    column = (x - fx) * FRAME_WIDTH // fw
+                    near = own[max(0, column - 1):column + 2] + inner[max(0, column - 1):column + 2]
+                    low = [min(p[i] for p in near) - 1 for i in range(3)]
+                    high = [max(p[i] for p in near) + 1 for i in range(3)]
+                    if any(not low[i] <= canvas_row[x][i] <= high[i] for i in range(3)):
+                        blended += 1
+                    if any(band[column][i] < low[i] - 24 or band[column][i] > high[i] + 24 for i in range(3)):
+                        distinct += 1
+                # Else the check could not see a blend: another time is needed.
+                assert distinct > fw // 4, '%dx%d: the frame\'s %s row is like the band\'s' % (width, height, edge)
+                if blended:
+                    failures.append('%dx%d: %d pixels of the frame\'s %s row are not its own' %
+                                    (width, height, blended, edge))
+        assert not browser.errors, 'console errors: %s' % browser.errors
+    finally:
+        browser.viewport(FRAME_WIDTH, FRAME_HEIGHT)
+    assert not failures, '; '.join(failures)
+
+
 def script_facts(data):
     """The show's entry starts, sorted, and its length (the latest end)."""
     root = ElementTree.parse(os.path.join(data, 'script.kzml')).getroot()
@@ -621,6 +683,7 @@ CHECKS = [
     ('the music clock drives the show', check_plays_on_audio_clock),
     ('keys: frame rate, pause, seek, Escape', check_keys),
     ('T shows the time line above the frame', check_time_line),
+    ("the frame's first and last rows are its own, not blended with the bands", check_frame_edges),
     ('[ and ] loop the show', check_loop_keys),
     ('PageUp and PageDown jump between entries', check_jump_keys),
     ("Info and Web open one tab each, the page's readme and an https address", check_info_and_web),
