@@ -462,6 +462,27 @@ std::pair<int, int> SdlDisplay::changedRows(int first, int last) const
     return {changedFirst, changedLast};
 }
 
+bool SdlDisplay::prepareScalers(SDL_Surface* surface, const CrispPlacement::Placement& placed)
+{
+    const unsigned exposures = owner ? owner->getExposures() : 0;
+    // A new window surface (first show, resize), another placement, or an uncovered window:
+    // everything again.
+    if (frameScaler && surface == scaledInto && samePlace(placed, scaledAs) && exposures == seenExposures)
+        return false;
+    // Each piece at the size it is placed at: the frame's edges on whole pixels.
+    const CrispPlacement::Area& frame = placed.frame;
+    frameScaler = std::make_unique<CrispScaler>(placed.width, placed.frameHeight, frame.width, frame.height, false);
+    bandScaler.reset();
+    if (placed.bandRows > 0 && placed.bandHeight > 0)
+        bandScaler =
+            std::make_unique<CrispScaler>(placed.width, placed.bandRows, frame.width, placed.bandHeight, false);
+    scaledInto = surface;
+    scaledAs = placed;
+    seenExposures = exposures;
+    shownBefore.clear();
+    return true;
+}
+
 void SdlDisplay::blitOnCpu()
 {
     SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
@@ -474,23 +495,7 @@ void SdlDisplay::blitOnCpu()
     if (frame.width <= 0 || frame.height <= 0)
         return;
     const bool banded = placed.bandRows > 0 && placed.bandHeight > 0;
-    const unsigned exposures = owner ? owner->getExposures() : 0;
-    // A new window surface (first show, resize), another placement, or an uncovered window:
-    // everything again.
-    const bool whole =
-        !frameScaler || surface != scaledInto || !samePlace(placed, scaledAs) || exposures != seenExposures;
-    if (whole) {
-        // Each piece at the size it is placed at: the frame's edges on whole pixels.
-        frameScaler = std::make_unique<CrispScaler>(placed.width, placed.frameHeight, frame.width, frame.height, false);
-        bandScaler.reset();
-        if (banded)
-            bandScaler =
-                std::make_unique<CrispScaler>(placed.width, placed.bandRows, frame.width, placed.bandHeight, false);
-        scaledInto = surface;
-        scaledAs = placed;
-        seenExposures = exposures;
-        shownBefore.clear();
-    }
+    const bool whole = prepareScalers(surface, placed);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
         sdlFailed("SDL_LockSurface");
         return;

@@ -68,6 +68,9 @@ private:
     bool softwareRenderer() const;
     CrispPlacement::Placement placement(int outputWidth, int outputHeight) const;
     void blitOnCpu();
+    // Makes the scalers for the surface and placement when either changed or the window was
+    // uncovered; true when everything is to be drawn again.
+    bool prepareScalers(SDL_Surface* surface, const CrispPlacement::Placement& placed);
     // The rows first..last of the back surface that differ from what is on show, as [first,
     // last); an empty range when none does.
     std::pair<int, int> changedRows(int first, int last) const;

@@ -143,7 +143,7 @@ void SdlPlatform::postNotice(const std::string& title, const std::string& text)
     event.type = noticeEvent();
     event.user.data1 = notice.get();
     if (event.type != static_cast<Uint32>(-1) && SDL_WasInit(SDL_INIT_VIDEO) && SDL_PushEvent(&event) == 1) {
-        notice.release(); // the pump owns it now
+        static_cast<void>(notice.release()); // the pump owns it now
         return;
     }
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());

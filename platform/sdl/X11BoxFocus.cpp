@@ -99,7 +99,7 @@ X11BoxFocus::X11BoxFocus(std::string title)
     }
     std::vector<Window> existing = topLevel(display);
     std::sort(existing.begin(), existing.end());
-    watcher = std::jthread([this, display, existing = std::move(existing), title = std::move(title)](
+    watcher = std::jthread([display, existing = std::move(existing), title = std::move(title)](
                                const std::stop_token& stop) { watch(stop, display, existing, title); });
 }
 

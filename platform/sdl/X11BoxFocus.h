@@ -24,8 +24,8 @@ public:
 private:
     // Gives the first new window titled `title` the keyboard, until asked to stop; then the
     // keyboard goes back and the connection is closed.
-    void watch(const std::stop_token& stop, _XDisplay* display, const std::vector<unsigned long>& existing,
-               const std::string& title);
+    static void watch(const std::stop_token& stop, _XDisplay* display, const std::vector<unsigned long>& existing,
+                      const std::string& title);
 
     std::jthread watcher;
 };

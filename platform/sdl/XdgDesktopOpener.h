@@ -14,7 +14,7 @@ class XdgDesktopOpener : public DesktopOpener {
 public:
     using Failed = std::function<void(const std::string& text)>;
 
-    explicit XdgDesktopOpener(std::string handler = "xdg-open", Failed failed = nullptr);
+    explicit XdgDesktopOpener(std::string handler = "xdg-open", Failed onFailure = nullptr);
     void open(const std::string& target) override;
 
     // The address handed to the program for a target, relative files resolved against the

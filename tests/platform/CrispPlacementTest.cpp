@@ -10,10 +10,9 @@
 
 namespace {
 
-// What is wrong with a placement, or "" when nothing is.
-std::string fault(const CrispPlacement::Placement& p, int outputWidth, int outputHeight, bool integerOnly)
+// What is wrong with the frame's rectangle, or "" when nothing is.
+std::string frameFault(const CrispPlacement::Area& f, int outputWidth, int outputHeight, bool integerOnly)
 {
-    const CrispPlacement::Area& f = p.frame;
     if (f.x < 0 || f.y < 0 || f.x + f.width > outputWidth || f.y + f.height > outputHeight)
         return "the frame leaves the output";
     if (f.x != (outputWidth - f.width) / 2 || f.y != (outputHeight - f.height) / 2)
@@ -31,8 +30,14 @@ std::string fault(const CrispPlacement::Placement& p, int outputWidth, int outpu
     }
     if (f.width < outputWidth && f.height < outputHeight && !(integerOnly && multiple >= 1))
         return "smaller than fits";
-    // Bands: the same rows each side, inside the picture and the output, right against the
-    // frame, at its scale to the nearest row, as many as fit.
+    return "";
+}
+
+// Bands: the same rows each side, inside the picture and the output, right against the frame,
+// at its scale to the nearest row, as many as fit.
+std::string bandFault(const CrispPlacement::Placement& p, int outputHeight)
+{
+    const CrispPlacement::Area& f = p.frame;
     if (p.bandRows < 0 || p.bandRows > 64)
         return "band rows outside the picture";
     const CrispPlacement::Area above = p.above();
@@ -50,8 +55,14 @@ std::string fault(const CrispPlacement::Placement& p, int outputWidth, int outpu
     const CrispPlacement::Area shown = p.shown();
     if (shown.x != 0 || shown.width != 512 || shown.y != 64 - p.bandRows || shown.height != 256 + 2 * p.bandRows)
         return "the shown rows are not the frame and its bands";
-    // At most one blended pixel between two of the frame's own: nearest neighbours alone for a
-    // whole multiple, else enlarged to at least the size and only brought down (the bands too).
+    return "";
+}
+
+// At most one blended pixel between two of the frame's own: nearest neighbours alone for a
+// whole multiple, else enlarged to at least the size and only brought down (the bands too).
+std::string scalingFault(const CrispPlacement::Placement& p)
+{
+    const CrispPlacement::Area& f = p.frame;
     const int prescale = CrispPlacement::prescale(512, 256, f);
     if (prescale == 0) {
         if (f.width % 512 != 0 || f.width / 512 * 256 != f.height || p.bandHeight != p.bandRows * f.height / 256)
@@ -61,6 +72,17 @@ std::string fault(const CrispPlacement::Placement& p, int outputWidth, int outpu
         return "the smooth step would enlarge";
     }
     return "";
+}
+
+// What is wrong with a placement, or "" when nothing is.
+std::string fault(const CrispPlacement::Placement& p, int outputWidth, int outputHeight, bool integerOnly)
+{
+    std::string found = frameFault(p.frame, outputWidth, outputHeight, integerOnly);
+    if (found.empty())
+        found = bandFault(p, outputHeight);
+    if (found.empty())
+        found = scalingFault(p);
+    return found;
 }
 
 } // namespace
